@@ -1,0 +1,21 @@
+#include "app/Registration.h"
+
+#include "platform/engine/EngineComponents.h"
+#include "platform/engine/core/StaticState.h"
+#include "platform/vehicle/VehicleComponents.h"
+#include "state/GameComponents.h"
+
+namespace dune {
+
+void registerAllComponents() {
+    static bool done = false;
+    if (!done) {
+        done = true;
+        registerEngineComponents();
+        registerVehicleComponents();
+        registerGameComponents();
+    }
+    StaticState::resetAll();
+}
+
+}  // namespace dune

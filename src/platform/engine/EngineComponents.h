@@ -1,0 +1,6 @@
+#pragma once
+
+namespace dune {
+// Registers the engine's own component types (physics, rendering, UI, audio) and statics.
+void registerEngineComponents();
+}  // namespace dune

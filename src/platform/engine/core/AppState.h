@@ -1,0 +1,14 @@
+#pragma once
+// Process-wide platform settings the game changes and the platform systems apply.
+
+namespace dune {
+
+struct AppState {
+    float masterVolume = 1;     // the audio listener's volume, 0..1
+    bool audioPaused = false;   // every audio source paused
+    int sleepTimeout = -2;      // screen sleep timeout: -1 never sleep, -2 system setting
+    bool quitRequested = false;
+    bool headless = true;       // no window, no audio device, no drawing
+};
+
+}  // namespace dune

@@ -1,0 +1,37 @@
+#include "platform/engine/core/Component.h"
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/data/Registry.h"
+
+namespace dune {
+
+SlotTable& handleTable() {
+    static SlotTable table;
+    return table;
+}
+
+SceneObject* Collision::gameObject() const { return other.get(); }
+
+Component::Component(const Component& other) : enabled_(other.enabled_) {}
+
+Component::~Component() {
+    if (handle_) handleTable().remove(handle_.bits());
+}
+
+Engine& Component::engine() const { return object_->engine(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_) engine().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_; }
+
+std::string Component::typeName() const { return type_ ? type_->name : typeid(*this).name(); }
+
+void Component::invoke(float seconds, std::function<void()> action) { engine().invoke(*this, seconds, std::move(action)); }
+
+PreferenceStore& Component::prefs() const { return engine().prefs(); }
+
+}  // namespace dune

@@ -1,0 +1,96 @@
+#pragma once
+// Components carry the behaviour of scene objects. Every hook is optional; a hook that is not
+// overridden costs nothing after its first call.
+#include <functional>
+#include <string>
+
+#include "platform/engine/core/Handles.h"
+#include "platform/engine/core/Types.h"
+
+namespace dune {
+
+class Engine;
+class SceneObject;
+class Collider;
+struct ComponentType;
+class PreferenceStore;
+
+// A contact reported to onCollisionEnter.
+struct Collision {
+    ObjectHandle other;             // the object that was hit
+    Handle<Collider> otherCollider; // its collider (empty for a wheel's ray hit on a plain object)
+    Vec3 relativeVelocity{0};       // velocity of the other body relative to this one at the contact
+    Vec3 point{0};
+    Vec3 normal{0};
+    SceneObject* gameObject() const;
+};
+
+enum Hook : unsigned {
+    kHookUpdate = 1u << 0,
+    kHookLateUpdate = 1u << 1,
+    kHookFixedUpdate = 1u << 2,
+    kHookGui = 1u << 3,
+    kHookAll = 0xffu,
+};
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component& other);  // copies the component's data; never its engine state
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    // Lifecycle hooks, called by the engine in its frame order.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() { hooks_ &= ~kHookFixedUpdate; }
+    virtual void update() { hooks_ &= ~kHookUpdate; }
+    virtual void lateUpdate() { hooks_ &= ~kHookLateUpdate; }
+    virtual void onGUI() { hooks_ &= ~kHookGui; }
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onMouseDown() {}
+    // The object's transform was set from outside the simulation (teleport).
+    virtual void onTransformSet() {}
+    // Whether this component wants onTransformSet (rigid bodies do).
+    virtual bool listensToTransform() const { return false; }
+
+    SceneObject& gameObject() const { return *object_; }
+    SceneObject* object() const { return object_; }
+    Engine& engine() const;
+    Handle<Component> handle() const { return handle_; }
+    template <class T>
+    Handle<T> handleAs() const { return Handle<T>(handle_.bits()); }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool wantsHook(Hook h) const { return (hooks_ & h) != 0; }
+
+    // The registered type (name, fields, commands); null for unregistered classes.
+    const ComponentType* type() const { return type_; }
+    std::string typeName() const;
+
+    // A one-shot action after `seconds` of game time; dropped when this component dies.
+    void invoke(float seconds, std::function<void()> action);
+    // Shortcuts to the running engine.
+    PreferenceStore& prefs() const;
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    Handle<Component> handle_;
+    const ComponentType* type_ = nullptr;
+    unsigned hooks_ = kHookAll;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool liveEnabled_ = false;  // last reported onEnable/onDisable state
+    bool destroyed_ = false;
+};
+
+}  // namespace dune

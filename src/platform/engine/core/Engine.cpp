@@ -1,0 +1,431 @@
+#include "platform/engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/Log.h"
+#include "platform/engine/data/Registry.h"
+#include "platform/engine/prefs/PreferenceStore.h"
+
+namespace dune {
+namespace {
+Engine* g_current = nullptr;
+constexpr double kDueEpsilon = 1e-5;  // float frame times add up a hair short of whole seconds
+
+Json vecJson(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+}  // namespace
+
+Engine::Engine() : scene_(std::make_unique<Scene>("")) { g_current = this; }
+
+Engine::~Engine() {
+    teardownScene(*scene_, false);
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    Scene& target = building_ ? *building_ : *scene_;
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = obj.get();
+    target.objects_.push_back(std::move(obj));
+    if (parent) {
+        raw->parent_ = parent;
+        raw->isTemplate_ = parent->isTemplate_;
+        parent->children_.push_back(raw);
+    }
+    raw->refreshActiveInHierarchy();
+    return raw;
+}
+
+SceneObject* Engine::createTemplate(std::string name, SceneObject* parent) {
+    SceneObject* t = createObject(std::move(name), parent);
+    t->isTemplate_ = true;
+    t->refreshActiveInHierarchy();
+    return t;
+}
+
+void Engine::componentAttached(Component& c) {
+    c.handle_ = Handle<Component>(handleTable().add(static_cast<Component*>(&c)));
+    if (!c.type_)
+        if (auto* t = Registry::global().find(std::type_index(typeid(c)))) c.type_ = t;
+    live_.push_back(&c);
+    // A component added to a live, active object joins the running scene at once.
+    if (running_ && c.object_->activeInHierarchy() && !building_) refreshLiveState(c);
+}
+
+void Engine::activateNew(SceneObject& root) {
+    if (running_) wake(root);
+}
+
+void Engine::wake(SceneObject& root) {
+    if (!root.activeInHierarchy()) return;
+    for (auto& c : root.components_) refreshLiveState(*c);
+    // Children may be appended while waking (a component building its own parts).
+    for (size_t i = 0; i < root.children_.size(); ++i) wake(*root.children_[i]);
+}
+
+// Brings a component's awake / onEnable / onDisable state in line with its object's activity.
+void Engine::refreshLiveState(Component& c) {
+    if (c.destroyed_) return;
+    bool objectActive = c.object_->activeInHierarchy();
+    if (objectActive && !c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    bool live = objectActive && c.enabled_ && !c.destroyed_;
+    if (live == c.liveEnabled_) return;
+    c.liveEnabled_ = live;
+    if (live) {
+        c.onEnable();
+        if (!c.started_) pendingStart_.push_back(&c);
+    } else {
+        c.onDisable();
+    }
+}
+
+void Engine::objectActivationChanged(SceneObject& root) {
+    root.refreshActiveInHierarchy();
+    if (!running_ || building_) return;
+    // Walk the subtree; activation may cascade through hooks, so re-check every component.
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (size_t i = 0; i < o->components_.size(); ++i) refreshLiveState(*o->components_[i]);
+        for (auto* ch : o->children_) stack.push_back(ch);
+    }
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+    if (running_ && !building_) refreshLiveState(c);
+}
+
+SceneObject* Engine::cloneTree(const SceneObject& src, SceneObject* parent,
+                               std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+    SceneObject* copy = createObject(src.name_, parent);
+    copy->tag_ = src.tag_;
+    copy->layer_ = src.layer_;
+    copy->activeSelf_ = src.activeSelf_;
+    copy->localPosition_ = src.localPosition_;
+    copy->localRotation_ = src.localRotation_;
+    copy->localScale_ = src.localScale_;
+    map.emplace_back(&src, copy);
+    for (auto& c : src.components_) {
+        if (!c->type_ || !c->type_->clone) {
+            Log::error("spawn: component " + c->typeName() + " on \"" + src.path() + "\" cannot be copied");
+            continue;
+        }
+        auto dup = c->type_->clone(*c);
+        dup->type_ = c->type_;
+        dup->object_ = copy;
+        if (dup->listensToTransform()) copy->hasTransformListeners_ = true;
+        Component* raw = dup.get();
+        copy->components_.push_back(std::move(dup));
+        raw->handle_ = Handle<Component>(handleTable().add(raw));
+        live_.push_back(raw);
+    }
+    for (auto* ch : src.children_) cloneTree(*ch, copy, map);
+    return copy;
+}
+
+SceneObject* Engine::spawn(const SceneObject& original, const Vec3& position, const Quat& rotation) {
+    std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+    Scene* savedBuilding = building_;
+    building_ = nullptr;
+    SceneObject* copy = cloneTree(original, nullptr, map);
+    building_ = savedBuilding;
+    copy->localPosition_ = position;
+    copy->localRotation_ = glm::normalize(rotation);
+    // References inside the copied subtree point at the copy's own objects.
+    auto remap = [&map](ObjectHandle h) {
+        const SceneObject* target = h.get();
+        for (auto& [from, to] : map)
+            if (from == target) return to->handle();
+        return h;
+    };
+    for (auto& [from, to] : map) {
+        for (auto& c : to->components_)
+            for (auto& f : c->type_->fields) f.remap(*c, remap);
+    }
+    copy->refreshActiveInHierarchy();
+    if (events_.hasListeners())
+        events_.emit({{"event", "spawn"},
+                      {"template", original.name()},
+                      {"position", vecJson(position)},
+                      {"rotation", vecJson(eulerDegreesFromQuat(rotation))}});
+    if (running_) wake(*copy);
+    return copy;
+}
+
+void Engine::destroy(SceneObject* object, float delay) {
+    if (!object || object->destroyed_) return;
+    if (delay > 0) {
+        ObjectHandle h = object->handle();
+        delayed_.push_back({{}, time_.time + delay, delayedSeq_++, [this, h] {
+                                if (SceneObject* o = h.get()) destroy(o);
+                            }});
+        return;
+    }
+    if (std::find(destroyQueue_.begin(), destroyQueue_.end(), object) == destroyQueue_.end())
+        destroyQueue_.push_back(object);
+}
+
+void Engine::destroyNow(SceneObject& object) {
+    if (object.destroyed_) return;
+    // Children first, in reverse, like a stack unwinding.
+    for (auto it = object.children_.rbegin(); it != object.children_.rend(); ++it) destroyNow(**it);
+    object.destroyed_ = true;
+    for (auto& c : object.components_) {
+        if (c->liveEnabled_) {
+            c->liveEnabled_ = false;
+            c->onDisable();
+        }
+        if (c->awoken_) c->onDestroy();
+        c->destroyed_ = true;
+    }
+    if (events_.hasListeners()) events_.emit({{"event", "destroy"}, {"name", object.name()}});
+}
+
+void Engine::flushDestroyed() {
+    if (destroyQueue_.empty()) return;
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (SceneObject* o : queue) destroyNow(*o);
+    // Detach destroyed roots from surviving parents, then free everything marked.
+    for (SceneObject* o : queue) {
+        if (o->parent_ && !o->parent_->destroyed_) {
+            auto& sib = o->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            o->parent_ = nullptr;
+        }
+    }
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return c->destroyed_; }), live_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
+                        pendingStart_.end());
+    auto& objs = scene_->objects_;
+    objs.erase(std::remove_if(objs.begin(), objs.end(), [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; }),
+               objs.end());
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    for (auto& o : scene_->objects_)
+        if (!o->isTemplate() && !o->destroyed_ && o->activeInHierarchy() && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : scene_->objects_)
+        if (!o->isTemplate() && !o->destroyed_ && o->activeInHierarchy() && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+// ---------------------------------------------------------------- delayed actions
+
+void Engine::invoke(Component& owner, float seconds, std::function<void()> action) {
+    delayed_.push_back({owner.handle(), time_.time + std::max(0.0f, seconds), delayedSeq_++, std::move(action)});
+}
+
+void Engine::runDelayed() {
+    if (delayed_.empty()) return;
+    const double now = time_.time + kDueEpsilon;
+    std::vector<Delayed> due;
+    auto split = std::stable_partition(delayed_.begin(), delayed_.end(), [now](const Delayed& d) { return d.due > now; });
+    due.assign(std::make_move_iterator(split), std::make_move_iterator(delayed_.end()));
+    delayed_.erase(split, delayed_.end());
+    std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    for (auto& d : due) {
+        if (d.owner.bits()) {
+            Component* c = d.owner.get();
+            if (!c || c->destroyed_) continue;  // died with its component
+        }
+        d.action();
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::runPendingStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (Component* c : batch) {
+            if (c->started_ || c->destroyed_ || !c->liveEnabled_) {
+                if (!c->started_ && !c->destroyed_) pendingStart_.push_back(c);  // waits for its enable
+                continue;
+            }
+            c->started_ = true;
+            c->start();
+        }
+        // Components that are still disabled stay queued; stop when nothing new started.
+        bool progress = std::any_of(pendingStart_.begin(), pendingStart_.end(),
+                                    [](Component* c) { return c->liveEnabled_ && !c->started_ && !c->destroyed_; });
+        if (!progress) break;
+    }
+}
+
+void Engine::frame(float realDt) {
+    time_.unscaledDeltaTime = realDt;
+    time_.deltaTime = realDt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realtimeSinceStartup += realDt;
+    ++time_.frameCount;
+
+    // 1. Input and UI events.
+    input_.beginFrame();
+    auto pending = std::move(pendingInput_);
+    pendingInput_.clear();
+    for (auto& change : pending) change(input_);
+    for (auto& s : systems_) s.system->processInput(*this);
+    runPendingStarts();
+
+    // 2. Fixed physics steps with their callbacks.
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    const float fdt = time_.fixedDeltaTime;
+    while (fixedAccumulator_ + kDueEpsilon >= fdt && steps < time_.maxSubSteps) {
+        for (size_t i = 0, n = live_.size(); i < n; ++i) {
+            Component* c = live_[i];
+            if ((c->hooks_ & kHookFixedUpdate) && c->liveEnabled_ && !c->destroyed_) c->fixedUpdate();
+        }
+        for (auto& s : systems_) s.system->fixedStep(*this, fdt);
+        fixedAccumulator_ -= fdt;
+        ++steps;
+    }
+    if (steps == time_.maxSubSteps) fixedAccumulator_ = std::min<double>(fixedAccumulator_, fdt);
+    float alpha = static_cast<float>(std::clamp(fixedAccumulator_ / fdt, 0.0, 1.0));
+    for (auto& s : systems_) s.system->afterFixedSteps(*this, alpha);
+    runPendingStarts();
+
+    // 3. Update.
+    for (size_t i = 0, n = live_.size(); i < n; ++i) {
+        Component* c = live_[i];
+        if ((c->hooks_ & kHookUpdate) && c->liveEnabled_ && !c->destroyed_) c->update();
+    }
+
+    // 4. Due delayed actions.
+    runDelayed();
+    runPendingStarts();
+
+    // 5. Late update (cameras).
+    for (size_t i = 0, n = live_.size(); i < n; ++i) {
+        Component* c = live_[i];
+        if ((c->hooks_ & kHookLateUpdate) && c->liveEnabled_ && !c->destroyed_) c->lateUpdate();
+    }
+
+    // 6. GUI pass (runs headless too; only its drawing is dropped).
+    for (auto& s : systems_) s.system->beginGui(*this);
+    for (size_t i = 0, n = live_.size(); i < n; ++i) {
+        Component* c = live_[i];
+        if ((c->hooks_ & kHookGui) && c->liveEnabled_ && !c->destroyed_) c->onGUI();
+    }
+    for (auto& s : systems_) s.system->endGui(*this);
+
+    // 7. Render.
+    if (!app_.headless)
+        for (auto& s : systems_) s.system->render(*this);
+
+    // 8. Destroys, then 9. a pending scene load.
+    flushDestroyed();
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        doLoad(name);
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::loadScene(const std::string& name) {
+    if (!source_ || !source_->has(name)) {
+        Log::error("Scene \"" + name + "\" couldn't be loaded: there is no scene of that name");
+        return;
+    }
+    if (events_.hasListeners()) events_.emit({{"event", "scene"}, {"name", name}});
+    pendingScene_ = name;
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+    if (!source_ || !source_->has(name)) {
+        Log::error("Scene \"" + name + "\" couldn't be loaded: there is no scene of that name");
+        return false;
+    }
+    if (events_.hasListeners()) events_.emit({{"event", "scene"}, {"name", name}});
+    pendingScene_.clear();
+    return doLoad(name);
+}
+
+void Engine::teardownScene(Scene& scene, bool callHooks) {
+    if (callHooks) {
+        for (auto& o : scene.objects_)
+            if (!o->parent_) destroyNow(*o);
+    } else {
+        for (auto& o : scene.objects_) {
+            o->destroyed_ = true;
+            for (auto& c : o->components_) c->destroyed_ = true;
+        }
+    }
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return c->destroyed_; }), live_.end());
+    pendingStart_.clear();
+    scene.objects_.clear();
+}
+
+bool Engine::doLoad(const std::string& name) {
+    auto next = std::make_unique<Scene>(name);
+    building_ = next.get();
+    std::string error;
+    bool ok = source_->build(*this, name, error);
+    building_ = nullptr;
+    if (!ok) {
+        Log::error("Scene \"" + name + "\" couldn't be loaded: " + error);
+        teardownScene(*next, false);
+        return false;
+    }
+    for (auto& s : systems_) s.system->sceneUnloading(*this);
+    running_ = false;
+    destroyQueue_.clear();
+    teardownScene(*scene_, true);
+    delayed_.clear();
+    fixedAccumulator_ = 0;
+    scene_ = std::move(next);
+    time_.time = 0;
+    startScene();
+    for (auto& s : systems_) s.system->sceneLoaded(*this);
+    if (events_.hasListeners()) events_.emit({{"event", "scene"}, {"loaded", name}});
+    return true;
+}
+
+bool Engine::validateScene(const std::string& name, std::string& error) {
+    if (!source_ || !source_->has(name)) {
+        error = "there is no scene of that name";
+        return false;
+    }
+    Scene scratch(name);
+    building_ = &scratch;
+    bool ok = source_->build(*this, name, error);
+    building_ = nullptr;
+    teardownScene(scratch, false);
+    return ok;
+}
+
+void Engine::startScene() {
+    running_ = true;
+    for (auto& o : scene_->objects_) o->refreshActiveInHierarchy();
+    auto roots = scene_->roots();
+    for (SceneObject* r : roots) wake(*r);
+    runPendingStarts();
+}
+
+// ---------------------------------------------------------------- prefs
+
+void Engine::setPrefs(std::unique_ptr<PreferenceStore> prefs) { prefs_ = std::move(prefs); }
+
+PreferenceStore& Engine::prefs() {
+    if (!prefs_) prefs_ = PreferenceStore::inMemory();
+    return *prefs_;
+}
+
+}  // namespace dune

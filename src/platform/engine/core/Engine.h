@@ -1,0 +1,183 @@
+#pragma once
+// The engine: owns the loaded scene, runs the frame in its fixed order, keeps time and the
+// delayed actions, and hosts the plugged-in systems and services.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/core/AppState.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/EngineSystem.h"
+#include "platform/engine/core/Events.h"
+#include "platform/engine/core/InputState.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/core/Services.h"
+#include "platform/engine/core/Time.h"
+
+namespace dune {
+
+class PreferenceStore;
+
+// Where scenes come from: the scene-data loader in the game, hand-built scenes in tests.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual bool has(const std::string& name) const = 0;
+    // Creates the scene's objects through engine.createObject / createTemplate.
+    // Returns false with a message naming what was wrong.
+    virtual bool build(Engine& engine, const std::string& name, std::string& error) = 0;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine (one per process at a time).
+    static Engine* current();
+
+    // --- Scenes ---
+    void setSceneSource(std::shared_ptr<SceneSource> source) { source_ = std::move(source); }
+    SceneSource* sceneSource() const { return source_.get(); }
+    // Requests a load at the end of this frame. An unknown name logs one error line and the
+    // current scene keeps running.
+    void loadScene(const std::string& name);
+    // Performs a load at once (between frames): the new scene has woken and started on return.
+    bool loadSceneNow(const std::string& name);
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Builds a scene without starting it and throws it away: checks scene data.
+    bool validateScene(const std::string& name, std::string& error);
+    Scene& scene() { return *scene_; }
+    const Scene& scene() const { return *scene_; }
+
+    // --- Objects ---
+    // A new object in the hierarchy (under parent, or a root). It wakes when the scene starts,
+    // or at once when created while the scene is running and it is active.
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    // A template root: outside the hierarchy, never active, copied by spawn.
+    SceneObject* createTemplate(std::string name, SceneObject* parent = nullptr);
+    // Wakes a freshly built object subtree now if the scene is running (for code that
+    // builds objects and components by hand during play).
+    void activateNew(SceneObject& root);
+    // A copy of a template (or of any object) at a world position and rotation.
+    SceneObject* spawn(const SceneObject& original, const Vec3& position, const Quat& rotation);
+    // Destroys the object (and its children) at the end of the frame, or after `delay` game seconds.
+    void destroy(SceneObject* object, float delay = 0);
+
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // Live components of a type, active or not, in creation order; templates excluded.
+    template <class T>
+    T* findComponent(bool activeOnly = false) const {
+        for (Component* c : live_)
+            if (c && !c->destroyed_ && !c->object_->isTemplate())
+                if (auto* t = dynamic_cast<T*>(c))
+                    if (!activeOnly || c->object_->activeInHierarchy()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findComponents(bool activeOnly = false) const {
+        std::vector<T*> out;
+        for (Component* c : live_)
+            if (c && !c->destroyed_ && !c->object_->isTemplate())
+                if (auto* t = dynamic_cast<T*>(c))
+                    if (!activeOnly || c->object_->activeInHierarchy()) out.push_back(t);
+        return out;
+    }
+    const std::vector<Component*>& liveComponents() const { return live_; }
+
+    // --- The frame ---
+    void frame(float realDeltaSeconds);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    // Input changes queued by scripts land at the start of the next frame.
+    void queueInput(std::function<void(InputState&)> change) { pendingInput_.push_back(std::move(change)); }
+    InputState& input() { return input_; }
+    AppState& app() { return app_; }
+    Events& events() { return events_; }
+    Services& services() { return services_; }
+
+    // --- Delayed actions ---
+    void invoke(Component& owner, float seconds, std::function<void()> action);
+    size_t pendingDelayedActions() const { return delayed_.size(); }
+
+    // --- Preference store ---
+    void setPrefs(std::unique_ptr<PreferenceStore> prefs);
+    PreferenceStore& prefs();
+    bool hasPrefs() const { return prefs_ != nullptr; }
+
+    // --- Systems ---
+    template <class T>
+    T* addSystem(std::unique_ptr<T> system) {
+        T* raw = system.get();
+        systems_.push_back({typeid(T), std::move(system)});
+        return raw;
+    }
+    template <class T>
+    T* system() const {
+        for (auto& s : systems_)
+            if (s.type == typeid(T)) return static_cast<T*>(s.system.get());
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+        return nullptr;
+    }
+
+    // --- Internal: used by SceneObject and Component ---
+    void componentAttached(Component& c);
+    void objectActivationChanged(SceneObject& root);
+    void componentEnabledChanged(Component& c);
+    bool running() const { return running_; }
+
+private:
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<EngineSystem> system;
+    };
+    struct Delayed {
+        Handle<Component> owner;  // empty handle: owned by the engine (delayed destroys)
+        double due;
+        long seq;
+        std::function<void()> action;
+    };
+
+    bool doLoad(const std::string& name);
+    void startScene();
+    void wake(SceneObject& root);
+    void refreshLiveState(Component& c);
+    void runPendingStarts();
+    void runDelayed();
+    void flushDestroyed();
+    void destroyNow(SceneObject& object);
+    void teardownScene(Scene& scene, bool callHooks);
+    SceneObject* cloneTree(const SceneObject& src, SceneObject* parent,
+                           std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+
+    std::unique_ptr<Scene> scene_;
+    Scene* building_ = nullptr;
+    std::shared_ptr<SceneSource> source_;
+    std::string pendingScene_;
+    bool running_ = false;  // the current scene has been started
+
+    std::vector<Component*> live_;
+    std::vector<Component*> pendingStart_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Delayed> delayed_;
+    long delayedSeq_ = 0;
+    double fixedAccumulator_ = 0;
+
+    Time time_;
+    InputState input_;
+    std::vector<std::function<void(InputState&)>> pendingInput_;
+    AppState app_;
+    Events events_;
+    Services services_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::vector<SystemEntry> systems_;
+};
+
+}  // namespace dune

@@ -1,0 +1,46 @@
+#pragma once
+// The engine log: debug and error lines, to stderr with their level and to every listener.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dune {
+
+enum class LogLevel { Debug, Error };
+
+class Log {
+public:
+    using Listener = std::function<void(LogLevel, const std::string&)>;
+
+    static void debug(std::string_view text);
+    static void error(std::string_view text);
+    static void write(LogLevel level, std::string_view text);
+
+    // Returns an id for removeListener.
+    static int addListener(Listener listener);
+    static void removeListener(int id);
+
+    // Lines are always delivered to listeners; stderr echo can be muted (tests, automation).
+    static void setEchoToStderr(bool echo);
+    static const char* levelName(LogLevel level) { return level == LogLevel::Debug ? "debug" : "error"; }
+};
+
+// Collects log lines while alive; handy in tests.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    struct Line { LogLevel level; std::string text; };
+    const std::vector<Line>& lines() const { return lines_; }
+    bool contains(std::string_view text) const;
+    int count(LogLevel level) const;
+
+private:
+    int id_;
+    std::vector<Line> lines_;
+};
+
+}  // namespace dune

@@ -1,0 +1,7 @@
+#include "platform/vehicle/VehicleComponents.h"
+
+namespace dune {
+
+void registerVehicleComponents() {}
+
+}  // namespace dune

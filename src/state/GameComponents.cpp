@@ -1,0 +1,7 @@
+#include "state/GameComponents.h"
+
+namespace dune {
+
+void registerGameComponents() {}
+
+}  // namespace dune

@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include "app/Registration.h"
+#include "platform/engine/core/Log.h"
+
+namespace {
+// Every test starts from the class-level state of a fresh process.
+class FreshProcessState : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { dune::registerAllComponents(); }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    dune::Log::setEchoToStderr(false);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessState);
+    return RUN_ALL_TESTS();
+}
