@@ -1,0 +1,37 @@
+#pragma once
+// Plays a clip (synthesized at start-up, by name) at its volume, scaled by the master volume.
+#include <string>
+
+#include "platform/engine/core/Component.h"
+
+namespace dune {
+
+class AudioSource : public Component {
+public:
+    std::string clip;     // "engine", "click", "explosion", "finish", "music_menu", "music_course", ...
+    float volume = 1;     // 0..1
+    float pitch = 1;
+    bool loop = false;
+    bool playOnAwake = true;
+    bool isMusic = false;
+    void play();
+    void stop();
+    bool isPlaying() const { return playing_; }
+    template <class B>
+    static void describe(B& b) {
+        b.field("clip", &AudioSource::clip)
+            .field("volume", &AudioSource::volume)
+            .field("pitch", &AudioSource::pitch)
+            .field("loop", &AudioSource::loop)
+            .field("playOnAwake", &AudioSource::playOnAwake)
+            .field("isMusic", &AudioSource::isMusic);
+    }
+    void start() override;
+    void onDisable() override;
+    void onDestroy() override;
+    int channel = -1;  // mixer channel while playing (audio system's)
+private:
+    bool playing_ = false;
+};
+
+}  // namespace dune

@@ -1,0 +1,80 @@
+#pragma once
+// Collision shapes. A collider without a RigidBody on it or a parent is static.
+#include <vector>
+
+#include "platform/engine/core/Component.h"
+
+namespace dune {
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    float friction = 0.8f;
+    float restitution = 0.0f;
+    Vec3 center{0};  // local offset
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void onTransformSet() override;
+    bool listensToTransform() const override { return true; }
+
+    struct Impl;
+    Impl* impl = nullptr;
+
+    template <class B>
+    static void describeCollider(B& b) {
+        b.field("isTrigger", &Collider::isTrigger)
+            .field("friction", &Collider::friction)
+            .field("restitution", &Collider::restitution)
+            .field("center", &Collider::center);
+    }
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1};
+    template <class B>
+    static void describe(B& b) {
+        describeCollider(b);
+        b.field("size", &BoxCollider::size);
+    }
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+    template <class B>
+    static void describe(B& b) {
+        describeCollider(b);
+        b.field("radius", &SphereCollider::radius);
+    }
+};
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2;
+    int direction = 1;  // 0 x, 1 y, 2 z
+    template <class B>
+    static void describe(B& b) {
+        describeCollider(b);
+        b.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("direction", &CapsuleCollider::direction);
+    }
+};
+
+// A convex hull or a static triangle mesh; the vertices come from the object's mesh
+// (the MeshRenderer's procedural mesh) unless listed here.
+class MeshCollider : public Collider {
+public:
+    bool convex = false;
+    std::vector<Vec3> vertices;  // optional explicit points (convex) / triangle list (static)
+    template <class B>
+    static void describe(B& b) {
+        describeCollider(b);
+        b.field("convex", &MeshCollider::convex).field("vertices", &MeshCollider::vertices);
+    }
+};
+
+}  // namespace dune

@@ -1,0 +1,21 @@
+#pragma once
+// An on-screen pedal or steering button. While its object is active its input value moves toward
+// 1 while pressed and toward 0 while released, at `sensitivity` per second; while hidden only
+// other code changes it. Keyboard and gamepad press the same buttons.
+#include "platform/engine/core/Component.h"
+
+namespace dune {
+
+class ControlButton : public Component {
+public:
+    float input = 0;          // 0..1, read by the car controller
+    float sensitivity = 5;    // units per second toward the target
+    bool pressing = false;    // held by a pointer, a key or the automation driver
+    void update() override;
+    template <class B>
+    static void describe(B& b) {
+        b.field("input", &ControlButton::input).field("sensitivity", &ControlButton::sensitivity).field("pressing", &ControlButton::pressing);
+    }
+};
+
+}  // namespace dune
