@@ -1,7 +1,17 @@
 #include "state/GameComponents.h"
 
+#include "course/CourseComponents.h"
+#include "screens/ScreenComponents.h"
+#include "services/ServiceComponents.h"
+#include "state/CrossSceneState.h"
+
 namespace dune {
 
-void registerGameComponents() {}
+void registerGameComponents() {
+    registerCrossSceneState();
+    registerServiceComponents();
+    registerCourseComponents();
+    registerScreenComponents();
+}
 
 }  // namespace dune

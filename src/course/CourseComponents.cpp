@@ -1,0 +1,7 @@
+#include "course/CourseComponents.h"
+
+namespace dune {
+
+void registerCourseComponents() {}
+
+}  // namespace dune

@@ -1,0 +1,41 @@
+#pragma once
+// Everything a player sees and hears around the engine: the SDL window (or an offscreen
+// surface), the OpenGL renderer, the UI system, input devices and the audio device.
+// Headless runs create no Presentation; the UI and input systems still run (see installHeadlessSystems).
+#include <memory>
+#include <string>
+
+namespace dune {
+
+class Engine;
+
+struct PresentationOptions {
+    bool offscreen = false;     // render into an offscreen surface (no display needed)
+    bool fullscreen = false;
+    int width = 1280, height = 720;
+    bool audio = true;          // open an audio device
+    bool vsync = true;
+    std::string title = "Dunebolt";
+    std::string screenshotDir;  // where F12 writes (the player's data folder)
+};
+
+class Presentation {
+public:
+    // Opens the window / surface and installs the render, UI, input and audio systems into the
+    // engine. Returns null with `error` set when no display or GL context can be had.
+    static std::unique_ptr<Presentation> create(Engine& engine, const PresentationOptions& options, std::string& error);
+    virtual ~Presentation() = default;
+    // Pumps window and device events; false once the player closed the window.
+    virtual bool pumpEvents() = 0;
+    // Presents the frame the engine just rendered.
+    virtual void present() = 0;
+    // Writes the last rendered frame as PNG.
+    virtual bool screenshot(const std::string& path, std::string& error) = 0;
+    virtual int drawCallsLastFrame() const = 0;
+};
+
+// The UI and input systems without a window: layout, pointer routing and the GUI pass run,
+// nothing is drawn and no device is opened.
+void installHeadlessSystems(Engine& engine);
+
+}  // namespace dune

@@ -1,0 +1,7 @@
+#include "screens/ScreenComponents.h"
+
+namespace dune {
+
+void registerScreenComponents() {}
+
+}  // namespace dune

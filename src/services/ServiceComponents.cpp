@@ -1,0 +1,7 @@
+#include "services/ServiceComponents.h"
+
+namespace dune {
+
+void registerServiceComponents() {}
+
+}  // namespace dune
