@@ -10,12 +10,20 @@ class ControlButton : public Component {
 public:
     float input = 0;          // 0..1, read by the car controller
     float sensitivity = 5;    // units per second toward the target
-    bool pressing = false;    // held by a pointer, a key or the automation driver
+    bool pressing = false;    // held by any source now (derived from the sources below)
+
+    // Several sources may hold the button at once; it is pressed while any of them holds it.
+    enum class Source { Pointer = 0, Keyboard = 1, Script = 2 };
+    void setHeld(Source source, bool held);
+    bool isHeld(Source source) const { return (held_ >> static_cast<int>(source)) & 1u; }
     void update() override;
     template <class B>
     static void describe(B& b) {
         b.field("input", &ControlButton::input).field("sensitivity", &ControlButton::sensitivity).field("pressing", &ControlButton::pressing);
     }
+
+private:
+    unsigned held_ = 0;
 };
 
 }  // namespace dune

@@ -9,6 +9,7 @@ struct AppState {
     int sleepTimeout = -2;      // screen sleep timeout: -1 never sleep, -2 system setting
     bool quitRequested = false;
     bool headless = true;       // no window, no audio device, no drawing
+    bool emulateTilt = false;   // steering keys / stick drive the device acceleration (tilt steering chosen)
 };
 
 }  // namespace dune
