@@ -1,7 +1,11 @@
 #include "services/ServiceComponents.h"
 
+#include "services/AchievementResource.h"
+
 namespace dune {
 
-void registerServiceComponents() {}
+void registerServiceComponents() {
+    AchievementResource::registerStatics();
+}
 
 }  // namespace dune
