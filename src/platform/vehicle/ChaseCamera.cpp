@@ -1,0 +1,7 @@
+#include "platform/vehicle/ChaseCamera.h"
+
+namespace dune {
+
+void ChaseCamera::lateUpdate() {}
+
+}  // namespace dune

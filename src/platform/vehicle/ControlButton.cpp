@@ -1,0 +1,25 @@
+#include "platform/vehicle/ControlButton.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/Engine.h"
+
+namespace dune {
+
+void ControlButton::setHeld(Source source, bool held) {
+    unsigned bit = 1u << static_cast<int>(source);
+    held_ = held ? (held_ | bit) : (held_ & ~bit);
+    pressing = held_ != 0;
+}
+
+// Game time: a paused game (speed 0) leaves the pedals where they are.
+void ControlButton::update() {
+    float dt = engine().time().deltaTime;
+    float target = pressing ? 1.0f : 0.0f;
+    if (input < target)
+        input = std::min(target, input + sensitivity * dt);
+    else if (input > target)
+        input = std::max(target, input - sensitivity * dt);
+}
+
+}  // namespace dune
