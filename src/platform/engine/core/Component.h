@@ -69,6 +69,8 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool wantsHook(Hook h) const { return (hooks_ & h) != 0; }
+    // Started, enabled on an active object and not destroyed: the frame's hooks reach it.
+    bool runs() const { return liveEnabled_ && started_ && !destroyed_; }
 
     // The registered type (name, fields, commands); null for unregistered classes.
     const ComponentType* type() const { return type_; }

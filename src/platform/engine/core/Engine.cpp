@@ -11,12 +11,12 @@ namespace {
 Engine* g_current = nullptr;
 constexpr double kDueEpsilon = 1e-5;  // float frame times add up a hair short of whole seconds
 
-Json vecJson(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 Engine::Engine() : scene_(std::make_unique<Scene>("")) { g_current = this; }
 
 Engine::~Engine() {
+    for (auto& s : systems_) s.system->sceneUnloading(*this);
     teardownScene(*scene_, false);
     systems_.clear();
     if (g_current == this) g_current = nullptr;
@@ -137,6 +137,7 @@ SceneObject* Engine::spawn(const SceneObject& original, const Vec3& position, co
     building_ = nullptr;
     SceneObject* copy = cloneTree(original, nullptr, map);
     building_ = savedBuilding;
+    copy->spawnedFrom_ = original.isTemplate() ? original.handle() : original.spawnedFrom_;
     copy->localPosition_ = position;
     copy->localRotation_ = glm::normalize(rotation);
     // References inside the copied subtree point at the copy's own objects.
@@ -154,8 +155,8 @@ SceneObject* Engine::spawn(const SceneObject& original, const Vec3& position, co
     if (events_.hasListeners())
         events_.emit({{"event", "spawn"},
                       {"template", original.name()},
-                      {"position", vecJson(position)},
-                      {"rotation", vecJson(eulerDegreesFromQuat(rotation))}});
+                      {"position", codec::vec3Json(position)},
+                      {"rotation", codec::vec3Json(eulerDegreesFromQuat(rotation))}});
     if (running_) wake(*copy);
     return copy;
 }
@@ -186,7 +187,8 @@ void Engine::destroyNow(SceneObject& object) {
         if (c->awoken_) c->onDestroy();
         c->destroyed_ = true;
     }
-    if (events_.hasListeners()) events_.emit({{"event", "destroy"}, {"name", object.name()}});
+    // A scene switch takes every object with it; observers hear of single destroys only.
+    if (!tearingDown_ && events_.hasListeners()) events_.emit({{"event", "destroy"}, {"name", object.name()}});
 }
 
 void Engine::flushDestroyed() {
@@ -249,21 +251,16 @@ void Engine::runDelayed() {
 // ---------------------------------------------------------------- the frame
 
 void Engine::runPendingStarts() {
+    // A start may wake further objects; their starts run in the same pass. Components that are
+    // disabled again before their start are queued anew when they are enabled.
     while (!pendingStart_.empty()) {
         auto batch = std::move(pendingStart_);
         pendingStart_.clear();
         for (Component* c : batch) {
-            if (c->started_ || c->destroyed_ || !c->liveEnabled_) {
-                if (!c->started_ && !c->destroyed_) pendingStart_.push_back(c);  // waits for its enable
-                continue;
-            }
+            if (c->started_ || c->destroyed_ || !c->liveEnabled_) continue;
             c->started_ = true;
             c->start();
         }
-        // Components that are still disabled stay queued; stop when nothing new started.
-        bool progress = std::any_of(pendingStart_.begin(), pendingStart_.end(),
-                                    [](Component* c) { return c->liveEnabled_ && !c->started_ && !c->destroyed_; });
-        if (!progress) break;
     }
 }
 
@@ -289,7 +286,7 @@ void Engine::frame(float realDt) {
     while (fixedAccumulator_ + kDueEpsilon >= fdt && steps < time_.maxSubSteps) {
         for (size_t i = 0, n = live_.size(); i < n; ++i) {
             Component* c = live_[i];
-            if ((c->hooks_ & kHookFixedUpdate) && c->liveEnabled_ && !c->destroyed_) c->fixedUpdate();
+            if ((c->hooks_ & kHookFixedUpdate) && c->runs()) c->fixedUpdate();
         }
         for (auto& s : systems_) s.system->fixedStep(*this, fdt);
         fixedAccumulator_ -= fdt;
@@ -303,7 +300,7 @@ void Engine::frame(float realDt) {
     // 3. Update.
     for (size_t i = 0, n = live_.size(); i < n; ++i) {
         Component* c = live_[i];
-        if ((c->hooks_ & kHookUpdate) && c->liveEnabled_ && !c->destroyed_) c->update();
+        if ((c->hooks_ & kHookUpdate) && c->runs()) c->update();
     }
 
     // 4. Due delayed actions.
@@ -313,14 +310,14 @@ void Engine::frame(float realDt) {
     // 5. Late update (cameras).
     for (size_t i = 0, n = live_.size(); i < n; ++i) {
         Component* c = live_[i];
-        if ((c->hooks_ & kHookLateUpdate) && c->liveEnabled_ && !c->destroyed_) c->lateUpdate();
+        if ((c->hooks_ & kHookLateUpdate) && c->runs()) c->lateUpdate();
     }
 
     // 6. GUI pass (runs headless too; only its drawing is dropped).
     for (auto& s : systems_) s.system->beginGui(*this);
     for (size_t i = 0, n = live_.size(); i < n; ++i) {
         Component* c = live_[i];
-        if ((c->hooks_ & kHookGui) && c->liveEnabled_ && !c->destroyed_) c->onGUI();
+        if ((c->hooks_ & kHookGui) && c->runs()) c->onGUI();
     }
     for (auto& s : systems_) s.system->endGui(*this);
 
@@ -359,17 +356,21 @@ bool Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::teardownScene(Scene& scene, bool callHooks) {
+    tearingDown_ = true;
     if (callHooks) {
-        for (auto& o : scene.objects_)
-            if (!o->parent_) destroyNow(*o);
+        // By index: an onDestroy may still spawn into the dying scene; those copies go with it.
+        for (size_t i = 0; i < scene.objects_.size(); ++i)
+            if (!scene.objects_[i]->parent_) destroyNow(*scene.objects_[i]);
     } else {
         for (auto& o : scene.objects_) {
             o->destroyed_ = true;
             for (auto& c : o->components_) c->destroyed_ = true;
         }
     }
+    tearingDown_ = false;
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return c->destroyed_; }), live_.end());
-    pendingStart_.clear();
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
+                        pendingStart_.end());
     scene.objects_.clear();
 }
 

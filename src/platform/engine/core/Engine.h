@@ -162,6 +162,7 @@ private:
     std::shared_ptr<SceneSource> source_;
     std::string pendingScene_;
     bool running_ = false;  // the current scene has been started
+    bool tearingDown_ = false;  // a whole scene is going; no destroy events for its objects
 
     std::vector<Component*> live_;
     std::vector<Component*> pendingStart_;

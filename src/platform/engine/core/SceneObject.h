@@ -37,6 +37,8 @@ public:
     void setActive(bool active);
     bool isTemplate() const { return isTemplate_; }
     bool isDestroyed() const { return destroyed_; }
+    // The template this object was copied from by spawn (empty for objects of the scene data).
+    ObjectHandle spawnedFrom() const { return spawnedFrom_; }
 
     // Hierarchy. Children are owned by the scene, listed here in order.
     SceneObject* parent() const { return parent_; }
@@ -104,6 +106,7 @@ private:
 
     Engine* engine_;
     ObjectHandle handle_;
+    ObjectHandle spawnedFrom_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

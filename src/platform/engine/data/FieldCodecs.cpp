@@ -1,6 +1,8 @@
 #include "platform/engine/data/FieldCodecs.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/engine/data/Registry.h"
 
@@ -20,7 +22,18 @@ Vec3 vec3(const Json& j) {
     return {number(j[0]), number(j[1]), number(j[2])};
 }
 
-Json vec3Json(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json floatJson(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    if (v == 0) return 0.0;  // no "-0.0"
+    char buf[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return std::strtod(buf, nullptr);
+}
+
+Json vec3Json(const Vec3& v) { return Json::array({floatJson(v.x), floatJson(v.y), floatJson(v.z)}); }
 
 static int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -21,6 +21,8 @@ namespace codec {
 [[noreturn]] void fail(const std::string& expected, const Json& got);
 float number(const Json& j);
 Vec3 vec3(const Json& j);
+// A float as the shortest decimal that reads back as the same float (0.1f shows as 0.1).
+Json floatJson(float v);
 Json vec3Json(const Vec3& v);
 Color color(const Json& j);
 Json colorJson(const Color& c);  // [r,g,b,a] 0..255
@@ -56,7 +58,7 @@ struct FieldCodec<int> : PlainCodec<int> {
 template <>
 struct FieldCodec<float> : PlainCodec<float> {
     static const char* kind() { return "float"; }
-    static Json toJson(float v) { return v; }
+    static Json toJson(float v) { return codec::floatJson(v); }
     static void set(float& m, const Json& j) { m = codec::number(j); }
 };
 
@@ -73,7 +75,7 @@ struct FieldCodec<std::string> : PlainCodec<std::string> {
 template <>
 struct FieldCodec<Vec2> : PlainCodec<Vec2> {
     static const char* kind() { return "vector2"; }
-    static Json toJson(const Vec2& v) { return Json::array({v.x, v.y}); }
+    static Json toJson(const Vec2& v) { return Json::array({codec::floatJson(v.x), codec::floatJson(v.y)}); }
     static void set(Vec2& m, const Json& j) {
         if (!j.is_array() || j.size() != 2) codec::fail("[x, y]", j);
         m = {codec::number(j[0]), codec::number(j[1])};
@@ -112,6 +114,7 @@ struct RefCodecBase {
         return o ? Json(o->name()) : Json(nullptr);
     }
     static void set(R&, const Json&) { throw std::runtime_error("references are wired by scene data only"); }
+    static SceneObject* target(const R& r) { return r.get(); }
 };
 
 template <>
@@ -154,6 +157,10 @@ struct FieldCodec<ComponentRef<T>> {
         return c ? Json(c->gameObject().name()) : Json(nullptr);
     }
     static void set(ComponentRef<T>&, const Json&) { throw std::runtime_error("references are wired by scene data only"); }
+    static SceneObject* target(const ComponentRef<T>& r) {
+        auto* c = r.get();
+        return c ? c->object() : nullptr;
+    }
     static void read(ComponentRef<T>& m, const Json& j, LoadContext& ctx) {
         if (j.is_null()) return;
         if (!j.is_string()) codec::fail("an object path or name", j);

@@ -34,6 +34,9 @@ struct FieldInfo {
     std::function<void(Component&, const Json&)> set;
     // Re-points object references after a template copy.
     std::function<void(Component&, const std::function<ObjectHandle(ObjectHandle)>&)> remap;
+    // For reference fields (object, template, component): the object it is wired to, or null.
+    // Empty for fields of other kinds.
+    std::function<SceneObject*(const Component&)> target;
 };
 
 struct CommandInfo {
@@ -137,6 +140,8 @@ public:
         f.remap = [member](Component& c, const std::function<ObjectHandle(ObjectHandle)>& fn) {
             C::remap(static_cast<T&>(c).*member, fn);
         };
+        if constexpr (requires(const M& m) { C::target(m); })
+            f.target = [member](const Component& c) -> SceneObject* { return C::target(static_cast<const T&>(c).*member); };
         t_.fields.push_back(std::move(f));
         return *this;
     }

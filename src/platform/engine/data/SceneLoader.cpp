@@ -81,6 +81,14 @@ public:
 
     SceneObject* findObject(const std::string& ref) override {
         if (ref.rfind("./", 0) == 0 && current_) return current_->findPath(ref.substr(2));
+        // Inside a template, names and paths resolve within the template first, so that a
+        // spawned copy's references point at its own parts.
+        if (current_ && current_->isTemplate()) {
+            SceneObject* top = current_;
+            while (top->parent()) top = top->parent();
+            if (auto* o = ref.find('/') != std::string::npos ? pathFrom(top, ref) : (top->name() == ref ? top : findIn(top, ref)))
+                return o;
+        }
         if (ref.find('/') != std::string::npos) {
             for (auto* r : roots_)
                 if (auto* o = pathFrom(r, ref)) return o;
@@ -95,13 +103,6 @@ public:
             }
         if (count > 1) throw std::runtime_error("the name \"" + ref + "\" is shared by " + std::to_string(count) +
                                                 " objects; write its path (\"Parent/" + ref + "\")");
-        if (!found && current_ && current_->isTemplate()) {
-            // Inside a template, names resolve within the template first.
-            SceneObject* top = current_;
-            while (top->parent()) top = top->parent();
-            if (top->name() == ref) return top;
-            return findIn(top, ref);
-        }
         return found;
     }
 

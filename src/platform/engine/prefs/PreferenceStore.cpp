@@ -51,34 +51,55 @@ sqlite3* PreferenceStore::openValid(const fs::path& file, std::string& error) {
     return db;
 }
 
+// Opens the file as a store with its statements ready, or null with what was wrong.
+std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file, std::string& error) {
+    sqlite3* db = openValid(file, error);
+    if (!db) return nullptr;
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, file));
+    if (!store->prepare(error)) return nullptr;
+    return store;
+}
+
+// A name beside the file that no earlier broken store holds: those are kept, never overwritten.
+static fs::path asideName(const fs::path& file) {
+    std::error_code ec;
+    fs::path base = file;
+    base += ".broken-" + timestamp();
+    fs::path aside = base;
+    for (int n = 1; fs::exists(aside, ec); ++n) {
+        aside = base;
+        aside += "-" + std::to_string(n);
+    }
+    return aside;
+}
+
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& directory) {
     std::error_code ec;
     fs::create_directories(directory, ec);
     fs::path file = directory / kFileName;
     std::string error;
-    sqlite3* db = openValid(file, error);
-    if (!db) {
-        fs::path aside = file;
-        aside += ".broken-" + timestamp();
-        fs::rename(file, aside, ec);
-        for (const char* suffix : {"-wal", "-shm"}) {
-            fs::path side = file;
-            side += suffix;
-            fs::path sideAside = aside;
-            sideAside += suffix;
-            std::error_code ignored;
-            if (fs::exists(side)) fs::rename(side, sideAside, ignored);
-        }
-        Log::error("PreferenceStore: " + file.string() + " could not be opened as a store (" + error + "); moved aside to " +
-                   aside.string() + " and starting a fresh store");
-        db = openValid(file, error);
-        if (!db) {
-            Log::error("PreferenceStore: a fresh store at " + file.string() + " could not be created either (" + error +
-                       "); progress is kept in memory for this run");
-            return inMemory();
-        }
+    if (auto store = openFile(file, error)) return store;
+
+    fs::path aside = asideName(file);
+    fs::rename(file, aside, ec);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path side = file;
+        side += suffix;
+        fs::path sideAside = aside;
+        sideAside += suffix;
+        std::error_code ignored;
+        if (fs::exists(side, ignored)) fs::rename(side, sideAside, ignored);
     }
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file));
+    std::string fresh;
+    auto store = openFile(file, fresh);
+    if (!store) {
+        Log::error("PreferenceStore: " + file.string() + " could not be opened as a store (" + error +
+                   ") and a fresh store could not be created there either (" + fresh + "); progress is kept in memory for this run");
+        return inMemory();
+    }
+    Log::error("PreferenceStore: " + file.string() + " could not be opened as a store (" + error + "); moved aside to " +
+               aside.string() + " and starting a fresh store");
+    return store;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() {
@@ -86,14 +107,21 @@ std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() {
     sqlite3_open(":memory:", &db);
     std::string error;
     exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER NOT NULL);", error);
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, ":memory:"));
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, ":memory:"));
+    if (!store->prepare(error)) throw std::runtime_error("PreferenceStore: in-memory store: " + error);
+    return store;
 }
 
-PreferenceStore::PreferenceStore(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {
+PreferenceStore::PreferenceStore(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
+
+bool PreferenceStore::prepare(std::string& error) {
     if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1;", -1, &select_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                           -1, &upsert_, nullptr) != SQLITE_OK)
-        throw std::runtime_error("PreferenceStore: " + file_.string() + ": " + sqlite3_errmsg(db_));
+                           -1, &upsert_, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
 }
 
 PreferenceStore::~PreferenceStore() {

@@ -36,6 +36,8 @@ public:
 private:
     PreferenceStore(sqlite3* db, std::filesystem::path file);
     static sqlite3* openValid(const std::filesystem::path& file, std::string& error);
+    static std::unique_ptr<PreferenceStore> openFile(const std::filesystem::path& file, std::string& error);
+    bool prepare(std::string& error);
 
     sqlite3* db_;
     std::filesystem::path file_;
