@@ -5,6 +5,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
+#include "platform/os/Toasts.h"
 
 namespace dune {
 
@@ -62,7 +63,7 @@ void LocalGameServices::reportProgress(const std::string& achievementId, double 
     }
     if (progress >= 100.0 && s.unlock(achievementId, clock_())) {
         debug("unlocked " + achievementId);
-        toasts_.push_back({info ? info->title : achievementId, kToastSeconds});
+        Toasts::of(engine_).show("Achievement unlocked: " + (info ? info->title : achievementId));
     }
     if (done) done(true);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The offline game-services client: a local player signs in at once (or, when told to, the
 // sign-in fails), achievements are unlocked in a table of the preference database, a short
-// toast announces each first unlock and the achievements screen lists the whole catalogue.
-// LocalGameServicesView draws the toast and the screen.
+// toast announces each first unlock and the achievements screen (AchievementsScreen) lists the
+// whole catalogue.
 #include <cstdint>
-#include <deque>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -32,13 +33,7 @@ public:
     void reportProgress(const std::string& achievementId, double progress, const SocialCallback& done) override;
     void showAchievementsUI() override { screenOpen_ = true; }
 
-    // What the view shows.
-    struct Toast {
-        std::string title;
-        float secondsLeft;
-    };
-    static constexpr float kToastSeconds = 3.0f;
-    std::deque<Toast>& toasts() { return toasts_; }
+    // What the achievements screen shows.
     bool achievementsScreenOpen() const { return screenOpen_; }
     void closeAchievementsScreen() { screenOpen_ = false; }
     const std::string& playerName() const { return options_.playerName; }
@@ -55,7 +50,6 @@ private:
     LocalGameServicesOptions options_;
     std::unique_ptr<LocalAchievementStore> store_;
     std::function<std::int64_t()> clock_;
-    std::deque<Toast> toasts_;
     bool debugLog_ = false;
     bool authenticated_ = false;
     bool screenOpen_ = false;

@@ -1,0 +1,35 @@
+#include "platform/os/OperatingSystem.h"
+
+#include "platform/engine/core/Engine.h"
+#include "platform/os/BuildSettings.h"
+#include "platform/os/DesktopOperatingSystem.h"
+#include "platform/os/ScriptedOperatingSystem.h"
+
+namespace dune {
+
+OperatingSystem& os::current(Engine& engine) {
+    if (OperatingSystem* o = engine.services().get<OperatingSystem>()) return *o;
+    auto desktop = std::make_shared<DesktopOperatingSystem>();
+    engine.services().set<OperatingSystem>(desktop);
+    return *desktop;
+}
+
+void os::install(Engine& engine, std::shared_ptr<OperatingSystem> system) {
+    engine.services().set<OperatingSystem>(std::move(system));
+}
+
+void os::quit(Engine& engine) {
+    engine.app().quitRequested = true;
+    if (engine.events().hasListeners()) engine.events().emit({{"event", "quit"}});
+}
+
+void os::setSleepTimeout(Engine& engine, int timeout) { engine.app().sleepTimeout = timeout; }
+
+void ScriptedOperatingSystem::openURL(const std::string& url) {
+    opened_.push_back(url);
+    engine_.events().emit({{"event", "url"}, {"url", url}});
+}
+
+std::string ScriptedOperatingSystem::applicationIdentifier() const { return std::string(build::applicationId()); }
+
+}  // namespace dune

@@ -1,0 +1,25 @@
+#include "platform/os/OsSetup.h"
+
+#include "platform/engine/core/Engine.h"
+#include "platform/os/DesktopOperatingSystem.h"
+#include "platform/os/FrameworkModel.h"
+#include "platform/os/ScriptedOperatingSystem.h"
+
+namespace dune {
+
+void installDesktopOs(Engine& engine) {
+    os::install(engine, std::make_shared<DesktopOperatingSystem>());
+    hostbridge::install(engine, std::make_shared<DesktopHostBridge>(engine));
+}
+
+ScriptedOs installScriptedOs(Engine& engine) {
+    auto system = std::make_shared<ScriptedOperatingSystem>(engine);
+    auto bridge = std::make_shared<ScriptedHostBridge>(engine);
+    os::install(engine, system);
+    hostbridge::install(engine, bridge);
+    engine.services().set<ScriptedOperatingSystem>(system);
+    engine.services().set<ScriptedHostBridge>(bridge);
+    return {*system, *bridge};
+}
+
+}  // namespace dune
