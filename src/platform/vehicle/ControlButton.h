@@ -3,10 +3,11 @@
 // 1 while pressed and toward 0 while released, at `sensitivity` per second; while hidden only
 // other code changes it. Keyboard and gamepad press the same buttons.
 #include "platform/engine/core/Component.h"
+#include "platform/engine/ui/PointerHoldTarget.h"
 
 namespace dune {
 
-class ControlButton : public Component {
+class ControlButton : public Component, public PointerHoldTarget {
 public:
     float input = 0;          // 0..1, read by the car controller
     float sensitivity = 5;    // units per second toward the target
@@ -16,6 +17,8 @@ public:
     enum class Source { Pointer = 0, Keyboard = 1, Script = 2 };
     void setHeld(Source source, bool held);
     bool isHeld(Source source) const { return (held_ >> static_cast<int>(source)) & 1u; }
+    // The UI system holds the button while a pointer presses it.
+    void setPointerHeld(bool held) override { setHeld(Source::Pointer, held); }
     void update() override;
     template <class B>
     static void describe(B& b) {

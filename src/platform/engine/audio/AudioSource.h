@@ -1,5 +1,7 @@
 #pragma once
 // Plays a clip (synthesized at start-up, by name) at its volume, scaled by the master volume.
+// Code may change volume and pitch at any time (the car's engine sound follows its rpm through
+// `pitch`); the audio system applies them every frame.
 #include <string>
 
 #include "platform/engine/core/Component.h"
@@ -25,13 +27,20 @@ public:
             .field("loop", &AudioSource::loop)
             .field("playOnAwake", &AudioSource::playOnAwake)
             .field("isMusic", &AudioSource::isMusic);
+        b.command("Play", &AudioSource::play).command("Stop", &AudioSource::stop);
     }
     void start() override;
+    void update() override;
     void onDisable() override;
     void onDestroy() override;
     int channel = -1;  // mixer channel while playing (audio system's)
+    // Seconds since play() (game time), for one-shot clips without a device.
+    float playedSeconds() const { return played_; }
+
 private:
+    friend class AudioSystem;
     bool playing_ = false;
+    float played_ = 0;
 };
 
 }  // namespace dune

@@ -33,11 +33,12 @@ public:
     Color color{1, 1, 1, 1};
     std::string sprite;  // a named procedural sprite ("rounded", "circle", "star", "lock", ...) or empty for a plain rect
     FillMethod fillMethod = FillMethod::None;
+    bool raycastTarget = true;  // catches pointers (and so blocks widgets behind it)
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float v);  // kept within 0..1
     template <class B>
     static void describe(B& b) {
-        b.field("color", &Image::color).field("sprite", &Image::sprite).field("fillMethod", &Image::fillMethod).field("fillAmount", &Image::fillAmount_);
+        b.field("color", &Image::color).field("sprite", &Image::sprite).field("fillMethod", &Image::fillMethod).field("fillAmount", &Image::fillAmount_).field("raycastTarget", &Image::raycastTarget);
     }
 private:
     float fillAmount_ = 1;
@@ -83,8 +84,20 @@ public:
     float value() const { return value_; }
     void setValue(float v);  // kept within 0..1; runs onValueChanged when it changes
     CommandList onValueChanged;
+    bool interactable = true;
+    Color backgroundColor{0.12f, 0.14f, 0.2f, 0.85f};
+    Color fillColor{0.23f, 0.85f, 0.45f, 1};
+    Color handleColor{1, 1, 1, 1};
+    bool dragging = false;  // held by a pointer now
     template <class B>
-    static void describe(B& b) { b.field("value", &Slider::value_).field("onValueChanged", &Slider::onValueChanged); }
+    static void describe(B& b) {
+        b.field("value", &Slider::value_)
+            .field("onValueChanged", &Slider::onValueChanged)
+            .field("interactable", &Slider::interactable)
+            .field("backgroundColor", &Slider::backgroundColor)
+            .field("fillColor", &Slider::fillColor)
+            .field("handleColor", &Slider::handleColor);
+    }
 private:
     float value_ = 0;
 };

@@ -1,0 +1,167 @@
+#include "platform/engine/audio/AudioSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+
+namespace dune {
+
+namespace {
+
+// Replaces the channel's dry signal with its clip resampled at the voice's pitch.
+void pitchEffect(int, void* stream, int len, void* udata) {
+    auto* v = static_cast<AudioSystem::Voice*>(udata);
+    auto* out = static_cast<Sint16*>(stream);
+    const int frames = len / 4;
+    const Clip* clip = v->clip;
+    if (!clip || clip->samples.empty()) return;
+    const auto& s = clip->samples;
+    const double n = static_cast<double>(s.size());
+    const double step = std::clamp(v->pitch.load(std::memory_order_relaxed), 0.05f, 4.0f) * clip->rate / 44100.0;
+    double phase = v->phase;
+    for (int i = 0; i < frames; ++i) {
+        float x = 0;
+        if (phase < n) {
+            size_t a = static_cast<size_t>(phase);
+            size_t b = a + 1 < s.size() ? a + 1 : (v->loop ? 0 : a);
+            float f = static_cast<float>(phase - a);
+            x = s[a] + (s[b] - s[a]) * f;
+        }
+        Sint16 q = static_cast<Sint16>(std::clamp(x, -1.0f, 1.0f) * 32000.0f);
+        out[2 * i] = q;
+        out[2 * i + 1] = q;
+        phase += step;
+        if (phase >= n && v->loop) phase = std::fmod(phase, n);
+    }
+    v->phase = phase;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioSystem> AudioSystem::open(std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("audio: SDL audio would not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Exactly 44.1 kHz, 16-bit stereo: the pitch effect writes that format.
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        error = std::string("audio: no audio device opened: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    std::unique_ptr<AudioSystem> sys(new AudioSystem());
+    sys->clips_ = ClipLibrary::synthesizeAll();
+    return sys;
+}
+
+AudioSystem::~AudioSystem() {
+    for (int ch = 0; ch < kChannels; ++ch) release(ch);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioSystem::play(AudioSource& source) {
+    const Clip* clip = clips_.find(source.clip);
+    if (!clip) {
+        if (std::find(reportedMissing_.begin(), reportedMissing_.end(), source.clip) == reportedMissing_.end()) {
+            reportedMissing_.push_back(source.clip);
+            Log::error("AudioSource on \"" + source.gameObject().path() + "\": no clip named \"" + source.clip + "\"");
+        }
+        return;
+    }
+    int ch = -1;
+    for (int i = 0; i < kChannels; ++i)
+        if (!voices_[i].owner.get() && !Mix_Playing(i)) {
+            ch = i;
+            break;
+        }
+    if (ch < 0) return;  // every channel busy: this one stays silent
+    // The chunk carries the clip's length (one-shots end with it); the effect supplies the sound.
+    Voice& v = voices_[ch];
+    v.clip = clip;
+    v.phase = 0;
+    v.loop = source.loop;
+    v.pitch.store(source.pitch);
+    v.owner = source.handleAs<AudioSource>();
+    // A silent carrier chunk of the clip's length at the source's pitch.
+    auto frames = static_cast<Uint32>(clip->samples.size() / std::clamp(source.pitch, 0.05f, 4.0f));
+    if (source.loop) frames = 4410;
+    auto* buffer = static_cast<Uint8*>(SDL_calloc(frames, 4));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer, frames * 4);
+    if (!chunk) {
+        SDL_free(buffer);
+        v.owner = {};
+        return;
+    }
+    chunk->allocated = 1;  // frees the buffer with the chunk
+    Mix_RegisterEffect(ch, pitchEffect, nullptr, &v);
+    float master = Engine::current() ? Engine::current()->app().masterVolume : 1.0f;
+    Mix_Volume(ch, static_cast<int>(128 * std::clamp(source.volume, 0.0f, 1.0f) * std::clamp(master, 0.0f, 1.0f)));
+    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) {
+        Mix_UnregisterAllEffects(ch);
+        Mix_FreeChunk(chunk);
+        v.owner = {};
+        return;
+    }
+    carriers_[ch] = chunk;
+    source.channel = ch;
+    if (paused_) Mix_Pause(ch);
+}
+
+void AudioSystem::release(int ch) {
+    Mix_HaltChannel(ch);
+    Voice& v = voices_[ch];
+    v.clip = nullptr;
+    v.owner = {};
+    if (Mix_Chunk* c = carriers_[ch]) {
+        carriers_[ch] = nullptr;
+        Mix_FreeChunk(c);
+    }
+}
+
+void AudioSystem::stop(AudioSource& source) {
+    int ch = source.channel;
+    if (ch >= 0 && ch < kChannels && voices_[ch].owner.bits() == source.handle().bits()) release(ch);
+    source.channel = -1;
+}
+
+void AudioSystem::endGui(Engine& engine) {
+    const AppState& app = engine.app();
+    if (app.audioPaused != paused_) {
+        paused_ = app.audioPaused;
+        if (paused_) Mix_Pause(-1);
+        else Mix_Resume(-1);
+    }
+    const float master = std::clamp(app.masterVolume, 0.0f, 1.0f);
+    for (int ch = 0; ch < kChannels; ++ch) {
+        Voice& v = voices_[ch];
+        if (!v.owner.bits()) continue;
+        AudioSource* s = v.owner.get();
+        if (!s) {  // its object is gone
+            release(ch);
+            continue;
+        }
+        if (!Mix_Playing(ch)) {
+            s->playing_ = false;
+            s->channel = -1;
+            release(ch);
+            continue;
+        }
+        v.pitch.store(s->pitch, std::memory_order_relaxed);
+        Mix_Volume(ch, static_cast<int>(128 * std::clamp(s->volume, 0.0f, 1.0f) * master));
+    }
+}
+
+void AudioSystem::sceneUnloading(Engine&) {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (voices_[ch].owner.bits()) release(ch);
+}
+
+}  // namespace dune

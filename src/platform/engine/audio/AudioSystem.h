@@ -1,0 +1,52 @@
+#pragma once
+// The audio device on SDL2_mixer: one mixer channel per playing source, the master volume and
+// pause-all from the app state, pitch by resampling the clip on its channel.
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/audio/ClipLibrary.h"
+#include "platform/engine/core/EngineSystem.h"
+#include "platform/engine/core/Handles.h"
+
+struct Mix_Chunk;
+
+namespace dune {
+
+class AudioSource;
+
+class AudioSystem : public EngineSystem {
+public:
+    // Opens the device and synthesizes the clips; null with `error` set when no device opens.
+    static std::unique_ptr<AudioSystem> open(std::string& error);
+    ~AudioSystem() override;
+
+    void play(AudioSource& source);
+    void stop(AudioSource& source);
+
+    void endGui(Engine& engine) override;  // applies volumes, pitch, pause; notices finished clips
+    void sceneUnloading(Engine& engine) override;
+    const ClipLibrary& clips() const { return clips_; }
+
+    static constexpr int kChannels = 32;
+    struct Voice {
+        const Clip* clip = nullptr;
+        double phase = 0;
+        bool loop = false;
+        std::atomic<float> pitch{1};
+        Handle<AudioSource> owner;
+    };
+
+private:
+    AudioSystem() = default;
+    void release(int channel);  // halts the channel and frees its carrier chunk
+    ClipLibrary clips_;
+    std::array<Voice, kChannels> voices_;
+    std::array<Mix_Chunk*, kChannels> carriers_{};
+    bool paused_ = false;
+    std::vector<std::string> reportedMissing_;
+};
+
+}  // namespace dune

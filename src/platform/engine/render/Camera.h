@@ -1,0 +1,28 @@
+#pragma once
+// A view into the scene from its object (looking along the object's +z). The first active and
+// enabled camera renders; the others wait.
+#include "platform/engine/core/Component.h"
+
+namespace dune {
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1500;
+    Color clearColor{0.53f, 0.74f, 0.93f, 1};
+    bool drawSky = true;     // the sky gradient instead of the flat clear colour
+    template <class B>
+    static void describe(B& b) {
+        b.field("fieldOfView", &Camera::fieldOfView)
+            .field("nearClip", &Camera::nearClip)
+            .field("farClip", &Camera::farClip)
+            .field("clearColor", &Camera::clearColor)
+            .field("drawSky", &Camera::drawSky);
+    }
+    // View and projection for a viewport of the given aspect ratio.
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix(float aspect) const;
+};
+
+}  // namespace dune

@@ -1,0 +1,9 @@
+#include "platform/engine/render/Light.h"
+
+#include "platform/engine/core/SceneObject.h"
+
+namespace dune {
+
+Vec3 Light::direction() const { return glm::normalize(gameObject().forward()); }
+
+}  // namespace dune

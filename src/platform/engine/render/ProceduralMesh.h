@@ -1,0 +1,35 @@
+#pragma once
+// Builds the low-poly meshes a MeshRenderer names: flat-shaded triangle lists with per-vertex
+// shade (windows on the car body, hubs on wheels) and texture coordinates in metres for the
+// patterned looks (track stripes, finish checker, ground tiles).
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/Types.h"
+
+namespace dune {
+
+class MeshRenderer;
+
+struct MeshVertex {
+    Vec3 position{0};
+    Vec3 normal{0, 1, 0};
+    Vec2 uv{0};
+    Vec3 shade{1};  // multiplies the material colour
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;  // three per triangle
+    size_t triangleCount() const { return vertices.size() / 3; }
+};
+
+// Every mesh kind's name.
+const std::vector<std::string>& meshKinds();
+bool isMeshKind(const std::string& kind);
+
+// The mesh for a renderer's kind and parameters; empty for an unknown kind.
+MeshData buildProceduralMesh(const MeshRenderer& r);
+// A key that is equal for renderers that build the same mesh (for sharing GPU buffers).
+std::string meshCacheKey(const MeshRenderer& r);
+
+}  // namespace dune
