@@ -1,11 +1,40 @@
-#include <CLI/CLI.hpp>
+// Dunebolt: the command line decides the run; GameSession builds it; the frame loop or the
+// automation driver runs it.
+#include <fstream>
+#include <iostream>
 
-#include "app/Registration.h"
-#include "platform/engine/core/Log.h"
+#include "app/CommandLine.h"
+#include "app/DataCheck.h"
+#include "app/GameLoop.h"
+#include "app/GameSession.h"
+#include "app/automation/AutomationDriver.h"
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Dunebolt: stunt driving on elevated courses"};
-    CLI11_PARSE(cli, argc, argv);
-    dune::registerAllComponents();
-    return 0;
+    dune::AppOptions options;
+    if (int code = dune::parseCommandLine(argc, argv, options); code >= 0) return code;
+    if (options.checkData) return dune::checkSceneData(options, std::cout);
+
+    std::string error;
+    if (options.automation) {
+        std::ios::sync_with_stdio(false);
+        dune::AutomationDriver driver(std::cout);  // log lines become events from here on
+        auto session = dune::GameSession::create(options, error);
+        if (!session) {
+            std::cerr << "dunebolt: " << error << "\n";
+            return 1;
+        }
+        if (options.scriptFile.empty()) return driver.run(*session, std::cin);
+        std::ifstream script(options.scriptFile);
+        if (!script) {
+            std::cerr << "dunebolt: cannot read the script " << options.scriptFile << "\n";
+            return 1;
+        }
+        return driver.run(*session, script);
+    }
+    auto session = dune::GameSession::create(options, error);
+    if (!session) {
+        std::cerr << "dunebolt: " << error << "\n";
+        return 1;
+    }
+    return dune::runGameLoop(*session);
 }

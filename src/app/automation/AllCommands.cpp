@@ -1,7 +1,17 @@
 #include "app/automation/CommandTable.h"
+#include "app/automation/CoreCommands.h"
 
 namespace dune {
 
-void registerAllCommands(CommandTable& table) {}
+// One line per command group. A later add() of a name replaces an earlier one, so the
+// placeholders come first and the subsystems' own groups after them.
+void registerAllCommands(CommandTable& table) {
+    registerPendingServiceCommands(table);
+    registerSceneCommands(table);
+    registerStateCommands(table);
+    registerObjectCommands(table);
+    registerInputCommands(table);
+    registerScreenshotCommands(table);
+}
 
 }  // namespace dune

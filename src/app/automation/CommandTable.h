@@ -13,6 +13,7 @@ namespace dune {
 class Engine;
 class SceneObject;
 class Component;
+class Presentation;
 using Json = nlohmann::json;
 
 // A bad command: the driver answers {"ok":false,"error":what()} and goes on.
@@ -34,6 +35,8 @@ public:
     virtual Component& component(const Json& cmd) = 0;
     // Whether this run renders (--offscreen) or is headless.
     virtual bool renders() const = 0;
+    // The offscreen surface when the run renders, else null.
+    virtual Presentation* presentation() = 0;
 };
 
 // Returns the reply's extra fields (an object, possibly empty); the driver adds "ok":true.

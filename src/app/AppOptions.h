@@ -1,0 +1,39 @@
+#pragma once
+// Everything the command line decides about one run of the game. Flags are declared in
+// CommandLine.cpp; add a member here and its flag there.
+#include <optional>
+#include <string>
+
+namespace dune {
+
+struct AppOptions {
+    // How the game shows itself.
+    bool headless = false;    // no window, no audio device, no drawing
+    bool offscreen = false;   // renders every frame into an offscreen surface (screenshots without a display)
+    bool fullscreen = false;
+    int width = 1280, height = 720;
+
+    // The QA console (automation driver): commands from stdin, or from scriptFile when set.
+    bool automation = false;
+    std::string scriptFile;
+
+    // Scene data and saved progress.
+    bool checkData = false;   // validate every scene and exit
+    std::string dataDir;      // empty: the compiled-in assets (or DUNEBOLT_DATA)
+    std::string profileDir;   // empty: the player's data folder
+
+    // Where the run starts and how long it lasts.
+    std::string scene;             // empty: the first scene of the game
+    std::optional<long> frames;    // stop after this many frames
+    std::string screenshotFile;    // written after the last frame (needs rendering)
+    std::optional<int> car;        // 1..5: as if the garage had chosen it
+    std::optional<int> level;      // 1..20: as if the carousel had chosen it
+
+    // Offline services.
+    std::string ads = "on";        // on | off | fail
+    std::string social = "ok";     // ok | fail
+
+    bool renders() const { return !headless; }
+};
+
+}  // namespace dune

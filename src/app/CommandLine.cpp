@@ -1,0 +1,62 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+namespace dune {
+namespace {
+
+// "1280x720" -> width, height.
+std::string readSize(const std::string& text, AppOptions& o) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 160 || h < 120 ||
+        w > 16384 || h > 16384)
+        return "--size takes WIDTHxHEIGHT, for example 1280x720 (at least 160x120), not \"" + text + "\"";
+    o.width = w;
+    o.height = h;
+    return {};
+}
+
+}  // namespace
+
+int parseCommandLine(int argc, char** argv, AppOptions& o) {
+    CLI::App cli{"Dunebolt: stunt driving on elevated courses"};
+    cli.get_formatter()->column_width(34);
+
+    auto* headless = cli.add_flag("--headless", o.headless, "Run without a window, audio or drawing (same frame loop, same physics)");
+    auto* offscreen = cli.add_flag("--offscreen", o.offscreen, "Render into an offscreen surface instead of a window (no display needed)");
+    headless->excludes(offscreen);
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    std::string size;
+    cli.add_option("--size", size, "Window size WIDTHxHEIGHT (default 1280x720)");
+
+    cli.add_flag("--automation", o.automation, "QA console: JSON commands on stdin, one reply per line on stdout");
+    cli.add_option("--script", o.scriptFile, "Read the automation commands from FILE instead of stdin (implies --automation)")
+        ->check(CLI::ExistingFile);
+
+    cli.add_flag("--check-data", o.checkData, "Validate every scene of the data folder and exit (non-zero on any error)");
+    cli.add_option("--data", o.dataDir, "Scene data folder (default: the game's own assets)")->check(CLI::ExistingDirectory);
+    cli.add_option("--profile", o.profileDir, "Folder of the saved progress (default: $XDG_DATA_HOME/dunebolt)");
+
+    cli.add_option("--scene", o.scene, "First scene to open (default: Splash)");
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", o.screenshotFile, "Write the last frame as PNG to FILE (needs a window or --offscreen)");
+    cli.add_option("--car", o.car, "Choose car N (1-5) as the garage would")->check(CLI::Range(1, 5));
+    cli.add_option("--level", o.level, "Choose level N (1-20) as the level carousel would")->check(CLI::Range(1, 20));
+
+    cli.add_option("--ads", o.ads, "Offline advertisements: on (test cards), off (never ready), fail (every show fails)")
+        ->check(CLI::IsMember({"on", "off", "fail"}));
+    cli.add_option("--social", o.social, "Offline game services sign-in: ok or fail")->check(CLI::IsMember({"ok", "fail"}));
+
+    try {
+        cli.parse(argc, argv);
+        if (!size.empty())
+            if (std::string error = readSize(size, o); !error.empty()) throw CLI::ValidationError(error);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (!o.scriptFile.empty()) o.automation = true;
+    return -1;
+}
+
+}  // namespace dune

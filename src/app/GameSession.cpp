@@ -1,0 +1,78 @@
+#include "app/GameSession.h"
+
+#include <filesystem>
+
+#include "app/FirstScene.h"
+#include "app/Registration.h"
+#include "app/ServiceSetup.h"
+#include "platform/engine/data/SceneLoader.h"
+#include "platform/engine/prefs/PreferenceStore.h"
+#include "state/CrossSceneState.h"
+
+namespace dune {
+namespace fs = std::filesystem;
+
+std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std::string& error) {
+    registerAllComponents();
+    // Choices a player would have made on the garage and carousel screens.
+    if (options.car) SelectCarState::carPlay(*options.car) = true;
+    if (options.level) SelectLevelState::levelPlay(*options.level) = true;
+
+    std::unique_ptr<GameSession> s(new GameSession(options));
+    fs::path data = options.dataDir.empty() ? SceneFiles::defaultRoot() : fs::path(options.dataDir);
+    std::error_code ec;
+    if (!fs::is_directory(data / "scenes", ec)) {
+        error = "no scene folder at " + (data / "scenes").string() + " (--data names the folder that holds scenes/)";
+        return nullptr;
+    }
+    s->scenes_ = std::make_shared<SceneFiles>(data);
+
+    s->engine_ = std::make_unique<Engine>();
+    Engine& engine = *s->engine_;
+    engine.setSceneSource(s->scenes_);
+    engine.setPrefs(PreferenceStore::open(options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir)));
+
+    if (options.automation)
+        installScriptedServices(engine, options);
+    else
+        installOfflineServices(engine, options);
+
+    engine.app().headless = options.headless;
+    if (options.headless) {
+        installHeadlessSystems(engine);
+    } else {
+        PresentationOptions p;
+        p.offscreen = options.offscreen;
+        p.fullscreen = options.fullscreen;
+        p.width = options.width;
+        p.height = options.height;
+        p.audio = !options.automation && !options.offscreen;
+        p.vsync = !options.offscreen;
+        p.screenshotDir = (options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir)).string();
+        std::string why;
+        s->presentation_ = Presentation::create(engine, p, why);
+        if (!s->presentation_) {
+            error = (options.offscreen ? "cannot render offscreen: " : "cannot open the game window: ") + why +
+                    (options.offscreen ? "" : ". Without a display, run with --headless (no drawing) or --offscreen (renders to an offscreen surface)");
+            return nullptr;
+        }
+        engine.app().headless = false;
+    }
+    return s;
+}
+
+GameSession::~GameSession() {
+    engine_.reset();
+    presentation_.reset();
+}
+
+std::string GameSession::firstScene() const { return options_.scene.empty() ? kFirstScene : options_.scene; }
+
+bool GameSession::frame(float dt) {
+    if (presentation_ && !presentation_->pumpEvents()) return false;
+    engine_->frame(dt);
+    if (presentation_) presentation_->present();
+    return true;
+}
+
+}  // namespace dune

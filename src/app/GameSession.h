@@ -1,0 +1,43 @@
+#pragma once
+// One run of the game: the engine with its scene data, saved progress, services and systems,
+// and the window (or offscreen surface) when the run renders.
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/render/Presentation.h"
+
+namespace dune {
+
+class SceneFiles;
+
+class GameSession {
+public:
+    // Builds everything the options ask for. Null with `error` set when something is missing
+    // (no display for a window, no scene folder).
+    static std::unique_ptr<GameSession> create(const AppOptions& options, std::string& error);
+    ~GameSession();
+
+    Engine& engine() { return *engine_; }
+    Presentation* presentation() { return presentation_.get(); }
+    SceneFiles& scenes() { return *scenes_; }
+    const AppOptions& options() const { return options_; }
+
+    // The scene a run opens: --scene, else the game's first scene.
+    std::string firstScene() const;
+    // Runs one whole frame: device events, the engine's frame, presenting it.
+    // False once the player closed the window.
+    bool frame(float realDeltaSeconds);
+
+private:
+    explicit GameSession(const AppOptions& options) : options_(options) {}
+    AppOptions options_;
+    std::shared_ptr<SceneFiles> scenes_;
+    // Declared before the engine so that the engine (with the systems the presentation put into
+    // it) goes first and the window closes last.
+    std::unique_ptr<Presentation> presentation_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace dune

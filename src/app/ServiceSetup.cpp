@@ -1,0 +1,17 @@
+#include "app/ServiceSetup.h"
+
+#include "platform/engine/core/Engine.h"
+
+namespace dune {
+
+// Each service family installs its implementation into engine.services() here, one call per
+// family (advertising, game services, the operating system bridge). A family that installs
+// nothing leaves the game without that service, which the game treats as "not ready".
+
+void installOfflineServices(Engine& engine, const AppOptions& options) {
+}
+
+void installScriptedServices(Engine& engine, const AppOptions& options) {
+}
+
+}  // namespace dune

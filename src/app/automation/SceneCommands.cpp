@@ -1,0 +1,52 @@
+// load, step, engine: scenes and frames.
+#include "app/FirstScene.h"
+#include "app/automation/CoreCommands.h"
+#include "app/automation/ObjectAddress.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/data/FieldCodecs.h"
+
+namespace dune {
+namespace {
+
+Json load(CommandContext& ctx, const Json& cmd) {
+    std::string scene = cmd.contains("scene") ? stringField(cmd, "scene") : kFirstScene;
+    Engine& engine = ctx.engine();
+    if (!engine.sceneSource() || !engine.sceneSource()->has(scene)) {
+        engine.loadScene(scene);  // logs the engine's error line, as the game's own request would
+        throw CommandError("there is no scene \"" + scene + "\"");
+    }
+    if (!engine.loadSceneNow(scene))
+        throw CommandError("scene \"" + scene + "\" could not be loaded (see the error log line)");
+    return {{"scene", scene}};
+}
+
+Json step(CommandContext& ctx, const Json& cmd) {
+    int frames = cmd.contains("frames") ? intField(cmd, "frames") : 1;
+    double dt = cmd.contains("dt") ? numberField(cmd, "dt") : 1.0 / 60.0;
+    if (frames < 0 || frames > 1000000) throw CommandError("field \"frames\" must be 0 to 1000000");
+    if (!(dt > 0 && dt <= 1)) throw CommandError("field \"dt\" must be more than 0 and at most 1 second");
+    ctx.runFrames(frames, static_cast<float>(dt));
+    const Engine& e = ctx.engine();
+    return {{"frame", e.time().frameCount}, {"time", e.time().time}};
+}
+
+Json engineState(CommandContext& ctx, const Json&) {
+    Engine& e = ctx.engine();
+    return {{"scene", e.scene().name()},
+            {"timeScale", codec::floatJson(e.time().timeScale)},
+            {"masterVolume", codec::floatJson(e.app().masterVolume)},
+            {"audioPaused", e.app().audioPaused},
+            {"sleepTimeout", e.app().sleepTimeout},
+            {"frame", e.time().frameCount},
+            {"time", e.time().time}};
+}
+
+}  // namespace
+
+void registerSceneCommands(CommandTable& table) {
+    table.add("load", load);
+    table.add("step", step);
+    table.add("engine", engineState);
+}
+
+}  // namespace dune
