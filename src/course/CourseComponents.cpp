@@ -1,7 +1,36 @@
 #include "course/CourseComponents.h"
 
+#include "course/AccelerometerInput.h"
+#include "course/CarChange.h"
+#include "course/Force.h"
+#include "course/GameOver.h"
+#include "course/Hit.h"
+#include "course/LevelCompleted.h"
+#include "course/LevelManager.h"
+#include "course/Rotators.h"
+#include "course/Throw.h"
+#include "platform/engine/data/Registry.h"
+
 namespace dune {
 
-void registerCourseComponents() {}
+void registerCourseComponents() {
+    registerComponent<LevelManager>("LevelManager");
+    registerComponent<CarChange>("CarChange");
+    registerComponent<LevelCompleted>("LevelCompleted");
+    registerComponent<GameOver>("GameOver");
+    registerComponent<AccelerometerInput>("AccelerometerInput");
+    registerComponent<Hit>("Hit");
+    registerComponent<Force>("Force");
+    registerComponent<Throw>("Throw");
+    registerComponent<tubeRotaion>("tubeRotaion");
+    registerComponent<CarRotation>("CarRotation");
+    registerComponent<FanRotate>("FanRotate");
+    registerComponent<GameManager1>("GameManager1");
+
+    // Class-level constants, readable through the automation driver.
+    Registry::global()
+        .statics("LevelManager")
+        .constant("kTopSpeed", &LevelManager::kTopSpeed);
+}
 
 }  // namespace dune

@@ -1,0 +1,208 @@
+#include "course/LevelManager.h"
+
+#include <cstdio>
+
+#include "course/CourseHelpers.h"
+#include "course/LevelTable.h"
+#include "course/VehicleRules.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/prefs/PreferenceStore.h"
+#include "services/AchievementResource.h"
+#include "state/Coins.h"
+#include "state/PrefKeys.h"
+
+namespace dune {
+
+std::string formatClock(float seconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(seconds));
+    return text;
+}
+
+namespace {
+void setActive(const ObjectRef& ref, bool active) {
+    if (SceneObject* o = ref.get()) o->setActive(active);
+}
+bool activeInHierarchy(const ObjectRef& ref) {
+    SceneObject* o = ref.get();
+    return o && o->activeInHierarchy();
+}
+void setSourceVolume(const TemplateRef& ref, float volume) {
+    if (SceneObject* o = ref.get())
+        if (auto* source = o->getComponent<AudioSource>()) source->volume = volume;
+}
+}  // namespace
+
+void LevelManager::awake() {
+    // The game's rules for the car: speed by the chosen car, controls laid out by mode.
+    installCourseVehicleRules();
+    engine().app().emulateTilt = SelectCarState::Tilt;
+}
+
+void LevelManager::onDestroy() { engine().app().emulateTilt = false; }
+
+void LevelManager::start() {
+    vehicleController = engine().findComponent<VehicleController>();
+    chaseCamera = engine().findComponent<ChaseCamera>();
+
+    TimerClockValue = 0;
+    Timer = false;
+
+    if (SceneObject* music = MusicVolumeAudioSource.get()) engine().spawn(*music, music->position(), music->rotation());
+    if (SceneObject* fx = SoundFxVolumeAudioSource.get()) engine().spawn(*fx, fx->position(), fx->rotation());
+
+    setActive(pauseButton, false);
+
+    if (SceneObject* panel = UpgradePanel.get()) upgradePanel = panel->getComponent<Animator>();
+
+    for (int n = 1; n <= kLevels; ++n) {
+        if (!SelectLevelState::levelPlay(n)) continue;
+        TrophyValue = leveltable::targetTime(n);
+        setActive(levelRoot(n), true);
+        if (leveltable::highCameraAtStart(n)) setCameraHeight(leveltable::kHighCamera);
+    }
+}
+
+void LevelManager::setCameraHeight(float height) {
+    if (ChaseCamera* cam = chaseCamera.get()) cam->height = height;
+}
+
+void LevelManager::update() {
+    // 1. Pause button.
+    if (Timer) setActive(pauseButton, true);
+
+    // 2. Back key raises a lowered upgrade panel.
+    if (engine().input().backDown() && upgradePanelDownAnimation) {
+        if (Animator* anim = upgradePanel.get()) anim->play("UpgradePanelUp");
+        upgradePanelDownAnimation = false;
+    }
+
+    tickClock();
+    refreshTexts();
+    applyVolumes();
+    hideControlsAfterRun();
+
+    // 7. Top speed.
+    if (VehicleController* car = vehicleController.get())
+        if (car->speed >= kTopSpeed) reportAchievement(AchievementResource::achievement_like_the_wind, topSpeedReported_);
+
+    // 8. High camera.
+    for (int n = 12; n <= 14; ++n)
+        if (leveltable::highCameraEveryFrame(n) && SelectLevelState::levelPlay(n)) setCameraHeight(leveltable::kHighCamera);
+
+    // 9. A finished skip video carries the player to the next level.
+    if (videoAds->skipLevelVideo) {
+        NEXTLEVEL();
+        videoAds->skipLevelVideo = false;
+    }
+}
+
+void LevelManager::tickClock() {
+    if (!Timer || activeInHierarchy(LevelComplete) || activeInHierarchy(GameOverPanel)) return;
+    Timer = false;
+    TimerClockValue += 1;
+    WaitAndActive1(1);
+}
+
+void LevelManager::WaitAndActive1(float waitTime) {
+    invoke(waitTime, [] { LevelRunState::Timer = true; });
+}
+
+void LevelManager::refreshTexts() {
+    if (Text* t = TimerClockText.get()) t->text = formatClock(TimerClockValue);
+    if (Text* t = TrophyText.get()) t->text = formatClock(TrophyValue);
+}
+
+void LevelManager::applyVolumes() {
+    setSourceVolume(MusicVolumeAudioSource, SelectCarState::MusicVolumeSliderValue);
+    setSourceVolume(SoundFxVolumeAudioSource, SelectCarState::SoundFxVolumeSliderValue);
+    engine().app().masterVolume = SelectCarState::MasterVolumeSliderValue;
+}
+
+void LevelManager::hideControlsAfterRun() {
+    if (!GameOverState::gameOverValue && !LevelCompletedState::LevelCompleteValue) return;
+    setActive(gas, false);
+    setActive(brake, false);
+    setActive(right, false);
+    setActive(left, false);
+    setActive(pauseButton, false);
+}
+
+// --- Commands ---
+
+void LevelManager::PAUSE() {
+    playClickSound(*this, ButtonClickAudioSource);
+    engine().time().timeScale = 0;
+    setActive(PausePanel, true);
+    setActive(pauseButton, false);
+    videoAds->ShowAd();
+    engine().app().audioPaused = true;
+}
+
+void LevelManager::PLAY() {
+    playClickSound(*this, ButtonClickAudioSource);
+    engine().time().timeScale = 1;
+    setActive(PausePanel, false);
+    setActive(pauseButton, true);
+    engine().app().audioPaused = false;
+}
+
+void LevelManager::HOME() {
+    playClickSound(*this, ButtonClickAudioSource);
+    engine().time().timeScale = 1;
+    engine().loadScene("SelectCarScene");
+    setActive(PausePanel, false);
+    setActive(pauseButton, true);
+    engine().app().audioPaused = false;
+}
+
+void LevelManager::UPGRADE() {
+    playClickSound(*this, ButtonClickAudioSource);
+    if (Animator* anim = upgradePanel.get()) anim->play("UpgradePanelDown");
+    upgradePanelDownAnimation = true;
+    engine().app().audioPaused = false;
+}
+
+void LevelManager::RESTART() {
+    playClickSound(*this, ButtonClickAudioSource);
+    engine().time().timeScale = 1;
+    setActive(GameOverPanel, false);
+    setActive(PausePanel, false);
+    setActive(pauseButton, true);
+    std::string scene = chosenCourseScene();
+    if (!scene.empty()) engine().loadScene(scene);
+    engine().app().audioPaused = false;
+}
+
+void LevelManager::SKIP_LEVEL() {
+    playClickSound(*this, ButtonClickAudioSource);
+    skipLevel = true;
+    videoAds->ShowRewardedAd();
+}
+
+void LevelManager::FREE_COINS() {
+    playClickSound(*this, ButtonClickAudioSource);
+    videoAds->ShowRewardedAd();
+}
+
+void LevelManager::NEXTLEVEL() {
+    playClickSound(*this, ButtonClickAudioSource);
+    setActive(LevelComplete, false);
+    setActive(pauseButton, true);
+    if (int level = firstActiveLevel()) {
+        SelectLevelState::levelPlay(level) = false;
+        SelectLevelState::levelPlay(level == kLevels ? 1 : level + 1) = true;
+        PreferenceStore& prefs = engine().prefs();
+        const std::string key = prefkeys::levelComplete(level);
+        if (prefs.getInt(key) == 0) {
+            prefs.setInt(key, 1);
+            if (level == 1) prefs.setInt(prefkeys::kTotalCoins, 500);
+            else addCoins(prefs, 500);
+        }
+    }
+    std::string scene = chosenCourseScene();
+    if (!scene.empty()) engine().loadScene(scene);
+}
+
+}  // namespace dune

@@ -1,0 +1,22 @@
+#pragma once
+// The game's two rules for the car controller, plugged in when a course starts:
+// - speed value: |body velocity| x the chosen car's factor (the highest-numbered set car flag
+//   wins); with no car chosen the value is left as it was;
+// - control layout by mode: tilt shows only gas and brake (brake where the left steering
+//   button was); touch shows all five, brake at its default place, handbrake out of view.
+#include <optional>
+
+#include "platform/engine/core/Types.h"
+
+namespace dune {
+
+class VehicleController;
+
+std::optional<float> courseSpeedValue(const Vec3& bodyVelocity);
+void layOutCourseControls(VehicleController& car);
+void installCourseVehicleRules();
+
+// The handbrake's place in touch mode (canvas units), out of view.
+inline const Vec3 kHandbrakeTouchPosition{-800, 110, 0};
+
+}  // namespace dune

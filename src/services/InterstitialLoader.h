@@ -1,0 +1,63 @@
+#pragma once
+// Requests an interstitial from the second ad network after a crash and shows it the moment it
+// has loaded; disposes it when it is closed, or when the course scene unloads first.
+#include <memory>
+
+#include "platform/ads/InterstitialNetwork.h"
+#include "platform/engine/core/Component.h"
+#include <stdexcept>
+
+#include "platform/engine/data/FieldCodecs.h"
+
+namespace dune {
+
+template <>
+struct FieldCodec<std::shared_ptr<InterstitialAd>> {
+    static const char* kind() { return "interstitial"; }
+    static Json toJson(const std::shared_ptr<InterstitialAd>& ad) {
+        if (!ad) return nullptr;
+        return Json{{"placement", ad->placement()}, {"disposed", ad->isDisposed()}};
+    }
+    static void set(std::shared_ptr<InterstitialAd>&, const Json&) {
+        throw std::runtime_error("interstitialAd is created by LoadInterstitial only");
+    }
+    static void read(std::shared_ptr<InterstitialAd>&, const Json&, LoadContext&) {
+        throw std::runtime_error("interstitialAd is created by LoadInterstitial only");
+    }
+    static void remap(std::shared_ptr<InterstitialAd>&, const std::function<ObjectHandle(ObjectHandle)>&) {}
+};
+
+class InterstitialLoader : public Component {
+public:
+    InterstitialLoader() = default;
+    // A copy starts idle: it never shares the original's interstitial.
+    InterstitialLoader(const InterstitialLoader& other) : Component(other) {}
+
+    std::shared_ptr<InterstitialAd> interstitialAd;
+    bool isLoaded = false;
+    bool didClose = false;
+
+    void LoadInterstitial();
+    void ShowInterstitial();
+    void onDestroy() override;
+
+    template <class B>
+    static void describe(B& b) {
+        b.field("interstitialAd", &InterstitialLoader::interstitialAd)
+            .field("isLoaded", &InterstitialLoader::isLoaded)
+            .field("didClose", &InterstitialLoader::didClose);
+        b.command("LoadInterstitial", &InterstitialLoader::LoadInterstitial)
+            .command("ShowInterstitial", &InterstitialLoader::ShowInterstitial);
+    }
+
+private:
+    // What the activity callback needs to know once this component has gone.
+    struct Afterlife {
+        bool didClose = false;
+    };
+    void onLoaded();
+    void onClosed();
+    std::shared_ptr<Afterlife> afterlife_ = std::make_shared<Afterlife>();
+};
+
+}  // namespace dune
