@@ -1,6 +1,8 @@
 #include "course/CourseComponents.h"
 
 #include "course/AccelerometerInput.h"
+#include "course/Autopilot.h"
+#include "course/AutopilotPath.h"
 #include "course/CarChange.h"
 #include "course/Force.h"
 #include "course/GameOver.h"
@@ -26,6 +28,8 @@ void registerCourseComponents() {
     registerComponent<CarRotation>("CarRotation");
     registerComponent<FanRotate>("FanRotate");
     registerComponent<GameManager1>("GameManager1");
+    registerComponent<AutopilotPath>("AutopilotPath");
+    registerComponent<Autopilot>("Autopilot");
 
     // Class-level constants, readable through the automation driver.
     Registry::global()

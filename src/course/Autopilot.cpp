@@ -1,0 +1,184 @@
+#include "course/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "course/AutopilotPath.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/physics/RigidBody.h"
+#include "platform/vehicle/ControlButton.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace dune {
+
+namespace {
+constexpr auto kSource = ControlButton::Source::Script;
+
+void hold(ControlButton* b, bool down) {
+    if (b) b->setHeld(kSource, down);
+}
+float inputOf(const ControlButton* b) { return b ? b->input : 0.0f; }
+
+// The active level's path: the first one whose level root is active in the hierarchy.
+const AutopilotPath* activePath(const Engine& engine) {
+    for (AutopilotPath* p : engine.findComponents<AutopilotPath>(true))
+        if (p->size() >= 2) return p;
+    return nullptr;
+}
+}  // namespace
+
+void Autopilot::start() {
+    if (!car) car = ObjectRef(engine().findWithTag("Player"));
+}
+
+Autopilot::Pedals Autopilot::pedals(VehicleController& c) const {
+    return {c.button(c.gasButton), c.button(c.brakeButton), c.button(c.leftButton), c.button(c.rightButton)};
+}
+
+void Autopilot::releaseAll() {
+    SceneObject* body = car.get();
+    VehicleController* c = body ? body->getComponent<VehicleController>() : nullptr;
+    if (!c) return;
+    Pedals p = pedals(*c);
+    for (ControlButton* b : {p.gas, p.brake, p.left, p.right}) hold(b, false);
+}
+
+void Autopilot::onDisable() {
+    releaseAll();
+    driving = false;
+}
+void Autopilot::onDestroy() { releaseAll(); }
+
+void Autopilot::update() {
+    SceneObject* body = car.get();
+    VehicleController* controller = body ? body->getComponent<VehicleController>() : nullptr;
+    const AutopilotPath* path = activePath(engine());
+    const bool canDrive = controller && path && controller->isActiveAndEnabled() && controller->canControl;
+    if (!canDrive) {
+        if (driving) releaseAll();
+        driving = false;
+        return;
+    }
+    if (pathOwner_ != path->gameObject().handle()) {
+        pathOwner_ = path->gameObject().handle();
+        segment = 0;
+    }
+    driving = true;
+    followPath(*path, *body, *controller);
+}
+
+// Moves `segment` on while the car is past the end of the segment it is on. A car that has been
+// thrown ahead (a long jump) skips to the nearest of the next few segments.
+void Autopilot::advance(const AutopilotPath& path, const Vec3& position) {
+    const int last = static_cast<int>(path.size()) - 2;
+    segment = std::clamp(segment, 0, last);
+    auto along = [&](int k) {
+        Vec3 a = path.worldPoint(k), b = path.worldPoint(k + 1);
+        Vec3 d = b - a;
+        float len2 = std::max(glm::dot(d, d), 1e-6f);
+        return glm::dot(position - a, d) / len2;
+    };
+    auto distanceTo = [&](int k) {
+        Vec3 a = path.worldPoint(k), b = path.worldPoint(k + 1);
+        float t = std::clamp(along(k), 0.0f, 1.0f);
+        return glm::length(position - (a + (b - a) * t));
+    };
+    while (segment < last && along(segment) > 1.0f) ++segment;
+    int best = segment;
+    float bestDistance = distanceTo(segment);
+    for (int k = segment + 1; k <= std::min(last, segment + 4); ++k) {
+        float d = distanceTo(k);
+        if (d < bestDistance * 0.5f) {
+            best = k;
+            bestDistance = d;
+        }
+    }
+    segment = best;
+}
+
+// The point `distance` metres on along the path from the car's place on its segment.
+Vec3 Autopilot::aimPoint(const AutopilotPath& path, const Vec3& position, float distance) const {
+    const int last = static_cast<int>(path.size()) - 1;
+    int k = segment;
+    Vec3 a = path.worldPoint(k), b = path.worldPoint(k + 1);
+    Vec3 d = b - a;
+    float len = std::max(glm::length(d), 1e-4f);
+    float t = std::clamp(glm::dot(position - a, d) / (len * len), 0.0f, 1.0f);
+    Vec3 here = a + d * t;
+    float left = len * (1.0f - t);
+    while (distance > left && k + 1 < last) {
+        distance -= left;
+        ++k;
+        here = path.worldPoint(k);
+        d = path.worldPoint(k + 1) - here;
+        len = std::max(glm::length(d), 1e-4f);
+        left = len;
+    }
+    return here + d / len * distance;
+}
+
+// The speed to hold now: the path's speed for this segment, lowered early enough that the car
+// can brake down to the speed of every segment close ahead.
+float Autopilot::speedLimit(const AutopilotPath& path, const Vec3& position) const {
+    const int n = static_cast<int>(path.size());
+    float limit = path.speedTo(segment + 1);
+    float travelled = glm::length(path.worldPoint(segment + 1) - position);
+    for (int j = segment + 1; j + 1 < n && j <= segment + 8; ++j) {
+        float next = path.speedTo(j + 1);
+        limit = std::min(limit, std::sqrt(next * next + 2 * brakingDecel * travelled));
+        travelled += glm::length(path.worldPoint(j + 1) - path.worldPoint(j));
+    }
+    return limit;
+}
+
+void Autopilot::followPath(const AutopilotPath& path, SceneObject& body, VehicleController& controller) {
+    const Vec3 position = body.position();
+    advance(path, position);
+
+    Vec3 velocity(0);
+    if (auto* rb = body.getComponent<RigidBody>()) velocity = rb->velocity();
+    const float forwardSpeed = glm::dot(velocity, body.forward());
+
+    const Vec3 aim = aimPoint(path, position, lookAhead + std::max(0.0f, forwardSpeed) * lookAheadTime);
+    const Vec3 local = glm::inverse(body.rotation()) * (aim - position);
+    const float aimAngle = glm::degrees(std::atan2(local.x, std::max(local.z, 0.01f)));
+
+    Pedals p = pedals(controller);
+    steer(p, aimAngle, controller.wheelsOnGround());
+    targetSpeed = speedLimit(path, position);
+    throttle(p, forwardSpeed);
+}
+
+// Holds the steering buttons so that the steering input (right minus left) follows the aim:
+// full lock at fullSteerAngle, proportional below it. In the air the wheels are left straight.
+void Autopilot::steer(const Pedals& p, float aimAngleDegrees, bool onGround) {
+    float wanted = onGround ? std::clamp(aimAngleDegrees / fullSteerAngle, -1.0f, 1.0f) : 0.0f;
+    const float now = inputOf(p.right) - inputOf(p.left);
+    const float deadBand = 0.05f;
+    if (wanted > deadBand) {
+        hold(p.left, false);
+        hold(p.right, now < wanted);
+    } else if (wanted < -deadBand) {
+        hold(p.right, false);
+        hold(p.left, now > wanted);
+    } else {
+        hold(p.left, false);
+        hold(p.right, false);
+    }
+}
+
+// Gas below the target band, brake above it (never into reverse), coast inside it.
+void Autopilot::throttle(const Pedals& p, float forwardSpeed) {
+    if (forwardSpeed < targetSpeed - speedBand) {
+        hold(p.brake, false);
+        hold(p.gas, true);
+    } else if (forwardSpeed > targetSpeed + speedBand && forwardSpeed > 1.0f) {
+        hold(p.gas, false);
+        hold(p.brake, true);
+    } else {
+        hold(p.gas, forwardSpeed < targetSpeed);
+        hold(p.brake, false);
+    }
+}
+
+}  // namespace dune
