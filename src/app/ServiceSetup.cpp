@@ -1,5 +1,6 @@
 #include "app/ServiceSetup.h"
 
+#include "platform/ads/AdsSetup.h"
 #include "platform/engine/core/Engine.h"
 
 namespace dune {
@@ -9,9 +10,11 @@ namespace dune {
 // nothing leaves the game without that service, which the game treats as "not ready".
 
 void installOfflineServices(Engine& engine, const AppOptions& options) {
+    installOfflineAds(engine, parseAdsMode(options.ads).value_or(AdsMode::On));
 }
 
 void installScriptedServices(Engine& engine, const AppOptions& options) {
+    installScriptedAds(engine);
 }
 
 }  // namespace dune

@@ -5,7 +5,7 @@
 
 namespace dune {
 
-void playClickSound(const Component& owner, const TemplateRef& clickTemplate) {
+void playCommandClick(const Component& owner, const TemplateRef& clickTemplate) {
     SceneObject* click = clickTemplate.get();
     if (!click) return;
     owner.engine().spawn(*click, owner.gameObject().position(), owner.gameObject().rotation());

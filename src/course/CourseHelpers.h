@@ -11,7 +11,7 @@ namespace dune {
 class Component;
 
 // Spawns a copy of the click-sound template at the owner's own position and rotation.
-void playClickSound(const Component& owner, const TemplateRef& clickTemplate);
+void playCommandClick(const Component& owner, const TemplateRef& clickTemplate);
 
 // Reports progress 100 for an achievement to the game-services client. `siteCallback` is the
 // reporting site's completion callback: created on first use, reused afterwards, does nothing.

@@ -132,7 +132,7 @@ void LevelManager::hideControlsAfterRun() {
 // --- Commands ---
 
 void LevelManager::PAUSE() {
-    playClickSound(*this, ButtonClickAudioSource);
+    playCommandClick(*this, ButtonClickAudioSource);
     engine().time().timeScale = 0;
     setActive(PausePanel, true);
     setActive(pauseButton, false);
@@ -141,7 +141,7 @@ void LevelManager::PAUSE() {
 }
 
 void LevelManager::PLAY() {
-    playClickSound(*this, ButtonClickAudioSource);
+    playCommandClick(*this, ButtonClickAudioSource);
     engine().time().timeScale = 1;
     setActive(PausePanel, false);
     setActive(pauseButton, true);
@@ -149,7 +149,7 @@ void LevelManager::PLAY() {
 }
 
 void LevelManager::HOME() {
-    playClickSound(*this, ButtonClickAudioSource);
+    playCommandClick(*this, ButtonClickAudioSource);
     engine().time().timeScale = 1;
     engine().loadScene("SelectCarScene");
     setActive(PausePanel, false);
@@ -158,14 +158,14 @@ void LevelManager::HOME() {
 }
 
 void LevelManager::UPGRADE() {
-    playClickSound(*this, ButtonClickAudioSource);
+    playCommandClick(*this, ButtonClickAudioSource);
     if (Animator* anim = upgradePanel.get()) anim->play("UpgradePanelDown");
     upgradePanelDownAnimation = true;
     engine().app().audioPaused = false;
 }
 
 void LevelManager::RESTART() {
-    playClickSound(*this, ButtonClickAudioSource);
+    playCommandClick(*this, ButtonClickAudioSource);
     engine().time().timeScale = 1;
     setActive(GameOverPanel, false);
     setActive(PausePanel, false);
@@ -176,18 +176,18 @@ void LevelManager::RESTART() {
 }
 
 void LevelManager::SKIP_LEVEL() {
-    playClickSound(*this, ButtonClickAudioSource);
+    playCommandClick(*this, ButtonClickAudioSource);
     skipLevel = true;
     videoAds->ShowRewardedAd();
 }
 
 void LevelManager::FREE_COINS() {
-    playClickSound(*this, ButtonClickAudioSource);
+    playCommandClick(*this, ButtonClickAudioSource);
     videoAds->ShowRewardedAd();
 }
 
 void LevelManager::NEXTLEVEL() {
-    playClickSound(*this, ButtonClickAudioSource);
+    playCommandClick(*this, ButtonClickAudioSource);
     setActive(LevelComplete, false);
     setActive(pauseButton, true);
     if (int level = firstActiveLevel()) {

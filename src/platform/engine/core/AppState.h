@@ -9,6 +9,7 @@ struct AppState {
     int sleepTimeout = -2;      // screen sleep timeout: -1 never sleep, -2 system setting
     bool quitRequested = false;
     bool headless = true;       // no window, no audio device, no drawing
+    bool framesHeld = false;    // a full-screen card covers the game: its frames stand still (Engine::frame)
     bool emulateTilt = false;   // steering keys / stick drive the device acceleration (tilt steering chosen)
 };
 

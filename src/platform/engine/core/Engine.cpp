@@ -265,6 +265,10 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::frame(float realDt) {
+    if (app_.framesHeld) {
+        heldFrame(realDt);
+        return;
+    }
     time_.unscaledDeltaTime = realDt;
     time_.deltaTime = realDt * time_.timeScale;
     time_.time += time_.deltaTime;
@@ -332,6 +336,19 @@ void Engine::frame(float realDt) {
         pendingScene_.clear();
         doLoad(name);
     }
+}
+
+// A full-screen card (an advertisement) covers the game: nothing of the game advances, no input
+// reaches it; the GUI pass of the systems and the drawing still run, so the card can be drawn
+// and answered over the last picture of the game.
+void Engine::heldFrame(float realDt) {
+    time_.unscaledDeltaTime = realDt;
+    time_.deltaTime = 0;
+    time_.realtimeSinceStartup += realDt;
+    for (auto& s : systems_) s.system->beginGui(*this);
+    for (auto& s : systems_) s.system->endGui(*this);
+    if (!app_.headless)
+        for (auto& s : systems_) s.system->render(*this);
 }
 
 // ---------------------------------------------------------------- scenes

@@ -92,6 +92,7 @@ public:
     const std::vector<Component*>& liveComponents() const { return live_; }
 
     // --- The frame ---
+    // One frame. While app().framesHeld is set, only the systems' GUI pass and drawing run.
     void frame(float realDeltaSeconds);
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -146,6 +147,7 @@ private:
     };
 
     bool doLoad(const std::string& name);
+    void heldFrame(float realDt);
     void startScene();
     void wake(SceneObject& root);
     void refreshLiveState(Component& c);

@@ -1,0 +1,32 @@
+#include "platform/ads/AdCardOverlay.h"
+
+#include "platform/ads/CardPainter.h"
+#include "platform/ads/OfflineInterstitials.h"
+#include "platform/ads/OfflineVideoAds.h"
+#include "platform/engine/core/Engine.h"
+
+namespace dune {
+
+void AdCardOverlay::updateHold(Engine& engine) {
+    engine.app().framesHeld = video_->cardUp() || interstitials_->cardUp();
+}
+
+void AdCardOverlay::beginGui(Engine& engine) {
+    const double now = engine.time().realtimeSinceStartup;
+    const bool headless = engine.app().headless;
+    video_->tick(now, headless);
+    interstitials_->tick(now, headless);
+    updateHold(engine);
+}
+
+void AdCardOverlay::endGui(Engine& engine) {
+    if (CardPainter::available()) {
+        CardPainter painter;
+        // The video comes first: an interstitial waiting behind it shows once it has ended.
+        if (video_->cardUp()) video_->drawCard(painter);
+        else if (interstitials_->cardUp()) interstitials_->drawCard(painter);
+    }
+    updateHold(engine);
+}
+
+}  // namespace dune

@@ -1,0 +1,26 @@
+#pragma once
+// Runs the offline advertisement stand-ins inside the frame: advances their clocks in real time,
+// draws the card that is up over the game and holds the game's frames while one is.
+#include <memory>
+
+#include "platform/engine/core/EngineSystem.h"
+
+namespace dune {
+
+class OfflineVideoAds;
+class OfflineInterstitials;
+
+class AdCardOverlay : public EngineSystem {
+public:
+    AdCardOverlay(std::shared_ptr<OfflineVideoAds> video, std::shared_ptr<OfflineInterstitials> interstitials)
+        : video_(std::move(video)), interstitials_(std::move(interstitials)) {}
+    void beginGui(Engine& engine) override;
+    void endGui(Engine& engine) override;
+
+private:
+    void updateHold(Engine& engine);
+    std::shared_ptr<OfflineVideoAds> video_;
+    std::shared_ptr<OfflineInterstitials> interstitials_;
+};
+
+}  // namespace dune
