@@ -1,11 +1,14 @@
 #include "services/ServiceComponents.h"
 
 #include "services/AchievementResource.h"
+#include "services/InterstitialLoader.h"
+#include "platform/engine/data/Registry.h"
 
 namespace dune {
 
 void registerServiceComponents() {
     AchievementResource::registerStatics();
+    registerComponent<InterstitialLoader>("InterstitialLoader");
 }
 
 }  // namespace dune
