@@ -3,6 +3,8 @@
 
 namespace dune {
 
+void registerAdsCommands(CommandTable& table);  // AdsCommands.cpp
+
 // One line per command group. A later add() of a name replaces an earlier one, so the
 // placeholders come first and the subsystems' own groups after them.
 void registerAllCommands(CommandTable& table) {
@@ -12,6 +14,7 @@ void registerAllCommands(CommandTable& table) {
     registerObjectCommands(table);
     registerInputCommands(table);
     registerScreenshotCommands(table);
+    registerAdsCommands(table);
 }
 
 }  // namespace dune
