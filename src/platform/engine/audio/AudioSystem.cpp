@@ -61,13 +61,18 @@ std::unique_ptr<AudioSystem> AudioSystem::open(std::string& error) {
     return sys;
 }
 
-AudioSystem::~AudioSystem() {
+AudioSystem::~AudioSystem() { shutdown(); }
+
+void AudioSystem::shutdown() {
+    if (!open_) return;
     for (int ch = 0; ch < kChannels; ++ch) release(ch);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
 }
 
 void AudioSystem::play(AudioSource& source) {
+    if (!open_) return;
     const Clip* clip = clips_.find(source.clip);
     if (!clip) {
         if (std::find(reportedMissing_.begin(), reportedMissing_.end(), source.clip) == reportedMissing_.end()) {
@@ -127,12 +132,14 @@ void AudioSystem::release(int ch) {
 }
 
 void AudioSystem::stop(AudioSource& source) {
+    if (!open_) return;
     int ch = source.channel;
     if (ch >= 0 && ch < kChannels && voices_[ch].owner.bits() == source.handle().bits()) release(ch);
     source.channel = -1;
 }
 
 void AudioSystem::endGui(Engine& engine) {
+    if (!open_) return;
     const AppState& app = engine.app();
     if (app.audioPaused != paused_) {
         paused_ = app.audioPaused;
@@ -160,6 +167,7 @@ void AudioSystem::endGui(Engine& engine) {
 }
 
 void AudioSystem::sceneUnloading(Engine&) {
+    if (!open_) return;
     for (int ch = 0; ch < kChannels; ++ch)
         if (voices_[ch].owner.bits()) release(ch);
 }

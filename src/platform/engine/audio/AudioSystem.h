@@ -22,6 +22,9 @@ public:
     // Opens the device and synthesizes the clips; null with `error` set when no device opens.
     static std::unique_ptr<AudioSystem> open(std::string& error);
     ~AudioSystem() override;
+    // Closes the device (before SDL shuts down); the sources keep their state, nothing sounds.
+    void shutdown();
+    bool isOpen() const { return open_; }
 
     void play(AudioSource& source);
     void stop(AudioSource& source);
@@ -46,6 +49,7 @@ private:
     std::array<Voice, kChannels> voices_;
     std::array<Mix_Chunk*, kChannels> carriers_{};
     bool paused_ = false;
+    bool open_ = true;
     std::vector<std::string> reportedMissing_;
 };
 

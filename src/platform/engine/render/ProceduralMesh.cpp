@@ -12,6 +12,9 @@ namespace dune {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Texture coordinates of faces that carry no surface pattern (sides and undersides).
+constexpr float kNP = -10000.0f;
+const Vec2 kNoUv{kNP, kNP};
 
 // Collects flat-shaded triangles. Each face is given the side it faces (an outward hint), and
 // its corners are ordered counter-clockwise from there, so no shape has to get winding right.
@@ -20,7 +23,7 @@ public:
     explicit Builder(MeshData& m) : m_(m) {}
     Vec3 shade{1};
 
-    void tri(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Vec2 ua = {0, 0}, Vec2 ub = {1, 0}, Vec2 uc = {1, 1}) {
+    void tri(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Vec2 ua = kNoUv, Vec2 ub = kNoUv, Vec2 uc = kNoUv) {
         Vec3 n = glm::cross(b - a, c - a);
         float len = glm::length(n);
         if (len < 1e-9f) return;  // degenerate
@@ -35,7 +38,7 @@ public:
         m_.vertices.push_back({c, n, uc, shade});
     }
     // a, b, c, d around the quad's rim.
-    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Vec2 ua = {0, 0}, Vec2 ub = {1, 0}, Vec2 uc = {1, 1}, Vec2 ud = {0, 1}) {
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Vec2 ua = kNoUv, Vec2 ub = kNoUv, Vec2 uc = kNoUv, Vec2 ud = kNoUv) {
         tri(a, b, c, outward, ua, ub, uc);
         tri(a, c, d, outward, ua, uc, ud);
     }
@@ -49,13 +52,13 @@ int clampSegments(int s) { return std::clamp(s, 3, 128); }
 void box(Builder& b, Vec3 size, Vec3 centre = Vec3(0)) {
     Vec3 h = size * 0.5f;
     auto P = [&](float x, float y, float z) { return centre + Vec3(x * h.x, y * h.y, z * h.z); };
-    // uv in metres along each face
+    // Texture coordinates in metres on the top face only: the driving surface.
     b.quad(P(-1, 1, -1), P(1, 1, -1), P(1, 1, 1), P(-1, 1, 1), {0, 1, 0}, {0, 0}, {size.x, 0}, {size.x, size.z}, {0, size.z});
-    b.quad(P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1), P(-1, -1, 1), {0, -1, 0}, {0, 0}, {size.x, 0}, {size.x, size.z}, {0, size.z});
-    b.quad(P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1), {1, 0, 0}, {0, 0}, {size.y, 0}, {size.y, size.z}, {0, size.z});
-    b.quad(P(-1, -1, -1), P(-1, 1, -1), P(-1, 1, 1), P(-1, -1, 1), {-1, 0, 0}, {0, 0}, {size.y, 0}, {size.y, size.z}, {0, size.z});
-    b.quad(P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1), {0, 0, 1}, {0, 0}, {size.x, 0}, {size.x, size.y}, {0, size.y});
-    b.quad(P(-1, -1, -1), P(1, -1, -1), P(1, 1, -1), P(-1, 1, -1), {0, 0, -1}, {0, 0}, {size.x, 0}, {size.x, size.y}, {0, size.y});
+    b.quad(P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1), P(-1, -1, 1), {0, -1, 0});
+    b.quad(P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1), {1, 0, 0});
+    b.quad(P(-1, -1, -1), P(-1, 1, -1), P(-1, 1, 1), P(-1, -1, 1), {-1, 0, 0});
+    b.quad(P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1), {0, 0, 1});
+    b.quad(P(-1, -1, -1), P(1, -1, -1), P(1, 1, -1), P(-1, 1, -1), {0, 0, -1});
 }
 
 void ramp(Builder& b, Vec3 s) {
@@ -65,10 +68,10 @@ void ramp(Builder& b, Vec3 s) {
     Vec3 slopeN = glm::normalize(Vec3(0, s.z, -s.y));
     float slopeLen = std::sqrt(s.y * s.y + s.z * s.z);
     b.quad(bl0, br0, tr1, tl1, slopeN, {0, 0}, {s.x, 0}, {s.x, slopeLen}, {0, slopeLen});
-    b.quad(bl0, br0, br1, bl1, {0, -1, 0}, {0, 0}, {s.x, 0}, {s.x, s.z}, {0, s.z});
-    b.quad(bl1, br1, tr1, tl1, {0, 0, 1}, {0, 0}, {s.x, 0}, {s.x, s.y}, {0, s.y});
-    b.tri(bl0, bl1, tl1, {-1, 0, 0}, {0, 0}, {s.z, 0}, {s.z, s.y});
-    b.tri(br0, br1, tr1, {1, 0, 0}, {0, 0}, {s.z, 0}, {s.z, s.y});
+    b.quad(bl0, br0, br1, bl1, {0, -1, 0});
+    b.quad(bl1, br1, tr1, tl1, {0, 0, 1});
+    b.tri(bl0, bl1, tl1, {-1, 0, 0});
+    b.tri(br0, br1, tr1, {1, 0, 0});
 }
 
 // A round solid along an axis: radius, length, segments; caps shaded separately (wheel hubs).
@@ -147,9 +150,9 @@ void sweep(Builder& b, const std::vector<Section>& secs, float width, float thic
         Vec3 up = glm::normalize(s0.up + s1.up), across = glm::normalize(s0.across + s1.across);
         float v0 = s0.along, v1 = s1.along;
         b.quad(a[0], a[1], c[1], c[0], up, {0, v0}, {width, v0}, {width, v1}, {0, v1});
-        b.quad(a[3], a[2], c[2], c[3], -up, {0, v0}, {width, v0}, {width, v1}, {0, v1});
-        b.quad(a[1], a[2], c[2], c[1], across, {0, v0}, {thickness, v0}, {thickness, v1}, {0, v1});
-        b.quad(a[0], a[3], c[3], c[0], -across, {0, v0}, {thickness, v0}, {thickness, v1}, {0, v1});
+        b.quad(a[3], a[2], c[2], c[3], -up);
+        b.quad(a[1], a[2], c[2], c[1], across);
+        b.quad(a[0], a[3], c[3], c[0], -across);
     }
     if (caps && secs.size() >= 2) {
         Vec3 a[4];

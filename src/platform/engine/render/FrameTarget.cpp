@@ -1,0 +1,80 @@
+#include "platform/engine/render/FrameTarget.h"
+
+#include <cstring>
+
+namespace dune {
+
+FrameTarget::~FrameTarget() { release(); }
+
+void FrameTarget::release() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (color_) glDeleteTextures(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    fbo_ = color_ = depth_ = 0;
+    w_ = h_ = 0;
+}
+
+bool FrameTarget::ensure(int width, int height, std::string& error) {
+    if (width == w_ && height == h_ && fbo_) return true;
+    release();
+    if (width <= 0 || height <= 0) return false;
+    glGenTextures(1, &color_);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the frame buffer of " + std::to_string(width) + " x " + std::to_string(height) + " is incomplete (status " +
+                std::to_string(status) + ")";
+        release();
+        return false;
+    }
+    w_ = width;
+    h_ = height;
+    return true;
+}
+
+void FrameTarget::bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, w_, h_);
+}
+
+void FrameTarget::blitToWindow() const {
+    if (!fbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<unsigned char> FrameTarget::readPixels() const {
+    std::vector<unsigned char> px(static_cast<size_t>(w_) * h_ * 4);
+    if (!fbo_) return px;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows run bottom up; images run top down.
+    const size_t row = static_cast<size_t>(w_) * 4;
+    std::vector<unsigned char> tmp(row);
+    for (int y = 0; y < h_ / 2; ++y) {
+        unsigned char* a = px.data() + y * row;
+        unsigned char* b = px.data() + (h_ - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the frame is opaque
+    return px;
+}
+
+}  // namespace dune

@@ -1,0 +1,30 @@
+#pragma once
+// The frame the renderer draws into: a colour texture and a depth buffer of the drawable's size.
+// It outlives the swap, so a screenshot can read the last frame at any time.
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+namespace dune {
+
+class FrameTarget {
+public:
+    ~FrameTarget();
+    // (Re)creates the buffers when the size changes.
+    bool ensure(int width, int height, std::string& error);
+    void bind() const;
+    // Copies the frame onto the window's framebuffer.
+    void blitToWindow() const;
+    // RGBA rows, top row first.
+    std::vector<unsigned char> readPixels() const;
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+private:
+    void release();
+    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+    int w_ = 0, h_ = 0;
+};
+
+}  // namespace dune

@@ -1,0 +1,197 @@
+#include "platform/engine/render/SdlPresentation.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include <epoxy/gl.h>
+
+#include "platform/engine/audio/AudioSystem.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/input/InputSystem.h"
+#include "platform/engine/render/PngWriter.h"
+#include "platform/engine/render/SceneRenderer.h"
+#include "platform/engine/ui/UiSystem.h"
+
+namespace dune {
+
+std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const PresentationOptions& options, std::string& error) {
+    if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display: SDL video would not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlPresentation> p(new SdlPresentation(engine, options));
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    p->fullscreen_ = options.fullscreen && !options.offscreen;
+    p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(64, options.width),
+                                  std::max(64, options.height), flags);
+    if (!p->window_) {
+        error = std::string("the window could not be opened: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    p->gl_ = SDL_GL_CreateContext(p->window_);
+    if (!p->gl_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;  // the destructor closes the window
+    }
+    SDL_GL_MakeCurrent(p->window_, p->gl_);
+    if (epoxy_gl_version() < 33) {
+        error = "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10) + "; 3.3 is needed";
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+
+    engine.app().headless = false;
+    p->ui_ = engine.addSystem(std::make_unique<UiSystem>(true));
+    p->input_ = engine.addSystem(std::make_unique<InputSystem>(p->ui_, !options.offscreen));
+    if (options.audio) {
+        std::string audioError;
+        if (auto audio = AudioSystem::open(audioError)) engine.addSystem(std::move(audio));
+        else Log::error(audioError + " (the game runs silent)");
+    }
+    auto renderer = SceneRenderer::create(p->ui_, error);
+    if (!renderer) return nullptr;
+    p->renderer_ = engine.addSystem(std::move(renderer));
+    p->updateSizes();
+    Log::debug(std::string("display: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", video driver " + SDL_GetCurrentVideoDriver());
+    return p;
+}
+
+SdlPresentation::~SdlPresentation() {
+    // The engine keeps the systems; they let go of the context and devices before SDL does.
+    if (renderer_) {
+        SDL_GL_MakeCurrent(window_, gl_);
+        renderer_->shutdown();
+    }
+    if (auto* audio = engine_.system<AudioSystem>()) audio->shutdown();
+    if (input_) input_->shutdown();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    engine_.app().headless = true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPresentation::updateSizes() {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (dw <= 0 || dh <= 0) return;
+    renderer_->setDrawableSize(dw, dh);
+    ui_->setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+    input_->setDrawableSize({static_cast<float>(dw), static_cast<float>(dh)});
+    if (ww > 0 && wh > 0) input_->setPointerScale({static_cast<float>(dw) / ww, static_cast<float>(dh) / wh});
+}
+
+void SdlPresentation::setFullscreen(bool on) {
+    if (options_.offscreen || on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    updateSizes();
+}
+
+void SdlPresentation::screenshotToDataFolder() {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path dir = options_.screenshotDir.empty() ? std::filesystem::path(".") : std::filesystem::path(options_.screenshotDir);
+    std::string path = (dir / (std::string("dunebolt-") + stamp + ".png")).string();
+    std::string error;
+    if (screenshot(path, error)) Log::debug("screenshot written to " + path);
+    else Log::error(error);
+}
+
+void SdlPresentation::applyAppState() {
+    AppState& app = engine_.app();
+    int sleep = app.sleepTimeout;
+    if (sleep != appliedSleep_) {
+        appliedSleep_ = sleep;
+        if (sleep == -1) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+}
+
+bool SdlPresentation::pumpEvents() {
+    SDL_Event e;
+    AppState& app = engine_.app();
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSizes();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !focusPaused_) {
+                    // Like a phone sending the game to the background: sound stops, touches end.
+                    focusPaused_ = true;
+                    pausedBeforeFocus_ = app.audioPaused;
+                    app.audioPaused = true;
+                    input_->releaseAll();
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusPaused_) {
+                    focusPaused_ = false;
+                    app.audioPaused = pausedBeforeFocus_;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                    setFullscreen(!fullscreen_);
+                    break;
+                }
+                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+                    (e.key.keysym.mod & KMOD_ALT)) {
+                    setFullscreen(!fullscreen_);
+                    break;
+                }
+                if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F12) {
+                    screenshotToDataFolder();
+                    break;
+                }
+                input_->handleEvent(e);
+                break;
+            default: input_->handleEvent(e); break;
+        }
+    }
+    applyAppState();
+    return !closed_ && !app.quitRequested;
+}
+
+void SdlPresentation::present() {
+    if (options_.offscreen) return;  // nothing to show; the frame stays in the frame target
+    SDL_GL_MakeCurrent(window_, gl_);
+    renderer_->blitToWindow();
+    SDL_GL_SwapWindow(window_);
+}
+
+bool SdlPresentation::screenshot(const std::string& path, std::string& error) {
+    SDL_GL_MakeCurrent(window_, gl_);
+    int w = 0, h = 0;
+    std::vector<unsigned char> px = renderer_->readFrame(w, h);
+    return writePng(path, w, h, px, error);
+}
+
+int SdlPresentation::drawCallsLastFrame() const { return renderer_ ? renderer_->drawCallsLastFrame() : 0; }
+
+// ---------------------------------------------------------------- entry points
+
+std::unique_ptr<Presentation> Presentation::create(Engine& engine, const PresentationOptions& options, std::string& error) {
+    return SdlPresentation::open(engine, options, error);
+}
+
+void installHeadlessSystems(Engine& engine) {
+    if (engine.system<UiSystem>()) return;
+    auto* ui = engine.addSystem(std::make_unique<UiSystem>(false));
+    engine.addSystem(std::make_unique<InputSystem>(ui, false));
+}
+
+}  // namespace dune

@@ -1,0 +1,27 @@
+#pragma once
+// Draws Dear ImGui's draw data (the canvases and the GUI pass) over the 3D frame with our own
+// GL program, so that it runs on whatever context the window or offscreen surface gave us.
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "platform/engine/render/GlShader.h"
+
+struct ImDrawData;
+
+namespace dune {
+
+class UiRenderer {
+public:
+    ~UiRenderer();
+    // Uploads the current ImGui context's font atlas.
+    bool init(std::string& error);
+    // Returns the number of draw calls issued.
+    int draw(const ImDrawData* data, int width, int height);
+
+private:
+    GlShader shader_;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, font_ = 0;
+};
+
+}  // namespace dune

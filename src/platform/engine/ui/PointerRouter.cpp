@@ -1,0 +1,111 @@
+#include "platform/engine/ui/PointerRouter.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/PointerHoldTarget.h"
+#include "platform/engine/ui/UiLayout.h"
+#include "platform/engine/ui/UiWidgets.h"
+
+namespace dune {
+
+PointerRouter::Target PointerRouter::handlerAt(const UiLayout& layout, Vec2 p) {
+    const UiNode* hit = layout.hitTest(p);
+    if (!hit) return {};
+    for (SceneObject* o = hit->object; o; o = o->parent()) {
+        for (auto& c : o->components()) {
+            if (!c->enabled()) continue;
+            if (auto* b = dynamic_cast<Button*>(c.get())) {
+                // A button that is not interactable swallows the press.
+                return b->interactable ? Target{Kind::Button, b} : Target{};
+            }
+            if (auto* s = dynamic_cast<Slider*>(c.get())) return s->interactable ? Target{Kind::Slider, s} : Target{};
+            if (dynamic_cast<PointerHoldTarget*>(c.get())) return {Kind::Hold, c.get()};
+        }
+        if (o->getComponent<Canvas>()) break;
+    }
+    return {};
+}
+
+void PointerRouter::dragSlider(const UiLayout& layout, Component& c, Vec2 p) {
+    auto& slider = static_cast<Slider&>(c);
+    const UiNode* n = layout.find(&slider.gameObject());
+    if (!n) return;
+    float w = n->screenMax.x - n->screenMin.x;
+    if (w <= 0) return;
+    slider.setValue((p.x - n->screenMin.x) / w);
+}
+
+int PointerRouter::holders(const Handle<Component>& target) const {
+    return static_cast<int>(std::count_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.target.bits() == target.bits(); }));
+}
+
+bool PointerRouter::isDown(int pointer) const {
+    return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
+}
+
+void PointerRouter::down(const UiLayout& layout, int pointer, Vec2 p) {
+    if (isDown(pointer)) up(layout, pointer, p);  // a lost release: finish the old press first
+    Target t = handlerAt(layout, p);
+    if (!t.component) return;
+    Press press{pointer, t.kind, t.component->handle()};
+    bool firstHolder = holders(press.target) == 0;
+    presses_.push_back(press);
+    switch (t.kind) {
+        case Kind::Button: static_cast<Button*>(t.component)->pressed = true; break;
+        case Kind::Slider:
+            static_cast<Slider*>(t.component)->dragging = true;
+            dragSlider(layout, *t.component, p);
+            break;
+        case Kind::Hold:
+            if (firstHolder) dynamic_cast<PointerHoldTarget*>(t.component)->setPointerHeld(true);
+            break;
+    }
+}
+
+void PointerRouter::move(const UiLayout& layout, int pointer, Vec2 p) {
+    for (auto& press : presses_) {
+        if (press.pointer != pointer) continue;
+        Component* c = press.target.get();
+        if (!c) continue;
+        if (press.kind == Kind::Slider) dragSlider(layout, *c, p);
+        if (press.kind == Kind::Button) {
+            // The pressed tint shows only while the pointer is over its button.
+            Target t = handlerAt(layout, p);
+            static_cast<Button*>(c)->pressed = t.component == c;
+        }
+    }
+}
+
+void PointerRouter::release(const Press& press) {
+    Component* c = press.target.get();
+    if (!c) return;
+    switch (press.kind) {
+        case Kind::Button: static_cast<Button*>(c)->pressed = false; break;
+        case Kind::Slider: static_cast<Slider*>(c)->dragging = false; break;
+        case Kind::Hold:
+            if (holders(press.target) == 0) dynamic_cast<PointerHoldTarget*>(c)->setPointerHeld(false);
+            break;
+    }
+}
+
+void PointerRouter::up(const UiLayout& layout, int pointer, Vec2 p) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& x) { return x.pointer == pointer; });
+    if (it == presses_.end()) return;
+    Press press = *it;
+    presses_.erase(it);
+    release(press);
+    if (press.kind == Kind::Button) {
+        Component* c = press.target.get();
+        if (c && handlerAt(layout, p).component == c) static_cast<Button*>(c)->click();
+    }
+}
+
+void PointerRouter::cancelAll() {
+    auto all = std::move(presses_);
+    presses_.clear();
+    for (auto& p : all) release(p);
+}
+
+}  // namespace dune

@@ -1,0 +1,109 @@
+#include "platform/engine/ui/UiSystem.h"
+
+#include <imgui.h>
+
+#include "platform/engine/core/Engine.h"
+
+namespace dune {
+
+UiSystem::UiSystem(bool withFontFiles) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ctx_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(ctx_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = {screen_.x, screen_.y};
+    ImGui::StyleColorsDark();
+    fonts_.load(withFontFiles);
+    if (previous) ImGui::SetCurrentContext(previous);
+}
+
+UiSystem::~UiSystem() {
+    if (inFrame_) {
+        ImGui::SetCurrentContext(ctx_);
+        ImGui::EndFrame();
+    }
+    ImGui::DestroyContext(ctx_);
+}
+
+void UiSystem::cancelPointers() {
+    queue_.clear();
+    router_.cancelAll();
+    mouseDown_ = false;
+}
+
+const UiLayout& UiSystem::layoutNow(const Engine& engine) {
+    layout_.build(engine, screen_);
+    return layout_;
+}
+
+std::optional<std::pair<Vec2, Vec2>> UiSystem::screenRect(const Engine& engine, const SceneObject& object) {
+    const UiNode* n = layoutNow(engine).find(&object);
+    if (!n) return std::nullopt;
+    return std::make_pair(n->screenMin, n->screenMax);
+}
+
+bool UiSystem::clickAtCentre(Engine& engine, const SceneObject& object) {
+    auto r = screenRect(engine, object);
+    if (!r) return false;
+    Vec2 c = (r->first + r->second) * 0.5f;
+    const int id = 9000;  // a pointer of its own, never a finger's
+    router_.down(layout_, id, c);
+    bool taken = router_.isDown(id);
+    router_.up(layout_, id, c);
+    return taken;
+}
+
+void UiSystem::processInput(Engine& engine) {
+    if (queue_.empty()) return;
+    layout_.build(engine, screen_);
+    auto events = std::move(queue_);
+    queue_.clear();
+    for (const auto& e : events) {
+        if (e.id == -1) {
+            mouse_ = e.p;
+            if (e.kind != Ev::Move) mouseDown_ = e.kind == Ev::Down;
+        }
+        switch (e.kind) {
+            case Ev::Down: router_.down(layout_, e.id, e.p); break;
+            case Ev::Move: router_.move(layout_, e.id, e.p); break;
+            case Ev::Up: router_.up(layout_, e.id, e.p); break;
+        }
+    }
+}
+
+void UiSystem::beginGui(Engine& engine) {
+    ImGui::SetCurrentContext(ctx_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {screen_.x, screen_.y};
+    io.DisplayFramebufferScale = {1, 1};
+    io.DeltaTime = std::max(1e-4f, engine.time().unscaledDeltaTime);
+    io.MousePos = {mouse_.x, mouse_.y};
+    io.MouseDown[0] = mouseDown_;
+    if (rendererNewFrame_) rendererNewFrame_();
+    ImGui::NewFrame();
+    inFrame_ = true;
+}
+
+void UiSystem::endGui(Engine& engine) {
+    if (!inFrame_) return;
+    ImGui::SetCurrentContext(ctx_);
+    // The canvases go under everything drawn in the GUI pass.
+    layout_.build(engine, screen_);
+    if (!engine.app().headless) painter_.paint(*ImGui::GetBackgroundDrawList(), layout_, fonts_);
+    ImGui::Render();
+    inFrame_ = false;
+}
+
+void UiSystem::sceneUnloading(Engine&) { cancelPointers(); }
+
+ImDrawData* UiSystem::drawData() const {
+    ImGuiContext* prev = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(ctx_);
+    ImDrawData* d = ImGui::GetDrawData();
+    ImGui::SetCurrentContext(prev);
+    return d;
+}
+
+}  // namespace dune

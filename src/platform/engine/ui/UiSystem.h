@@ -1,0 +1,81 @@
+#pragma once
+// The user interface: lays out the canvases, routes pointers to buttons, sliders and hold
+// targets in the input step (so button commands run there), and runs the immediate-mode GUI
+// pass inside a Dear ImGui frame. Canvases are drawn into ImGui's background list, onGUI
+// drawing (see Gui.h) over them. Without a window the same runs on a fixed 1920 x 1080 screen
+// and the draw data is dropped.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/core/EngineSystem.h"
+#include "platform/engine/core/Types.h"
+#include "platform/engine/ui/PointerRouter.h"
+#include "platform/engine/ui/UiFonts.h"
+#include "platform/engine/ui/UiLayout.h"
+#include "platform/engine/ui/UiPainter.h"
+
+struct ImGuiContext;
+struct ImDrawData;
+
+namespace dune {
+
+class SceneObject;
+
+class UiSystem : public EngineSystem {
+public:
+    // `withFontFiles`: bake the DejaVu fonts (a window shows them); else ImGui's built-in font.
+    explicit UiSystem(bool withFontFiles = false);
+    ~UiSystem() override;
+
+    // Pointers, in screen pixels (y down): id -1 is the mouse, touches use their finger ids.
+    // They are routed in the next frame's input step.
+    void pointerDown(int id, Vec2 p) { queue_.push_back({Ev::Down, id, p}); }
+    void pointerMove(int id, Vec2 p) { queue_.push_back({Ev::Move, id, p}); }
+    void pointerUp(int id, Vec2 p) { queue_.push_back({Ev::Up, id, p}); }
+    void cancelPointers();
+
+    void setScreenSize(Vec2 pixels) { screen_ = pixels; }
+    Vec2 screenSize() const { return screen_; }
+
+    // Layout as of now (rebuilt on demand): for tests and the automation driver.
+    const UiLayout& layoutNow(const Engine& engine);
+    std::optional<std::pair<Vec2, Vec2>> screenRect(const Engine& engine, const SceneObject& object);
+    // The object's button clicked through the pointer path: a press and release at its centre
+    // (what covers it gets the press instead). False when nothing there took the press.
+    bool clickAtCentre(Engine& engine, const SceneObject& object);
+
+    void processInput(Engine& engine) override;
+    void beginGui(Engine& engine) override;
+    void endGui(Engine& engine) override;
+    void sceneUnloading(Engine& engine) override;
+
+    // The last GUI pass's draw data (null before the first one).
+    ImDrawData* drawData() const;
+    ImGuiContext* context() const { return ctx_; }
+    // The renderer draws through ImGui's OpenGL3 backend: it calls its NewFrame in beginGui.
+    void setRendererNewFrame(void (*newFrame)()) { rendererNewFrame_ = newFrame; }
+    bool inFrame() const { return inFrame_; }
+    const UiFonts& fonts() const { return fonts_; }
+
+private:
+    enum class Ev { Down, Move, Up };
+    struct PointerEvent {
+        Ev kind;
+        int id;
+        Vec2 p;
+    };
+    ImGuiContext* ctx_ = nullptr;
+    UiFonts fonts_;
+    UiLayout layout_;
+    UiPainter painter_;
+    PointerRouter router_;
+    std::vector<PointerEvent> queue_;
+    Vec2 screen_{1920, 1080};
+    Vec2 mouse_{-1, -1};
+    bool mouseDown_ = false;
+    bool inFrame_ = false;
+    void (*rendererNewFrame_)() = nullptr;
+};
+
+}  // namespace dune
