@@ -4,6 +4,9 @@
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/core/StaticState.h"
 #include "platform/engine/data/Registry.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/RigidBody.h"
+#include "platform/engine/physics/ShapeFactory.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -29,6 +32,19 @@ void registerPresentationComponents() {
     registerComponent<Animator>("Animator");
     registerComponent<AudioSource>("AudioSource");
 }
+
+void registerPhysicsComponents() {
+    registerComponent<RigidBody>("RigidBody");
+    registerComponent<BoxCollider>("BoxCollider");
+    registerComponent<SphereCollider>("SphereCollider");
+    registerComponent<CapsuleCollider>("CapsuleCollider");
+    registerComponent<MeshCollider>("MeshCollider");
+    // A mesh collider without listed vertices takes the triangles of its object's mesh.
+    ShapeFactory::setMeshSource([](const SceneObject& o) {
+        auto* r = o.getComponent<MeshRenderer>();
+        return r ? meshTriangles(*r) : std::vector<Vec3>{};
+    });
+}
 }  // namespace
 
 void registerEngineComponents() {
@@ -37,6 +53,7 @@ void registerEngineComponents() {
     once = true;
     StaticState::addReset([] { Layers::reset(); });
     registerPresentationComponents();
+    registerPhysicsComponents();
 }
 
 }  // namespace dune

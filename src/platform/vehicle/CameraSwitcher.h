@@ -14,11 +14,28 @@ public:
     void ChangeCamera();     // advances the count and applies the mode
     void applyMode();
     void lateUpdate() override;
+
+    enum Mode { kChase = 0, kOrbit = 1, kHood = 2, kBumper = 3, kTop = 4 };
+    int mode() const;                // the count as a mode (out-of-range counts read as the chase view)
+    SceneObject* camera() const;     // cameraObject, or this object when none is wired
+    Vec3 hoodOffset{0, 1.15f, 0.2f};   // car-local camera place in the hood view
+    Vec3 bumperOffset{0, 0.55f, 2.25f};
+    float orbitDistance = 9, orbitHeight = 3.5f, orbitSpeed = 0.4f;  // radians per second
+    float topHeight = 30;
     template <class B>
     static void describe(B& b) {
         b.field("target", &CameraSwitcher::target).field("cameraObject", &CameraSwitcher::cameraObject).field("cameraChangeCount", &CameraSwitcher::cameraChangeCount);
+        b.field("hoodOffset", &CameraSwitcher::hoodOffset)
+            .field("bumperOffset", &CameraSwitcher::bumperOffset)
+            .field("orbitDistance", &CameraSwitcher::orbitDistance)
+            .field("orbitHeight", &CameraSwitcher::orbitHeight)
+            .field("orbitSpeed", &CameraSwitcher::orbitSpeed)
+            .field("topHeight", &CameraSwitcher::topHeight);
         b.command("ChangeCamera", &CameraSwitcher::ChangeCamera);
     }
+
+private:
+    float orbitAngle_ = 0;
 };
 
 }  // namespace dune

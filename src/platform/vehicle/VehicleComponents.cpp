@@ -1,7 +1,24 @@
 #include "platform/vehicle/VehicleComponents.h"
 
+#include "platform/engine/core/StaticState.h"
+#include "platform/engine/data/Registry.h"
+#include "platform/vehicle/CameraSwitcher.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/ControlButton.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/WheelSettingsCodec.h"
+
 namespace dune {
 
-void registerVehicleComponents() {}
+void registerVehicleComponents() {
+    static bool once = false;
+    if (once) return;
+    once = true;
+    registerComponent<VehicleController>("VehicleController");
+    registerComponent<ControlButton>("ControlButton");
+    registerComponent<ChaseCamera>("ChaseCamera");
+    registerComponent<CameraSwitcher>("CameraSwitcher");
+    StaticState::addReset([] { VehicleController::resetRules(); });
+}
 
 }  // namespace dune

@@ -1,9 +1,19 @@
 #include "platform/vehicle/VehicleController.h"
 
-#include <glm/glm.hpp>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/input/DrivingButtons.h"
+#include "platform/engine/physics/PhysicsEntry.h"
+#include "platform/engine/physics/RigidBody.h"
+#include "platform/vehicle/Drivetrain.h"
+#include "platform/vehicle/VehicleRig.h"
 
 namespace dune {
 namespace {
+
 VehicleController::SpeedRule& speedRule() {
     static VehicleController::SpeedRule rule;
     return rule;
@@ -12,9 +22,42 @@ VehicleController::LayoutRule& layoutRule() {
     static VehicleController::LayoutRule rule;
     return rule;
 }
+
+constexpr float kKmh = 3.6f;
+constexpr float kParkSpeed = 0.6f;    // m/s: below this with no pedal the car holds still
+constexpr float kReverseSpeed = 1.0f; // m/s: the brake pedal turns into reverse below this
+
+float approach(float v, float target, float step) {
+    return v < target ? std::min(target, v + step) : std::max(target, v - step);
+}
+
+// Four wheels from the chassis size when the car lists none.
+std::vector<WheelSettings> defaultWheels(const Vec3& chassis) {
+    std::vector<WheelSettings> w(4);
+    const float x = chassis.x * 0.5f - 0.15f, z = chassis.z * 0.5f - 0.55f, y = -chassis.y * 0.5f + 0.1f;
+    const Vec3 at[4] = {{-x, y, z}, {x, y, z}, {-x, y, -z}, {x, y, -z}};
+    for (int i = 0; i < 4; ++i) {
+        w[i].position = at[i];
+        w[i].steer = i < 2;
+        w[i].handbrake = i >= 2;
+    }
+    return w;
+}
+
 }  // namespace
 
-struct VehicleController::Impl {};
+struct VehicleController::Impl {
+    PhysicsWorld* world = nullptr;
+    Handle<RigidBody> body;
+    std::unique_ptr<VehicleRig> rig;
+    Drivetrain drivetrain;
+    float steer = 0;          // -1..1, smoothed
+    float startTimer = 0;
+    std::vector<std::pair<int, int>> axles;  // wheel pairs for the anti-roll bars
+    bool keyboardHeld = false;
+};
+
+// ---------------------------------------------------------------- rules
 
 void VehicleController::setSpeedRule(SpeedRule rule) { speedRule() = std::move(rule); }
 void VehicleController::setLayoutRule(LayoutRule rule) { layoutRule() = std::move(rule); }
@@ -23,18 +66,105 @@ void VehicleController::resetRules() {
     layoutRule() = nullptr;
 }
 
-void VehicleController::startStopEngine() {
-    if (engineRunning) {
-        engineRunning = false;
-        engineStarting = false;
-    } else if (!engineStarting) {
+// ---------------------------------------------------------------- life
+
+VehicleController::VehicleController(const VehicleController& o)
+    : Component(o),
+      canControl(o.canControl),
+      engineRunning(o.engineRunning),
+      engineStarting(o.engineStarting),
+      runEngineAtAwake(o.runEngineAtAwake),
+      useOnScreenButtons(o.useOnScreenButtons),
+      speed(o.speed),
+      gasButton(o.gasButton),
+      brakeButton(o.brakeButton),
+      leftButton(o.leftButton),
+      rightButton(o.rightButton),
+      handbrakeButton(o.handbrakeButton),
+      mass(o.mass),
+      chassisSize(o.chassisSize),
+      centerOfMassOffset(o.centerOfMassOffset),
+      wheels(o.wheels),
+      idleRpm(o.idleRpm),
+      maxRpm(o.maxRpm),
+      maxEngineTorque(o.maxEngineTorque),
+      torqueCurve(o.torqueCurve),
+      gearRatios(o.gearRatios),
+      finalDrive(o.finalDrive),
+      reverseTorque(o.reverseTorque),
+      brakeForce(o.brakeForce),
+      handbrakeForce(o.handbrakeForce),
+      handbrakeGrip(o.handbrakeGrip),
+      maxSteerAngle(o.maxSteerAngle),
+      highSpeedSteerAngle(o.highSpeedSteerAngle),
+      topSpeed(o.topSpeed),
+      antiRoll(o.antiRoll),
+      downforce(o.downforce),
+      airControl(o.airControl),
+      engineStartTime(o.engineStartTime),
+      aeroDrag(o.aeroDrag),
+      steerSpeed(o.steerSpeed) {}
+
+VehicleController::~VehicleController() { delete impl; }
+
+void VehicleController::awake() {
+    if (!impl) impl = new Impl;
+    auto* rb = gameObject().getComponent<RigidBody>();
+    if (!rb) {
+        Log::error("VehicleController on \"" + gameObject().path() + "\" needs a RigidBody on the same object");
+        return;
+    }
+    // The car's weight and balance live with its tuning.
+    rb->setMass(mass);
+    rb->setCenterOfMass(centerOfMassOffset);
+    impl->body = rb->handleAs<RigidBody>();
+    if (wheels.empty()) wheels = defaultWheels(chassisSize);
+}
+
+void VehicleController::start() {
+    if (runEngineAtAwake) {
         engineRunning = true;
+        engineStarting = false;
     }
 }
+
+void VehicleController::onEnable() {}
+
+void VehicleController::onDisable() {
+    // Out of the driver's hands: no drive and no brakes; the suspension keeps working.
+    if (!impl || !impl->rig) return;
+    for (int i = 0; i < impl->rig->getNumWheels(); ++i) {
+        impl->rig->applyEngineForce(0, i);
+        impl->rig->setBrake(0, i);
+    }
+    releaseKeyboard();
+}
+
+void VehicleController::onDestroy() {
+    if (impl) impl->rig.reset();
+}
+
+// ---------------------------------------------------------------- engine
+
+void VehicleController::startStopEngine() {
+    if (engineRunning) {
+        killEngine();
+    } else if (!engineStarting) {
+        engineStarting = true;
+        if (impl) impl->startTimer = engineStartTime;
+        if (engineStartTime <= 0) {
+            engineStarting = false;
+            engineRunning = true;
+        }
+    }
+}
+
 void VehicleController::killEngine() {
     engineRunning = false;
     engineStarting = false;
 }
+
+// ---------------------------------------------------------------- read-outs
 
 ControlButton* VehicleController::button(const ObjectRef& r) const {
     SceneObject* o = r.get();
@@ -46,13 +176,236 @@ float VehicleController::steerInput() const {
     ControlButton* l = button(leftButton);
     return (r ? r->input : 0.f) - (l ? l->input : 0.f);
 }
-bool VehicleController::wheelsOnGround() const { return false; }
 
-void VehicleController::awake() {}
-void VehicleController::start() {}
-void VehicleController::fixedUpdate() {}
-void VehicleController::update() {}
+int VehicleController::wheelsTouching() const {
+    if (!impl || !impl->rig) return 0;
+    int n = 0;
+    for (int i = 0; i < impl->rig->getNumWheels(); ++i) n += impl->rig->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    return n;
+}
+
+bool VehicleController::wheelsOnGround() const { return wheelsTouching() > 0; }
+
+float VehicleController::forwardSpeed() const {
+    RigidBody* rb = impl ? impl->body.get() : nullptr;
+    return rb ? glm::dot(rb->velocity(), gameObject().forward()) : 0.0f;
+}
+
+float VehicleController::steeringAngle() const {
+    if (!impl || !impl->rig) return 0;
+    for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < impl->rig->getNumWheels(); ++i)
+        if (wheels[i].steer) return -glm::degrees(impl->rig->getSteeringValue(static_cast<int>(i)));
+    return 0;
+}
+
+// ---------------------------------------------------------------- building
+
+bool VehicleController::buildRig() {
+    if (!impl) return false;
+    if (impl->rig) return true;
+    RigidBody* rb = impl->body.get();
+    if (!rb || !rb->bulletBody() || !rb->inSimulation()) return false;
+    PhysicsWorld& world = PhysicsWorld::of(engine());
+    impl->world = &world;
+    btRaycastVehicle::btVehicleTuning tuning;
+    auto rays = std::make_unique<WheelRays>(world, rb->bulletBody(), gameObject().layer());
+    impl->rig = std::make_unique<VehicleRig>(world, *rb, tuning, std::move(rays));
+    rb->bulletBody()->setActivationState(DISABLE_DEACTIVATION);
+    const Vec3 com = rb->centerOfMass;
+    for (const WheelSettings& w : wheels) {
+        btWheelInfo& info = impl->rig->addWheel(toBt(w.position - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                 w.suspensionRestLength, w.radius, tuning, w.steer);
+        info.m_suspensionStiffness = w.suspensionStiffness;
+        info.m_wheelsDampingRelaxation = w.suspensionDamping;
+        info.m_wheelsDampingCompression = w.suspensionCompression;
+        info.m_frictionSlip = w.friction;
+        info.m_rollInfluence = w.rollInfluence;
+        info.m_maxSuspensionTravelCm = w.suspensionRestLength * 100 * 0.9f;
+        // Strong enough to catch a landing from a jump.
+        info.m_maxSuspensionForce = mass * 9.81f * 4;
+    }
+    impl->rig->resetSuspension();
+    // Anti-roll bars join the two wheels of each axle (mirrored across the car's middle).
+    impl->axles.clear();
+    for (size_t i = 0; i < wheels.size(); ++i)
+        for (size_t j = i + 1; j < wheels.size(); ++j)
+            if (std::abs(wheels[i].position.z - wheels[j].position.z) < 0.05f && wheels[i].position.x * wheels[j].position.x < 0)
+                impl->axles.emplace_back(static_cast<int>(i), static_cast<int>(j));
+    return true;
+}
+
+// ---------------------------------------------------------------- driving
+
+void VehicleController::fixedUpdate() {
+    if (!buildRig()) return;
+    RigidBody& rb = *impl->body.get();
+    VehicleRig& rig = *impl->rig;
+    const float dt = engine().time().fixedDeltaTime;
+    const Vec3 velocity = rb.velocity();
+
+    // The speed value, by the game's rule (km/h unless a rule is plugged in).
+    if (auto& rule = speedRule()) {
+        if (auto v = rule(velocity)) speed = *v;
+    } else {
+        speed = glm::length(velocity) * kKmh;
+    }
+
+    if (engineStarting) {
+        impl->startTimer -= dt;
+        if (impl->startTimer <= 0) {
+            engineStarting = false;
+            engineRunning = true;
+        }
+    }
+
+    // Pedals and steering: only while the driver has the car.
+    float gas = 0, brake = 0, handbrake = 0, steer = 0;
+    if (canControl) {
+        ControlButton* g = button(gasButton);
+        ControlButton* b = button(brakeButton);
+        ControlButton* h = button(handbrakeButton);
+        gas = g ? std::clamp(g->input, 0.0f, 1.0f) : 0;
+        brake = b ? std::clamp(b->input, 0.0f, 1.0f) : 0;
+        handbrake = h ? std::clamp(h->input, 0.0f, 1.0f) : 0;
+        steer = std::clamp(steerInput(), -1.0f, 1.0f);
+    }
+    impl->steer = approach(impl->steer, steer, steerSpeed * dt);
+
+    DrivetrainSettings ds{idleRpm, maxRpm, maxEngineTorque, torqueCurve, gearRatios, finalDrive, topSpeed};
+    impl->drivetrain.update(ds, std::max(0.0f, speed));
+    gear_ = impl->drivetrain.gear();
+    rpm_ = engineRunning ? impl->drivetrain.rpm() : 0;
+
+    const float fwd = forwardSpeed();
+    int driven = 0;
+    float radius = 0.35f;
+    for (auto& w : wheels)
+        if (w.drive) {
+            ++driven;
+            radius = w.radius;
+        }
+    float drive = 0, braking = 0;
+    if (engineRunning) {
+        if (gas > 0 && fwd > -kReverseSpeed) {
+            if (speed < topSpeed) drive = impl->drivetrain.driveForce(ds, gas, radius);
+        } else if (gas > 0) {
+            braking = gas;  // rolling back: the gas pedal brakes first
+        }
+        if (brake > 0 && fwd > kReverseSpeed) {
+            braking = std::max(braking, brake);
+        } else if (brake > 0 && gas <= 0) {
+            // Reversing, to a third of the top speed.
+            if (speed < topSpeed * 0.3f || fwd > 0) drive = -impl->drivetrain.firstGearForce(ds, brake, radius) * reverseTorque;
+        }
+    } else if (brake > 0) {
+        braking = brake;
+    }
+    const bool idle = gas <= 0 && brake <= 0;
+    const bool parked = idle && std::abs(fwd) < kParkSpeed && glm::length(velocity) < kParkSpeed;
+
+    const float perWheelDrive = driven ? drive / driven : 0;
+    for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i) {
+        const WheelSettings& w = wheels[i];
+        const int wi = static_cast<int>(i);
+        rig.applyEngineForce(w.drive ? perWheelDrive : 0, wi);
+        float brakeN = braking * brakeForce;
+        if (parked) brakeN = std::max(brakeN, brakeForce * 0.5f);
+        else if (idle) brakeN = std::max(brakeN, brakeForce * 0.04f);  // rolling resistance and engine braking
+        if (w.handbrake && handbrake > 0) brakeN = std::max(brakeN, handbrake * handbrakeForce);
+        // Bullet takes a brake as the largest rolling impulse of one step.
+        rig.setBrake(brakeN * dt, wi);
+        rig.getWheelInfo(wi).m_frictionSlip = w.friction * (w.handbrake && handbrake > 0 ? 1 - (1 - handbrakeGrip) * handbrake : 1);
+    }
+
+    // Steering narrows with speed. Bullet turns the wheels left for positive values.
+    const float f = std::clamp(speed / std::max(1.0f, topSpeed), 0.0f, 1.0f);
+    const float lock = glm::radians(maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * f);
+    for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i)
+        rig.setSteeringValue(wheels[i].steer ? -impl->steer * lock : 0, static_cast<int>(i));
+
+    applyChassisForces(gas - brake, velocity);
+}
+
+// Anti-roll bars, downforce, air drag, and a little control in the air.
+void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocity) {
+    RigidBody& rb = *impl->body.get();
+    VehicleRig& rig = *impl->rig;
+    SceneObject& car = gameObject();
+    const Vec3 up = car.up();
+    const int touching = wheelsTouching();
+
+    for (auto [l, r] : impl->axles) {
+        const btWheelInfo& wl = rig.getWheelInfo(l);
+        const btWheelInfo& wr = rig.getWheelInfo(r);
+        auto travel = [](const btWheelInfo& w) {
+            return w.m_raycastInfo.m_isInContact ? std::clamp(w.m_raycastInfo.m_suspensionLength / std::max(0.01f, w.getSuspensionRestLength()), 0.0f, 1.0f) : 1.0f;
+        };
+        const float force = (travel(wl) - travel(wr)) * antiRoll;
+        if (wl.m_raycastInfo.m_isInContact) rb.addForceAtPosition(-up * force, toVec(wl.m_raycastInfo.m_hardPointWS));
+        if (wr.m_raycastInfo.m_isInContact) rb.addForceAtPosition(up * force, toVec(wr.m_raycastInfo.m_hardPointWS));
+    }
+
+    const float v2 = glm::dot(velocity, velocity);
+    if (v2 > 1e-4f) rb.addForce(-glm::normalize(velocity) * aeroDrag * v2);
+    if (touching > 0) {
+        rb.addForce(-up * downforce * v2);
+        return;
+    }
+    if (airControl <= 0) return;
+    // Airborne: steer and pedals tip the car a little, and it levels itself to land on its wheels.
+    const Vec3 w = rb.angularVelocity();
+    Vec3 accel = car.up() * (impl->steer * airControl) + car.right() * (pitchInput * airControl * 0.5f);
+    const Vec3 level = glm::cross(up, Vec3(0, 1, 0));
+    accel += level * (airControl * 2.0f);
+    accel -= (w - up * glm::dot(w, up)) * (airControl * 0.6f);  // calm tumbling, keep spin about up
+    rb.addTorque(accel, ForceMode::Acceleration);
+}
+
+// ---------------------------------------------------------------- frame
+
+void VehicleController::update() {
+    // Keyboard and gamepad hold the same on-screen buttons while this car is driven.
+    if (canControl) {
+        const InputState& in = engine().input();
+        holdFromKeyboard(in.getButton(driving::kGas), in.getButton(driving::kBrake), in.getButton(driving::kLeft),
+                         in.getButton(driving::kRight), in.getButton(driving::kHandbrake));
+    } else {
+        releaseKeyboard();
+    }
+    placeWheelModels();
+}
+
+void VehicleController::holdFromKeyboard(bool gas, bool brake, bool left, bool right, bool handbrake) {
+    const std::pair<const ObjectRef*, bool> keys[] = {
+        {&gasButton, gas}, {&brakeButton, brake}, {&leftButton, left}, {&rightButton, right}, {&handbrakeButton, handbrake}};
+    for (auto& [ref, held] : keys)
+        if (ControlButton* b = button(*ref); b && b->isHeld(ControlButton::Source::Keyboard) != held)
+            b->setHeld(ControlButton::Source::Keyboard, held);
+    if (impl) impl->keyboardHeld = gas || brake || left || right || handbrake;
+}
+
+void VehicleController::releaseKeyboard() {
+    if (!impl || !impl->keyboardHeld) return;
+    holdFromKeyboard(false, false, false, false, false);
+}
+
+void VehicleController::placeWheelModels() {
+    if (!impl || !impl->rig) return;
+    VehicleRig& rig = *impl->rig;
+    for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i) {
+        SceneObject* model = wheels[i].model.get();
+        if (!model || model->parent() != &gameObject()) continue;
+        const btWheelInfo& info = rig.getWheelInfo(static_cast<int>(i));
+        float drop = info.m_raycastInfo.m_suspensionLength;
+        model->setLocalPosition(wheels[i].position + Vec3(0, -drop, 0));
+        Quat steerRot = glm::angleAxis(-info.m_steering, Vec3(0, 1, 0));
+        Quat spin = glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
+        model->setLocalRotation(steerRot * spin);
+    }
+}
+
 void VehicleController::onGUI() {
+    // The on-screen control layout: while the driver has the car and drives by its buttons.
     if (!canControl || !useOnScreenButtons) return;
     if (auto& rule = layoutRule()) {
         rule(*this);
@@ -61,8 +414,5 @@ void VehicleController::onGUI() {
     for (const ObjectRef* r : {&gasButton, &brakeButton, &leftButton, &rightButton, &handbrakeButton})
         if (SceneObject* o = r->get()) o->setActive(true);
 }
-void VehicleController::onEnable() {}
-void VehicleController::onDisable() {}
-void VehicleController::onDestroy() {}
 
 }  // namespace dune

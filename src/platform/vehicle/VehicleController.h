@@ -24,6 +24,7 @@ struct WheelSettings {
     float suspensionDamping = 4.4f;
     float suspensionCompression = 2.3f;
     float friction = 2.0f;
+    float rollInfluence = 0.1f;   // how much side grip rolls the body (0: none, 1: fully)
     bool steer = false;
     bool drive = true;
     bool handbrake = false;
@@ -31,6 +32,10 @@ struct WheelSettings {
 
 class VehicleController : public Component {
 public:
+    VehicleController() = default;
+    VehicleController(const VehicleController& other);  // a copy builds its own vehicle
+    ~VehicleController() override;
+
     // --- Plug-in rules (set by the game when a course starts) ---
     // Speed value from the body's velocity (units per second) -> reported speed. Returning
     // nullopt leaves the value as it was. Default: km/h (x 3.6).
@@ -67,8 +72,9 @@ public:
     std::vector<float> gearRatios{3.2f, 2.1f, 1.5f, 1.15f, 0.92f};
     float finalDrive = 3.6f;
     float reverseTorque = 0.6f;
-    float brakeForce = 90;
-    float handbrakeForce = 140;
+    float brakeForce = 3500;              // N per wheel at full brake
+    float handbrakeForce = 6000;          // N per handbrake wheel
+    float handbrakeGrip = 0.55f;          // side grip left on the handbrake wheels while it is pulled
     float maxSteerAngle = 32;             // degrees at standstill
     float highSpeedSteerAngle = 9;        // degrees at topSpeed
     float topSpeed = 200;                 // km/h for steering and gearbox scaling
@@ -76,12 +82,56 @@ public:
     float downforce = 3;
     float airControl = 1.5f;
     float engineStartTime = 0.6f;
+    float aeroDrag = 0.35f;               // N per (m/s)^2
+    float steerSpeed = 4;                 // steering travel per second (full lock = 1)
 
     // Read-outs
     float rpm() const { return rpm_; }
     int gear() const { return gear_; }
     float steerInput() const;             // right minus left
-    bool wheelsOnGround() const;
+    bool wheelsOnGround() const;          // at least one wheel touches something
+    int wheelsTouching() const;
+    float forwardSpeed() const;           // m/s along the car's nose (negative rolling back)
+    float steeringAngle() const;          // degrees the steered wheels point now (positive: right)
+
+    template <class B>
+    static void describe(B& b) {
+        b.field("canControl", &VehicleController::canControl)
+            .field("engineRunning", &VehicleController::engineRunning)
+            .field("engineStarting", &VehicleController::engineStarting)
+            .field("runEngineAtAwake", &VehicleController::runEngineAtAwake)
+            .field("useOnScreenButtons", &VehicleController::useOnScreenButtons)
+            .field("speed", &VehicleController::speed)
+            .field("gasButton", &VehicleController::gasButton)
+            .field("brakeButton", &VehicleController::brakeButton)
+            .field("leftButton", &VehicleController::leftButton)
+            .field("rightButton", &VehicleController::rightButton)
+            .field("handbrakeButton", &VehicleController::handbrakeButton)
+            .field("mass", &VehicleController::mass)
+            .field("chassisSize", &VehicleController::chassisSize)
+            .field("centerOfMassOffset", &VehicleController::centerOfMassOffset)
+            .field("wheels", &VehicleController::wheels)
+            .field("idleRpm", &VehicleController::idleRpm)
+            .field("maxRpm", &VehicleController::maxRpm)
+            .field("maxEngineTorque", &VehicleController::maxEngineTorque)
+            .field("torqueCurve", &VehicleController::torqueCurve)
+            .field("gearRatios", &VehicleController::gearRatios)
+            .field("finalDrive", &VehicleController::finalDrive)
+            .field("reverseTorque", &VehicleController::reverseTorque)
+            .field("brakeForce", &VehicleController::brakeForce)
+            .field("handbrakeForce", &VehicleController::handbrakeForce)
+            .field("handbrakeGrip", &VehicleController::handbrakeGrip)
+            .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+            .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
+            .field("topSpeed", &VehicleController::topSpeed)
+            .field("antiRoll", &VehicleController::antiRoll)
+            .field("downforce", &VehicleController::downforce)
+            .field("airControl", &VehicleController::airControl)
+            .field("engineStartTime", &VehicleController::engineStartTime)
+            .field("aeroDrag", &VehicleController::aeroDrag)
+            .field("steerSpeed", &VehicleController::steerSpeed);
+        b.command("startStopEngine", &VehicleController::startStopEngine);
+    }
 
     void awake() override;
     void start() override;
@@ -92,10 +142,17 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
+    // Keyboard and gamepad: holds (or lets go of) this car's buttons as the Keyboard source.
+    void holdFromKeyboard(bool gas, bool brake, bool left, bool right, bool handbrake);
+    void releaseKeyboard();
+
     struct Impl;
     Impl* impl = nullptr;
 
 private:
+    bool buildRig();
+    void applyChassisForces(float pitchInput, const Vec3& velocity);
+    void placeWheelModels();
     float rpm_ = 0;
     int gear_ = 1;
 };

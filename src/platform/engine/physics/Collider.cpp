@@ -1,13 +1,22 @@
 #include "platform/engine/physics/Collider.h"
 
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/physics/BodyRegistry.h"
+#include "platform/engine/physics/PhysicsEntry.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+
 namespace dune {
 
-struct Collider::Impl {};
-
-void Collider::awake() {}
-void Collider::onEnable() {}
-void Collider::onDisable() {}
-void Collider::onDestroy() {}
-void Collider::onTransformSet() {}
+void Collider::awake() { PhysicsWorld::of(engine()); }
+void Collider::onEnable() { PhysicsWorld::of(engine()).bodies().enableCollider(*this); }
+void Collider::onDisable() {
+    if (impl) impl->world->bodies().disableCollider(*this);
+}
+void Collider::onDestroy() {
+    if (impl) impl->world->bodies().destroyCollider(*this);
+}
+void Collider::onTransformSet() {
+    if (impl) impl->world->bodies().colliderTransformSet(*this);
+}
 
 }  // namespace dune

@@ -8,6 +8,9 @@ namespace dune {
 
 class Collider : public Component {
 public:
+    Collider() = default;
+    Collider(const Collider& o)  // a copy starts without Bullet state of its own
+        : Component(o), isTrigger(o.isTrigger), friction(o.friction), restitution(o.restitution), center(o.center) {}
     bool isTrigger = false;
     float friction = 0.8f;
     float restitution = 0.0f;
@@ -23,12 +26,13 @@ public:
     struct Impl;
     Impl* impl = nullptr;
 
-    template <class B>
+    // The shared fields, listed for the concrete collider type T.
+    template <class T, class B>
     static void describeCollider(B& b) {
-        b.field("isTrigger", &Collider::isTrigger)
-            .field("friction", &Collider::friction)
-            .field("restitution", &Collider::restitution)
-            .field("center", &Collider::center);
+        b.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
+            .field("friction", static_cast<float T::*>(&Collider::friction))
+            .field("restitution", static_cast<float T::*>(&Collider::restitution))
+            .field("center", static_cast<Vec3 T::*>(&Collider::center));
     }
 };
 
@@ -37,7 +41,7 @@ public:
     Vec3 size{1};
     template <class B>
     static void describe(B& b) {
-        describeCollider(b);
+        describeCollider<BoxCollider>(b);
         b.field("size", &BoxCollider::size);
     }
 };
@@ -47,7 +51,7 @@ public:
     float radius = 0.5f;
     template <class B>
     static void describe(B& b) {
-        describeCollider(b);
+        describeCollider<SphereCollider>(b);
         b.field("radius", &SphereCollider::radius);
     }
 };
@@ -59,7 +63,7 @@ public:
     int direction = 1;  // 0 x, 1 y, 2 z
     template <class B>
     static void describe(B& b) {
-        describeCollider(b);
+        describeCollider<CapsuleCollider>(b);
         b.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("direction", &CapsuleCollider::direction);
     }
 };
@@ -72,7 +76,7 @@ public:
     std::vector<Vec3> vertices;  // optional explicit points (convex) / triangle list (static)
     template <class B>
     static void describe(B& b) {
-        describeCollider(b);
+        describeCollider<MeshCollider>(b);
         b.field("convex", &MeshCollider::convex).field("vertices", &MeshCollider::vertices);
     }
 };

@@ -2,6 +2,8 @@
 // A simulated body (Bullet underneath). Its object's colliders (on it and its children) make its shape.
 #include "platform/engine/core/Component.h"
 
+class btRigidBody;
+
 namespace dune {
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
@@ -22,6 +24,8 @@ enum Freeze : int {
 
 class RigidBody : public Component {
 public:
+    RigidBody() = default;
+    RigidBody(const RigidBody& other);  // a copy starts without Bullet state of its own
     // Wired fields.
     float mass = 1;
     bool isKinematic = false;
@@ -43,6 +47,25 @@ public:
     void setUseGravity(bool on);
     // Moves the body (and its object) at once; keeps the velocity given.
     void teleport(const Vec3& position, const Quat& rotation, const Vec3& velocity = Vec3(0));
+
+    void setMass(float kilograms);
+    void setCenterOfMass(const Vec3& local);
+    // Where the body's centre of mass is now, in the world.
+    Vec3 worldCenterOfMass() const;
+    bool isFrozen() const { return (constraints & kFreezeAll) == kFreezeAll; }
+    // The Bullet body (for the vehicle package); null until the body is in a running scene.
+    btRigidBody* bulletBody() const;
+    // The body is being simulated now (its object active, the component enabled).
+    bool inSimulation() const;
+    // Field values as last handed to Bullet; a field changed directly is picked up before the next step.
+    struct Applied {
+        float mass, drag, angularDrag;
+        bool isKinematic, useGravity;
+        int constraints;
+        Vec3 centerOfMass;
+        bool operator==(const Applied&) const = default;
+    };
+    Applied current() const { return {mass, drag, angularDrag, isKinematic, useGravity, constraints, centerOfMass}; }
 
     // Engine side, implemented by the physics system.
     void awake() override;

@@ -1,0 +1,125 @@
+#include "platform/engine/physics/ContactDispatcher.h"
+
+#include "platform/engine/core/Component.h"
+#include "platform/engine/physics/PhysicsEntry.h"
+
+namespace dune {
+namespace {
+
+constexpr float kTouchDistance = 0.005f;  // a manifold point this close counts as a new touch
+
+ContactDispatcher::Side sideOf(const btCollisionObject* o, int part) {
+    ContactDispatcher::Side s;
+    PhysicsEntry* e = PhysicsEntry::of(o);
+    if (!e) return s;
+    if (e->kind == PhysicsEntry::Kind::Body) {
+        auto* b = static_cast<RigidBody::Impl*>(e);
+        s.body = b;
+        s.receiver = b->object;
+        Collider* c = b->part(part);
+        s.collider = c ? c->handleAs<Collider>() : Handle<Collider>{};
+        s.colliderObject = c ? c->gameObject().handle() : b->object;
+    } else {
+        auto* c = static_cast<Collider::Impl*>(e);
+        s.receiver = c->object;
+        s.colliderObject = c->object;
+        s.collider = c->owner;
+        Collider* col = c->owner.get();
+        s.trigger = col && col->isTrigger;
+    }
+    return s;
+}
+
+Vec3 velocityAt(const ContactDispatcher::Side& s, const btVector3& p) {
+    return s.body && s.body->body ? toVec(s.body->velocityAt(p)) : Vec3(0);
+}
+
+template <class F>
+void forEachListener(ObjectHandle h, F&& call) {
+    SceneObject* o = h.get();
+    if (!o || o->isDestroyed() || !o->activeInHierarchy()) return;
+    // Hooks may add components; walk by index and re-check each one.
+    for (size_t i = 0; i < o->components().size(); ++i) {
+        Component* c = o->components()[i].get();
+        if (c->isActiveAndEnabled()) call(*c);
+    }
+}
+
+}  // namespace
+
+void ContactDispatcher::afterStep(btDiscreteDynamicsWorld& world, const std::vector<ContactSource*>& sources) {
+    std::unordered_set<Key, KeyHash> now;
+    now.reserve(touching_.size() + 8);
+    std::vector<Touch> started;
+
+    btDispatcher* d = world.getDispatcher();
+    const int n = d->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        Key k = key(a, b);
+        const bool was = touching_.count(k) > 0;
+        int best = 0;
+        for (int p = 1; p < points; ++p)
+            if (m->getContactPoint(p).getDistance() < m->getContactPoint(best).getDistance()) best = p;
+        const btManifoldPoint& pt = m->getContactPoint(best);
+        if (!was && pt.getDistance() > kTouchDistance) continue;
+        if (!now.insert(k).second) continue;  // a second manifold of the same pair
+        if (was) continue;
+        btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+        started.push_back({a, b, pt.m_index0, pt.m_index1, toVec(mid), toVec(pt.m_normalWorldOnB)});
+    }
+
+    external_.clear();
+    for (ContactSource* s : sources) s->collectContacts(external_);
+    for (const ExternalContact& e : external_) {
+        if (!e.self || !e.other) continue;
+        Key k = key(e.self, e.other);
+        if (!now.insert(k).second) continue;
+        if (touching_.count(k)) continue;
+        started.push_back({e.self, e.other, -1, e.otherPart, e.point, e.normal});
+    }
+
+    touching_ = std::move(now);
+    // Everything is read from Bullet first; the hooks may then change the world freely.
+    std::vector<Event> events;
+    events.reserve(started.size());
+    for (const Touch& t : started) {
+        Event e{sideOf(t.a, t.partA), sideOf(t.b, t.partB), t.point, t.normalOnB, Vec3(0)};
+        btVector3 p = toBt(t.point);
+        e.relativeVelocityOfB = velocityAt(e.b, p) - velocityAt(e.a, p);
+        events.push_back(e);
+    }
+    for (const Event& e : events) deliver(e);
+}
+
+void ContactDispatcher::deliver(const Event& e) {
+    const Side& a = e.a;
+    const Side& b = e.b;
+    if (a.trigger && b.trigger) return;
+    if (a.trigger || b.trigger) {
+        const Side& trig = a.trigger ? a : b;
+        const Side& other = a.trigger ? b : a;
+        forEachListener(trig.receiver, [&](Component& c) {
+            if (Collider* col = other.collider.get()) c.onTriggerEnter(*col);
+        });
+        forEachListener(other.receiver, [&](Component& c) {
+            if (Collider* col = trig.collider.get()) c.onTriggerEnter(*col);
+        });
+        return;
+    }
+    Collision forA{b.colliderObject, b.collider, e.relativeVelocityOfB, e.point, e.normalOnB};
+    Collision forB{a.colliderObject, a.collider, -e.relativeVelocityOfB, e.point, -e.normalOnB};
+    forEachListener(a.receiver, [&](Component& c) { c.onCollisionEnter(forA); });
+    forEachListener(b.receiver, [&](Component& c) { c.onCollisionEnter(forB); });
+}
+
+void ContactDispatcher::forget(const btCollisionObject* object) {
+    for (auto it = touching_.begin(); it != touching_.end();)
+        it = (it->a == object || it->b == object) ? touching_.erase(it) : std::next(it);
+}
+
+}  // namespace dune

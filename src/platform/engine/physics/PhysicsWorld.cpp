@@ -1,0 +1,205 @@
+#include "platform/engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Layers.h"
+#include "platform/engine/physics/BodyRegistry.h"
+#include "platform/engine/physics/ContactDispatcher.h"
+#include "platform/engine/physics/LayerMatrix.h"
+#include "platform/engine/physics/PhysicsEntry.h"
+
+namespace dune {
+namespace {
+
+// Broadphase pairs pass the usual group test, then the layer matrix. A trigger riding on a
+// body never pairs with that body.
+struct LayerFilter : btOverlapFilterCallback {
+    const LayerMatrix* matrix = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        PhysicsEntry* e0 = PhysicsEntry::of(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        PhysicsEntry* e1 = PhysicsEntry::of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!e0 || !e1) return true;
+        if (ridesOn(e0, e1) || ridesOn(e1, e0)) return false;
+        return matrix->collide(e0->layer(), e1->layer());
+    }
+    static bool ridesOn(PhysicsEntry* trigger, PhysicsEntry* body) {
+        if (trigger->kind != PhysicsEntry::Kind::Collider || body->kind != PhysicsEntry::Kind::Body) return false;
+        auto* c = static_cast<Collider::Impl*>(trigger);
+        if (!c->followsBody) return false;
+        SceneObject* o = c->object.get();
+        RigidBody* rb = o ? o->getComponentInParent<RigidBody>() : nullptr;
+        return rb && rb->impl == body;
+    }
+};
+
+// The layer matrix again at the narrowphase, so a change applies to pairs already found.
+struct LayerDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    const LayerMatrix* matrix = nullptr;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!btCollisionDispatcher::needsCollision(a, b)) return false;
+        PhysicsEntry* e0 = PhysicsEntry::of(a);
+        PhysicsEntry* e1 = PhysicsEntry::of(b);
+        return !e0 || !e1 || matrix->collide(e0->layer(), e1->layer());
+    }
+};
+
+struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
+    RayFilter(const btVector3& from, const btVector3& to, unsigned mask, bool triggers)
+        : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {}
+    unsigned layerMask;
+    bool hitTriggers;
+    int part = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        PhysicsEntry* e = PhysicsEntry::of(o);
+        int layer = e ? e->layer() : 0;
+        return layer < 0 || layer >= 32 || ((layerMask >> layer) & 1u);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration config;
+    LayerDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    LayerFilter filter;
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), bt_(std::make_unique<Bullet>()), layers_(std::make_unique<LayerMatrix>()) {
+    bt_->filter.matrix = layers_.get();
+    bt_->dispatcher.matrix = layers_.get();
+    bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
+    bt_->world.setGravity(btVector3(0, -9.81f, 0));
+    bodies_ = std::make_unique<BodyRegistry>(*this, bt_->world);
+    contacts_ = std::make_unique<ContactDispatcher>();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Vehicles and other actions belong to their components; the world only lets go of them.
+    for (int i = bt_->world.getNumConstraints() - 1; i >= 0; --i) bt_->world.removeConstraint(bt_->world.getConstraint(i));
+    bodies_.reset();
+    contacts_.reset();
+}
+
+PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+    if (auto* w = engine.system<PhysicsWorld>()) return *w;
+    return *engine.addSystem(std::make_unique<PhysicsWorld>(engine));
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return bt_->world; }
+
+Vec3 PhysicsWorld::gravity() const { return toVec(bt_->world.getGravity()); }
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    bt_->world.setGravity(toBt(g));
+    bodies_->setGravity(toBt(g));
+}
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    // Pairs already in the broadphase are held back by the dispatcher's test from the next step.
+    layers_->set(a, b, collide);
+}
+
+void PhysicsWorld::setLayerCollision(std::string_view a, std::string_view b, bool collide) {
+    setLayerCollision(Layers::nameToLayer(a), Layers::nameToLayer(b), collide);
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const { return layers_->collide(a, b); }
+
+void PhysicsWorld::addContactSource(ContactSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void PhysicsWorld::removeContactSource(ContactSource* s) { sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end()); }
+
+void PhysicsWorld::flushPending() { bodies_->flush(); }
+
+void PhysicsWorld::forgetContacts(const btCollisionObject* o) {
+    if (contacts_) contacts_->forget(o);
+}
+
+void PhysicsWorld::fixedStep(Engine&, float dt) {
+    bodies_->flush();
+    bodies_->beforeStep(dt);
+    // One step of exactly dt: the engine already keeps the fixed-rate accumulator.
+    bt_->world.stepSimulation(dt, 0, dt);
+    ++steps_;
+    bodies_->afterStep();
+    contacts_->afterStep(bt_->world, sources_);
+}
+
+void PhysicsWorld::afterFixedSteps(Engine&, float alpha) { bodies_->interpolate(alpha); }
+
+void PhysicsWorld::sceneUnloading(Engine&) {
+    bodies_->removeAll();
+    contacts_->clear();
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, unsigned layerMask,
+                           bool hitTriggers) {
+    flushPending();
+    float len = glm::length(direction);
+    if (len <= 0 || maxDistance <= 0) return false;
+    btVector3 from = toBt(origin), to = toBt(origin + direction / len * maxDistance);
+    RayFilter cb(from, to, layerMask, hitTriggers);
+    bt_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit = {};
+    PhysicsEntry* e = PhysicsEntry::of(cb.m_collisionObject);
+    if (!e) return false;
+    if (e->kind == PhysicsEntry::Kind::Body) {
+        auto* b = static_cast<RigidBody::Impl*>(e);
+        hit.body = b->owner;
+        Collider* c = b->part(cb.part);
+        hit.collider = c ? c->handleAs<Collider>() : Handle<Collider>{};
+        hit.object = c ? c->gameObject().handle() : b->object;
+    } else {
+        auto* c = static_cast<Collider::Impl*>(e);
+        hit.collider = c->owner;
+        hit.object = c->object;
+    }
+    hit.point = toVec(cb.m_hitPointWorld);
+    hit.normal = toVec(cb.m_hitNormalWorld);
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+SceneObject* PhysicsWorld::touch(const Vec3& origin, const Vec3& direction, float maxDistance) {
+    RaycastHit hit;
+    if (!raycast(origin, direction, maxDistance, hit, ~0u, true)) return nullptr;
+    SceneObject* o = hit.object.get();
+    if (!o || !o->activeInHierarchy()) return nullptr;
+    for (size_t i = 0; i < o->components().size(); ++i) {
+        Component* c = o->components()[i].get();
+        if (c->isActiveAndEnabled()) c->onMouseDown();
+    }
+    return hit.object.get();
+}
+
+void PhysicsWorld::screenRay(const Mat4& view, const Mat4& projection, const Vec2& p, const Vec2& size, Vec3& origin,
+                             Vec3& direction) {
+    float x = 2 * p.x / std::max(1.0f, size.x) - 1;
+    float y = 1 - 2 * p.y / std::max(1.0f, size.y);
+    Mat4 inv = glm::inverse(projection * view);
+    Vec4 a = inv * Vec4(x, y, -1, 1);
+    Vec4 b = inv * Vec4(x, y, 1, 1);
+    Vec3 na = Vec3(a) / a.w, nb = Vec3(b) / b.w;
+    origin = na;
+    direction = glm::normalize(nb - na);
+}
+
+}  // namespace dune
