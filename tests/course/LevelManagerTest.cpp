@@ -1,0 +1,197 @@
+#include "course/CourseSceneKit.h"
+#include "course/CourseTestKit.h"
+#include "state/CrossSceneState.h"
+
+using namespace dune;
+using namespace dune::testkit;
+
+namespace {
+
+class RunController : public CourseTest {
+protected:
+    void open(std::initializer_list<int> levels = {3}) {
+        for (int n : levels) SelectLevelState::levelPlay(n) = true;
+        scenes->add("Car1_Level", [this](Engine& e) { buildCourse(e, c); });
+        scenes->add("SelectCarScene", [](Engine& e) { e.createObject("Garage"); });
+        ASSERT_TRUE(engine.loadSceneNow("Car1_Level"));
+    }
+    std::string clock() const { return c.clock->text; }
+    CourseObjects c;
+};
+
+TEST_F(RunController, StartUpActivatesTheFlaggedLevelSetsItsTargetAndResetsTheClock) {
+    LevelRunState::TimerClockValue = 12;
+    LevelRunState::Timer = true;
+    open({3});
+    EXPECT_TRUE(c.root[3]->activeSelf());
+    for (int n : {1, 2, 4, 20}) EXPECT_FALSE(c.root[n]->activeSelf()) << n;
+    EXPECT_EQ(LevelRunState::TrophyValue, 20);
+    EXPECT_EQ(LevelRunState::TimerClockValue, 0);
+    EXPECT_FALSE(LevelRunState::Timer);
+    EXPECT_FALSE(c.pauseButton->activeSelf());
+    EXPECT_EQ(eventsOf("spawn").size(), 2u);  // music and effects
+    step();
+    EXPECT_EQ(clock(), "0.00");
+    EXPECT_EQ(c.trophy->text, "20.00");
+}
+
+TEST_F(RunController, SeveralFlaggedLevelsAreAllShownAndTheHighestSetsTheTarget) {
+    open({2, 19});
+    EXPECT_TRUE(c.root[2]->activeSelf());
+    EXPECT_TRUE(c.root[19]->activeSelf());
+    EXPECT_EQ(LevelRunState::TrophyValue, 45);
+}
+
+TEST_F(RunController, WithoutALevelFlagNothingIsShownAndTheTargetStays) {
+    LevelRunState::TrophyValue = 33;
+    open({});
+    for (int n = 1; n <= 20; ++n) EXPECT_FALSE(c.root[n]->activeSelf());
+    EXPECT_EQ(LevelRunState::TrophyValue, 33);
+}
+
+TEST_F(RunController, ClockTicksOnTheFrameAfterPlayAndOnTheFirstFrameAfterEachSecond) {
+    open();
+    step(10, 0.25f);
+    EXPECT_EQ(clock(), "0.00");  // staging
+    LevelRunState::Timer = true;  // the Play command
+    step(1, 0.25f);
+    EXPECT_EQ(clock(), "1.00");
+    EXPECT_TRUE(c.pauseButton->activeSelf());
+    // The re-arm elapses at the end of the fourth frame of 0.25 s; the fifth frame ticks.
+    step(4, 0.25f);
+    EXPECT_EQ(clock(), "1.00");
+    step(1, 0.25f);
+    EXPECT_EQ(clock(), "2.00");
+    step(5 * 4, 0.25f);
+    EXPECT_EQ(clock(), "6.00");
+}
+
+TEST_F(RunController, PauseFreezesTheClockAndResumeContinuesIt) {
+    open();
+    LevelRunState::Timer = true;
+    step(1, 0.25f);
+    step(2, 0.25f);  // half of the pending second
+    c.manager->PAUSE();
+    EXPECT_EQ(engine.time().timeScale, 0);
+    EXPECT_TRUE(c.pausePanel->activeSelf());
+    EXPECT_FALSE(c.pauseButton->activeSelf());
+    EXPECT_TRUE(engine.app().audioPaused);
+    step(100, 0.25f);
+    EXPECT_EQ(clock(), "1.00");
+    c.manager->PLAY();
+    EXPECT_EQ(engine.time().timeScale, 1);
+    EXPECT_FALSE(c.pausePanel->activeSelf());
+    EXPECT_FALSE(engine.app().audioPaused);
+    step(2, 0.25f);
+    EXPECT_EQ(clock(), "1.00");
+    step(1, 0.25f);
+    EXPECT_EQ(clock(), "2.00");
+}
+
+TEST_F(RunController, AnEndPanelStopsTheClockForTheRestOfTheScene) {
+    open();
+    LevelRunState::Timer = true;
+    step(1, 0.25f);
+    c.gameOverPanel->setActive(true);
+    step(40, 0.25f);
+    EXPECT_EQ(clock(), "1.00");
+    EXPECT_TRUE(LevelRunState::Timer);  // the pending wait still re-armed it
+}
+
+TEST_F(RunController, EndOfRunHidesTheControlsAndPauseButtonEveryFrame) {
+    open();
+    LevelRunState::Timer = true;
+    LevelCompletedState::LevelCompleteValue = true;  // rolling out after the finish
+    c.levelComplete->setActive(true);
+    step();
+    for (SceneObject* o : {c.gas, c.brake, c.right, c.left, c.pauseButton}) EXPECT_FALSE(o->activeSelf()) << o->name();
+    // The last wait re-arms Timer, which no tick clears. Once the roll-out has ended the pause
+    // button returns beside the panel; the controls do not.
+    step(70);
+    EXPECT_FALSE(c.pauseButton->activeSelf());
+    LevelCompletedState::LevelCompleteValue = false;
+    step();
+    EXPECT_TRUE(c.pauseButton->activeSelf());
+    EXPECT_FALSE(c.gas->activeSelf());
+}
+
+TEST_F(RunController, VolumesFollowTheSlidersOnTheTemplates) {
+    SelectCarState::MusicVolumeSliderValue = 0.2f;
+    SelectCarState::SoundFxVolumeSliderValue = 0.7f;
+    SelectCarState::MasterVolumeSliderValue = 0.9f;
+    open();
+    step();
+    EXPECT_FLOAT_EQ(c.music->getComponent<AudioSource>()->volume, 0.2f);
+    EXPECT_FLOAT_EQ(c.fx->getComponent<AudioSource>()->volume, 0.7f);
+    EXPECT_FLOAT_EQ(engine.app().masterVolume, 0.9f);
+}
+
+TEST_F(RunController, BackKeyRaisesALoweredUpgradePanelOnce) {
+    open();
+    auto* anim = c.upgradePanel->getComponent<Animator>();
+    engine.queueInput([](InputState& in) { in.pressBack(); });
+    step();
+    EXPECT_EQ(anim->currentState(), "");  // not lowered: nothing happens
+    engine.time().timeScale = 0;
+    engine.app().audioPaused = true;
+    c.manager->UPGRADE();
+    EXPECT_EQ(anim->currentState(), "UpgradePanelDown");
+    EXPECT_FALSE(engine.app().audioPaused);  // sound returns, the game stays frozen
+    EXPECT_EQ(engine.time().timeScale, 0);
+    engine.queueInput([](InputState& in) { in.pressBack(); });
+    step();
+    EXPECT_EQ(anim->currentState(), "UpgradePanelUp");
+    EXPECT_FALSE(c.manager->upgradePanelDownAnimation);
+    anim->play("UpgradePanelDown");  // a second back press must not raise it again
+    engine.queueInput([](InputState& in) { in.pressBack(); });
+    step();
+    EXPECT_EQ(anim->currentState(), "UpgradePanelDown");
+}
+
+TEST_F(RunController, CommandsPlayTheClickSoundAtTheControllersPlace) {
+    open();
+    size_t before = eventsOf("spawn").size();
+    c.manager->PLAY();
+    auto spawns = eventsOf("spawn");
+    ASSERT_EQ(spawns.size(), before + 1);
+    EXPECT_EQ(spawns.back()["template"], "ClickSound");
+}
+
+TEST_F(RunController, HomeLeavesForTheGarageWithNormalSpeedAndSound) {
+    open();
+    c.manager->PAUSE();
+    c.manager->HOME();
+    EXPECT_EQ(engine.time().timeScale, 1);
+    EXPECT_FALSE(engine.app().audioPaused);
+    EXPECT_EQ(requestedScenes().back(), "SelectCarScene");
+}
+
+TEST_F(RunController, RestartReloadsTheChosenCarsCourseWithTheSameLevel) {
+    SelectCarState::car1Play = true;
+    open({4});
+    GameOverState::gameOverValue = true;
+    c.gameOverPanel->setActive(true);
+    c.manager->RESTART();
+    EXPECT_FALSE(c.gameOverPanel->activeSelf());
+    step();
+    EXPECT_EQ(requestedScenes().back(), "Car1_Level");
+    EXPECT_TRUE(SelectLevelState::Level4_Play);
+    EXPECT_EQ(LevelRunState::TimerClockValue, 0);
+}
+
+TEST_F(RunController, RestartWithoutACarLoadsNothingButStillUnpausesTheSound) {
+    open();
+    engine.app().audioPaused = true;
+    c.manager->RESTART();
+    EXPECT_TRUE(requestedScenes().empty() || requestedScenes().back() == "Car1_Level");
+    EXPECT_FALSE(engine.sceneLoadPending());
+    EXPECT_FALSE(engine.app().audioPaused);
+}
+
+TEST(ClockText, IsFixedPointWithTwoDecimals) {
+    EXPECT_EQ(formatClock(0), "0.00");
+    EXPECT_EQ(formatClock(7), "7.00");
+    EXPECT_EQ(formatClock(45), "45.00");
+}
+
+}  // namespace
