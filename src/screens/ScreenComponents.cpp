@@ -1,7 +1,26 @@
 #include "screens/ScreenComponents.h"
 
+#include "platform/engine/data/Registry.h"
+#include "screens/ChangeMusicVolume.h"
+#include "screens/ChangeSoundFxVolume.h"
+#include "screens/DestroyAudioSource.h"
+#include "screens/LevelCarousel.h"
+#include "screens/MenuManager.h"
+#include "screens/SelectCarManager.h"
+#include "screens/SelectLevelManager.h"
+#include "screens/SplashScreenManager.h"
+
 namespace dune {
 
-void registerScreenComponents() {}
+void registerScreenComponents() {
+    registerComponent<SplashScreenManager>("SplashScreenManager");
+    registerComponent<SelectCarManager>("SelectCarManager");
+    registerComponent<ChangeMusicVolume>("ChangeMusicVolume");
+    registerComponent<ChangeSoundFxVolume>("ChangeSoundFxVolume");
+    registerComponent<DestroyAudioSource>("DestroyAudioSource");
+    registerComponent<SelectLevelManager>("SelectLevelManager");
+    registerComponent<MenuManager>("MenuManager");
+    registerComponent<LevelCarousel>("LevelCarousel");
+}
 
 }  // namespace dune

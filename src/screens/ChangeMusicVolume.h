@@ -1,0 +1,12 @@
+#pragma once
+// Keeps the audio source on its object at the music volume chosen in the garage.
+#include "platform/engine/core/Component.h"
+
+namespace dune {
+
+class ChangeMusicVolume : public Component {
+public:
+    void update() override;
+};
+
+}  // namespace dune

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/ui/UiWidgets.h"
+#include "screens/LevelCarousel.h"
+#include "screens/ScreenTestKit.h"
+
+using namespace dune;
+using namespace dune::testkit;
+
+namespace {
+
+struct Carousel : ::testing::Test {
+    ScreenWorld world;
+    LevelCarousel* carousel = nullptr;
+    void SetUp() override {
+        world.scenes->add("Strip", [this](Engine& e) {
+            SceneObject* strip = e.createObject("Strip");
+            for (int i = 1; i <= 20; ++i) {
+                SceneObject* b = e.createObject("Level" + std::to_string(i), strip);
+                b->addComponent<RectTransform>();
+                b->addComponent<Button>();
+            }
+            carousel = strip->addComponent<LevelCarousel>();
+        });
+        ASSERT_TRUE(world.engine.loadSceneNow("Strip"));
+    }
+    std::vector<int> enlarged() const {
+        std::vector<int> out;
+        const auto& buttons = carousel->gameObject().children();
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->localScale().x >= 1.5f) out.push_back(static_cast<int>(i));
+        return out;
+    }
+    void settle() {
+        for (int i = 0; i < 600 && !carousel->settled(); ++i) world.engine.frame(1.0f / 60);
+    }
+};
+
+}  // namespace
+
+TEST_F(Carousel, ExactlyTheButtonNearestTheCentreIsEnlargedWhereverTheStripRests) {
+    EXPECT_EQ(enlarged(), std::vector<int>{0});
+    carousel->pointerDragBegin();
+    for (float dx : {-100.0f, -70.0f, -9.0f, -1.0f}) {  // a drag to 0.5 steps and on past it
+        carousel->pointerDrag(Vec2(dx, 0));
+        world.engine.frame(1.0f / 60);
+        ASSERT_EQ(enlarged().size(), 1u);
+        EXPECT_EQ(enlarged()[0], static_cast<int>(std::lround(carousel->position())));
+    }
+    carousel->pointerDragEnd(Vec2(0));
+    settle();
+    EXPECT_EQ(enlarged(), std::vector<int>{1});
+}
+
+TEST_F(Carousel, ScalesStayOnTheirSideOfTheThreshold) {
+    EXPECT_GE(carousel->scaleFor(0.5f, true), 1.5f);
+    EXPECT_FLOAT_EQ(carousel->scaleFor(0, true), carousel->focusScale);
+    EXPECT_LT(carousel->scaleFor(0.5f, false), 1.5f);
+    EXPECT_FLOAT_EQ(carousel->scaleFor(3, false), carousel->sideScale);
+}
+
+TEST_F(Carousel, FocusKeysAndSwipesSettleOnAButtonWithinTheStrip) {
+    carousel->focusIndex(11);
+    settle();
+    EXPECT_EQ(enlarged(), std::vector<int>{11});
+    world.engine.queueInput([](InputState& in) { in.pressButton("Right"); });
+    settle();
+    EXPECT_EQ(carousel->targetIndex(), 12);
+    carousel->focusIndex(40);
+    settle();
+    EXPECT_EQ(enlarged(), std::vector<int>{19});
+    carousel->pointerDragBegin();
+    carousel->pointerDrag(Vec2(30, 0));
+    carousel->pointerDragEnd(Vec2(4000, 0));  // a fast swipe to the right goes back a few levels
+    settle();
+    EXPECT_LT(carousel->targetIndex(), 18);
+    ASSERT_EQ(enlarged().size(), 1u);
+}
