@@ -61,7 +61,10 @@ std::unique_ptr<AudioSystem> AudioSystem::open(std::string& error) {
     return sys;
 }
 
-AudioSystem::~AudioSystem() { shutdown(); }
+AudioSystem::~AudioSystem() {
+    shutdown();
+    if (onDestroyed) onDestroyed();
+}
 
 void AudioSystem::shutdown() {
     if (!open_) return;

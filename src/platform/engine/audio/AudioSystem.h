@@ -3,6 +3,7 @@
 // pause-all from the app state, pitch by resampling the clip on its channel.
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     // Opens the device and synthesizes the clips; null with `error` set when no device opens.
     static std::unique_ptr<AudioSystem> open(std::string& error);
     ~AudioSystem() override;
+    // Called when the engine destroys this system (the presentation lets go of it).
+    std::function<void()> onDestroyed;
     // Closes the device (before SDL shuts down); the sources keep their state, nothing sounds.
     void shutdown();
     bool isOpen() const { return open_; }

@@ -21,7 +21,10 @@ InputSystem::InputSystem(UiSystem* ui, bool devices) : ui_(ui), devices_(devices
         }
 }
 
-InputSystem::~InputSystem() { shutdown(); }
+InputSystem::~InputSystem() {
+    shutdown();
+    if (onDestroyed) onDestroyed();
+}
 
 void InputSystem::shutdown() {
     if (!devices_) return;

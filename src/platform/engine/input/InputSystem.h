@@ -5,6 +5,7 @@
 // tilt steering is chosen). Keys: Escape / gamepad Back or B: the back key; left Ctrl /
 // gamepad A: "Fire1"; arrows or WASD, Space, gamepad triggers and stick: the driving buttons
 // (DrivingButtons.h); C / gamepad Y: the next camera.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     // `devices`: read SDL's event queue, gamepads and sensors (a window exists).
     InputSystem(UiSystem* ui, bool devices);
     ~InputSystem() override;
+    // Called when the engine destroys this system (the presentation lets go of it).
+    std::function<void()> onDestroyed;
 
     // Window events are handed over by the presentation; they take effect in the next input step.
     void handleEvent(const SDL_Event& e) { events_.push_back(e); }

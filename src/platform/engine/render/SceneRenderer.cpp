@@ -80,6 +80,10 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(UiSystem* ui, std::string& 
     return r;
 }
 
+SceneRenderer::~SceneRenderer() {
+    if (onDestroyed) onDestroyed();
+}
+
 SceneRenderer::Gpu::~Gpu() {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);

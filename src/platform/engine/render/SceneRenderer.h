@@ -2,6 +2,7 @@
 // Draws a frame: the sun's shadow map, the sky, every visible mesh renderer lit by the sun and
 // the ambient light with fog, the particle effects, then the UI's draw data on top. Everything
 // goes into the frame target, which the presentation copies to the window.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ class SceneRenderer : public EngineSystem {
 public:
     // Builds the GL programs and buffers on the current context; null with `error` set.
     static std::unique_ptr<SceneRenderer> create(UiSystem* ui, std::string& error);
+    ~SceneRenderer() override;
+    // Called when the engine destroys this system (the presentation lets go of it).
+    std::function<void()> onDestroyed;
 
     void setDrawableSize(int w, int h) { width_ = w; height_ = h; }
     void render(Engine& engine) override;

@@ -58,12 +58,18 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     p->input_ = engine.addSystem(std::make_unique<InputSystem>(p->ui_, !options.offscreen));
     if (options.audio) {
         std::string audioError;
-        if (auto audio = AudioSystem::open(audioError)) engine.addSystem(std::move(audio));
+        if (auto audio = AudioSystem::open(audioError)) p->audio_ = engine.addSystem(std::move(audio));
         else Log::error(audioError + " (the game runs silent)");
     }
     auto renderer = SceneRenderer::create(p->ui_, error);
     if (!renderer) return nullptr;
     p->renderer_ = engine.addSystem(std::move(renderer));
+    // Whichever goes first, the engine (with its systems) or this presentation, the other lets go.
+    SdlPresentation* self = p.get();
+    self->ui_->onDestroyed = [self] { self->ui_ = nullptr; };
+    self->input_->onDestroyed = [self] { self->input_ = nullptr; };
+    self->renderer_->onDestroyed = [self] { self->renderer_ = nullptr; };
+    if (self->audio_) self->audio_->onDestroyed = [self] { self->audio_ = nullptr; };
     p->updateSizes();
     Log::debug(std::string("display: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
                reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", video driver " + SDL_GetCurrentVideoDriver());
@@ -71,16 +77,26 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
 }
 
 SdlPresentation::~SdlPresentation() {
-    // The engine keeps the systems; they let go of the context and devices before SDL does.
+    // The engine keeps the systems; while it lives they let go of the context and devices
+    // before SDL does, and it stops drawing.
+    bool engineAlive = ui_ || input_ || renderer_ || audio_;
     if (renderer_) {
-        SDL_GL_MakeCurrent(window_, gl_);
+        renderer_->onDestroyed = nullptr;
+        if (gl_) SDL_GL_MakeCurrent(window_, gl_);
         renderer_->shutdown();
     }
-    if (auto* audio = engine_.system<AudioSystem>()) audio->shutdown();
-    if (input_) input_->shutdown();
+    if (audio_) {
+        audio_->onDestroyed = nullptr;
+        audio_->shutdown();
+    }
+    if (input_) {
+        input_->onDestroyed = nullptr;
+        input_->shutdown();
+    }
+    if (ui_) ui_->onDestroyed = nullptr;
+    if (engineAlive) engine_.app().headless = true;
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
-    engine_.app().headless = true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -88,7 +104,7 @@ void SdlPresentation::updateSizes() {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     SDL_GetWindowSize(window_, &ww, &wh);
-    if (dw <= 0 || dh <= 0) return;
+    if (dw <= 0 || dh <= 0 || !renderer_ || !ui_ || !input_) return;
     renderer_->setDrawableSize(dw, dh);
     ui_->setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
     input_->setDrawableSize({static_cast<float>(dw), static_cast<float>(dh)});
@@ -123,6 +139,7 @@ void SdlPresentation::applyAppState() {
 }
 
 bool SdlPresentation::pumpEvents() {
+    if (!renderer_) return false;  // the engine has gone
     SDL_Event e;
     AppState& app = engine_.app();
     while (SDL_PollEvent(&e)) {
@@ -135,7 +152,7 @@ bool SdlPresentation::pumpEvents() {
                     focusPaused_ = true;
                     pausedBeforeFocus_ = app.audioPaused;
                     app.audioPaused = true;
-                    input_->releaseAll();
+                    if (input_) input_->releaseAll();
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusPaused_) {
                     focusPaused_ = false;
@@ -157,9 +174,11 @@ bool SdlPresentation::pumpEvents() {
                     screenshotToDataFolder();
                     break;
                 }
-                input_->handleEvent(e);
+                if (input_) input_->handleEvent(e);
                 break;
-            default: input_->handleEvent(e); break;
+            default:
+                if (input_) input_->handleEvent(e);
+                break;
         }
     }
     applyAppState();
@@ -167,13 +186,17 @@ bool SdlPresentation::pumpEvents() {
 }
 
 void SdlPresentation::present() {
-    if (options_.offscreen) return;  // nothing to show; the frame stays in the frame target
+    if (options_.offscreen || !renderer_) return;  // offscreen: the frame stays in the frame target
     SDL_GL_MakeCurrent(window_, gl_);
     renderer_->blitToWindow();
     SDL_GL_SwapWindow(window_);
 }
 
 bool SdlPresentation::screenshot(const std::string& path, std::string& error) {
+    if (!renderer_) {
+        error = "screenshot \"" + path + "\": the renderer is gone";
+        return false;
+    }
     SDL_GL_MakeCurrent(window_, gl_);
     int w = 0, h = 0;
     std::vector<unsigned char> px = renderer_->readFrame(w, h);

@@ -13,6 +13,7 @@ namespace dune {
 class SceneRenderer;
 class UiSystem;
 class InputSystem;
+class AudioSystem;
 
 class SdlPresentation : public Presentation {
 public:
@@ -39,6 +40,7 @@ private:
     SDL_GLContext gl_ = nullptr;
     UiSystem* ui_ = nullptr;
     InputSystem* input_ = nullptr;
+    AudioSystem* audio_ = nullptr;
     SceneRenderer* renderer_ = nullptr;
     bool fullscreen_ = false;
     bool closed_ = false;

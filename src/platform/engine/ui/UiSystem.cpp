@@ -20,6 +20,7 @@ UiSystem::UiSystem(bool withFontFiles) {
 }
 
 UiSystem::~UiSystem() {
+    if (onDestroyed) onDestroyed();
     if (inFrame_) {
         ImGui::SetCurrentContext(ctx_);
         ImGui::EndFrame();

@@ -4,6 +4,7 @@
 // pass inside a Dear ImGui frame. Canvases are drawn into ImGui's background list, onGUI
 // drawing (see Gui.h) over them. Without a window the same runs on a fixed 1920 x 1080 screen
 // and the draw data is dropped.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     // `withFontFiles`: bake the DejaVu fonts (a window shows them); else ImGui's built-in font.
     explicit UiSystem(bool withFontFiles = false);
     ~UiSystem() override;
+    // Called when the engine destroys this system (the presentation lets go of it).
+    std::function<void()> onDestroyed;
 
     // Pointers, in screen pixels (y down): id -1 is the mouse, touches use their finger ids.
     // They are routed in the next frame's input step.
