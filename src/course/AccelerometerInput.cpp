@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include <imgui.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/ui/Gui.h"
 #include "platform/vehicle/ControlButton.h"
 
 namespace dune {
@@ -49,12 +48,8 @@ void AccelerometerInput::update() {
 }
 
 void AccelerometerInput::onGUI() {
-    if (!ImGui::GetCurrentContext() || engine().app().headless) return;
-    const std::string text = formatGeneral(engine().input().acceleration().x);
-    ImDrawList* draw = ImGui::GetForegroundDrawList();
-    draw->PushClipRect(ImVec2(300, 5), ImVec2(330, 35), true);
-    draw->AddText(ImVec2(300, 5), IM_COL32(255, 255, 255, 255), text.c_str());
-    draw->PopClipRect();
+    // The debug read-out of the tilt, at x 300, y 5, 30 x 30 pixels.
+    gui::label(Vec4(300, 5, 30, 30), formatGeneral(engine().input().acceleration().x));
 }
 
 }  // namespace dune

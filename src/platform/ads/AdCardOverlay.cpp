@@ -20,11 +20,14 @@ void AdCardOverlay::beginGui(Engine& engine) {
 }
 
 void AdCardOverlay::endGui(Engine& engine) {
-    if (CardPainter::available()) {
-        CardPainter painter;
+    if (CardPainter::available() && (video_->cardUp() || interstitials_->cardUp())) {
+        pointer_.poll();
+        CardPainter painter(pointer_);
         // The video comes first: an interstitial waiting behind it shows once it has ended.
         if (video_->cardUp()) video_->drawCard(painter);
         else if (interstitials_->cardUp()) interstitials_->drawCard(painter);
+    } else {
+        pointer_.reset();
     }
     updateHold(engine);
 }

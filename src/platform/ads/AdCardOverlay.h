@@ -3,6 +3,7 @@
 // draws the card that is up over the game and holds the game's frames while one is.
 #include <memory>
 
+#include "platform/ads/CardPainter.h"
 #include "platform/engine/core/EngineSystem.h"
 
 namespace dune {
@@ -21,6 +22,7 @@ private:
     void updateHold(Engine& engine);
     std::shared_ptr<OfflineVideoAds> video_;
     std::shared_ptr<OfflineInterstitials> interstitials_;
+    CardPointer pointer_;
 };
 
 }  // namespace dune

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -19,7 +20,36 @@ bool CardPainter::available() {
     return ctx && ctx->WithinFrameScope;
 }
 
-CardPainter::CardPainter() {
+void CardPointer::poll() {
+    released = false;
+    escape = enter = false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    int mx = 0, my = 0;
+    const Uint32 buttons = SDL_GetMouseState(&mx, &my);
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const bool downNow = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+    const bool escapeNow = keys[SDL_SCANCODE_ESCAPE] || keys[SDL_SCANCODE_AC_BACK];
+    const bool enterNow = keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER] || keys[SDL_SCANCODE_SPACE];
+    x = float(mx);
+    y = float(my);
+    if (primed_) {
+        if (downNow && !down) {
+            downX = x;
+            downY = y;
+        }
+        released = down && !downNow;
+        escape = escapeNow && !escapeHeld_;
+        enter = enterNow && !enterHeld_;
+    } else {
+        downX = downY = -1;  // a press held from before the card does not count
+    }
+    primed_ = true;
+    down = downNow;
+    escapeHeld_ = escapeNow;
+    enterHeld_ = enterNow;
+}
+
+CardPainter::CardPainter(const CardPointer& pointer) : pointer_(pointer) {
     ImVec2 size = ImGui::GetIO().DisplaySize;
     w_ = size.x;
     h_ = size.y;
@@ -68,14 +98,12 @@ void CardPainter::progress(const CardRect& r, float fraction, const float accent
 }
 
 bool CardPainter::clicked(const CardRect& r) const {
-    const ImGuiIO& io = ImGui::GetIO();
-    return io.MouseReleased[0] && r.contains(io.MousePos.x, io.MousePos.y) && r.contains(io.MouseClickedPos[0].x, io.MouseClickedPos[0].y);
+    return pointer_.released && r.contains(pointer_.x, pointer_.y) && r.contains(pointer_.downX, pointer_.downY);
 }
 
-bool CardPainter::button(const CardRect& r, const std::string& label, bool primary, const float accent[3], int key) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const bool hover = r.contains(io.MousePos.x, io.MousePos.y);
-    const bool held = hover && io.MouseDown[0];
+bool CardPainter::button(const CardRect& r, const std::string& label, bool primary, const float accent[3], Key key) {
+    const bool hover = r.contains(pointer_.x, pointer_.y);
+    const bool held = hover && pointer_.down;
     ImDrawList* d = drawList();
     const float round = r.h / 2;
     ImU32 fill = primary ? rgb(accent, 1, held ? 0.8f : hover ? 1.15f : 1.0f) : IM_COL32(255, 255, 255, held ? 60 : hover ? 45 : 28);
@@ -84,7 +112,7 @@ bool CardPainter::button(const CardRect& r, const std::string& label, bool prima
     const float px = r.h * 0.45f;
     ImVec2 extent = font->CalcTextSizeA(px, 1e9f, 0, label.c_str());
     d->AddText(font, px, ImVec2(r.x + (r.w - extent.x) / 2, r.y + (r.h - extent.y) / 2), IM_COL32(255, 255, 255, 255), label.c_str());
-    bool keyed = key >= 0 && ImGui::IsKeyPressed(key, false);
+    const bool keyed = (key == Key::Escape && pointer_.escape) || (key == Key::Enter && pointer_.enter);
     return clicked(r) || keyed;
 }
 

@@ -10,12 +10,30 @@ struct CardRect {
     bool contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
 };
 
+// The pointer and the two keys the cards answer to, read straight from the devices: while a card
+// is up the game's own input handling stands still with the rest of the game.
+struct CardPointer {
+    float x = -1, y = -1;
+    bool down = false;
+    bool released = false;       // went up this frame
+    float downX = -1, downY = -1;  // where the press began
+    bool escape = false, enter = false;  // went down this frame
+    // Reads the devices and updates the edges against the previous reading. The first reading
+    // after reset() only notes what is held, so a key or press that brought the card up does
+    // not also answer it.
+    void poll();
+    void reset() { primed_ = false; }
+
+private:
+    bool primed_ = false, escapeHeld_ = false, enterHeld_ = false;
+};
+
 class CardPainter {
 public:
     // True when a GUI frame is open and the card can be drawn now.
     static bool available();
 
-    CardPainter();
+    explicit CardPainter(const CardPointer& pointer);
     float width() const { return w_; }
     float height() const { return h_; }
     float unit() const { return unit_; }  // one reference pixel of a 1080-high screen
@@ -25,12 +43,14 @@ public:
     CardRect card(float w, float h, const float accent[3]);
     void text(const std::string& s, float cx, float y, float size, unsigned rgba, bool centered = true);
     void progress(const CardRect& r, float fraction, const float accent[3]);
-    // A button; true when it was clicked this frame (or `key` was pressed).
-    bool button(const CardRect& r, const std::string& label, bool primary, const float accent[3], int key = -1);
+    enum class Key { None, Escape, Enter };
+    // A button; true when it was clicked this frame (or `key` went down).
+    bool button(const CardRect& r, const std::string& label, bool primary, const float accent[3], Key key = Key::None);
     // True when the pointer was clicked inside r this frame.
     bool clicked(const CardRect& r) const;
 
 private:
+    const CardPointer& pointer_;
     float w_ = 0, h_ = 0, unit_ = 1;
 };
 

@@ -106,7 +106,7 @@ void OfflineInterstitials::drawCard(CardPainter& p) {
     p.text("New loops, new jumps. Tap to learn more.", cx, top + 270 * u, 32, IM_COL32(255, 255, 255, 210));
     CardRect body{r.x, r.y + 150 * u, r.w, 380 * u};
     CardRect closeButton{cx - 160 * u, r.y + r.h - 110 * u, 320 * u, 70 * u};
-    if (p.button(closeButton, "Close", true, kAccent, ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+    if (p.button(closeButton, "Close", true, kAccent, CardPainter::Key::Escape)) {
         close(*ad);
         return;
     }

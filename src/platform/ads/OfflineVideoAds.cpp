@@ -90,12 +90,12 @@ void OfflineVideoAds::drawCard(CardPainter& p) {
 
     if (over) {
         p.text(rewarded ? "Reward earned" : "Thanks for watching", cx, r.y + 500 * u, 34, IM_COL32(255, 230, 160, 255));
-        if (p.button({cx - 170 * u, r.y + 548 * u, 340 * u, 70 * u}, "Continue", true, kAccent, ImGui::GetKeyIndex(ImGuiKey_Enter)))
+        if (p.button({cx - 170 * u, r.y + 548 * u, 340 * u, 70 * u}, "Continue", true, kAccent, CardPainter::Key::Enter))
             end(ShowResult::Finished);
     } else {
         p.text("Video ends in " + std::to_string(remaining) + " s", cx, r.y + 500 * u, 30, IM_COL32(255, 255, 255, 170));
         if (p.button({cx - 150 * u, r.y + 548 * u, 300 * u, 64 * u}, rewarded ? "Skip (no reward)" : "Skip", false, kAccent,
-                     ImGui::GetKeyIndex(ImGuiKey_Escape)))
+                     CardPainter::Key::Escape))
             end(ShowResult::Skipped);
     }
 }
