@@ -26,6 +26,7 @@ VehicleController::LayoutRule& layoutRule() {
 constexpr float kKmh = 3.6f;
 constexpr float kParkSpeed = 0.6f;    // m/s: below this with no pedal the car holds still
 constexpr float kReverseSpeed = 1.0f; // m/s: the brake pedal turns into reverse below this
+constexpr float kRollingResistance = 0.04f;  // of the brake force, while no pedal is pressed
 
 float approach(float v, float target, float step) {
     return v < target ? std::min(target, v + step) : std::max(target, v - step);
@@ -56,6 +57,8 @@ struct VehicleController::Impl {
     std::vector<std::pair<int, int>> axles;  // wheel pairs for the anti-roll bars
     bool keyboardHeld = false;
 };
+
+VehicleRig* VehicleController::rigForTests() const { return impl ? impl->rig.get() : nullptr; }
 
 // ---------------------------------------------------------------- rules
 
@@ -131,11 +134,13 @@ void VehicleController::start() {
 void VehicleController::onEnable() {}
 
 void VehicleController::onDisable() {
-    // Out of the driver's hands: no drive and no brakes; the suspension keeps working.
+    // Out of the driver's hands: no drive, the car rolls out against its rolling resistance;
+    // the suspension keeps working.
     if (!impl || !impl->rig) return;
+    const float dt = engine().time().fixedDeltaTime;
     for (int i = 0; i < impl->rig->getNumWheels(); ++i) {
         impl->rig->applyEngineForce(0, i);
-        impl->rig->setBrake(0, i);
+        impl->rig->setBrake(brakeForce * kRollingResistance * dt, i);
     }
     releaseKeyboard();
 }
@@ -194,7 +199,7 @@ float VehicleController::forwardSpeed() const {
 float VehicleController::steeringAngle() const {
     if (!impl || !impl->rig) return 0;
     for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < impl->rig->getNumWheels(); ++i)
-        if (wheels[i].steer) return -glm::degrees(impl->rig->getSteeringValue(static_cast<int>(i)));
+        if (wheels[i].steer) return glm::degrees(impl->rig->getSteeringValue(static_cast<int>(i)));
     return 0;
 }
 
@@ -310,18 +315,18 @@ void VehicleController::fixedUpdate() {
         rig.applyEngineForce(w.drive ? perWheelDrive : 0, wi);
         float brakeN = braking * brakeForce;
         if (parked) brakeN = std::max(brakeN, brakeForce * 0.5f);
-        else if (idle) brakeN = std::max(brakeN, brakeForce * 0.04f);  // rolling resistance and engine braking
+        else if (idle) brakeN = std::max(brakeN, brakeForce * kRollingResistance);  // and engine braking
         if (w.handbrake && handbrake > 0) brakeN = std::max(brakeN, handbrake * handbrakeForce);
         // Bullet takes a brake as the largest rolling impulse of one step.
         rig.setBrake(brakeN * dt, wi);
         rig.getWheelInfo(wi).m_frictionSlip = w.friction * (w.handbrake && handbrake > 0 ? 1 - (1 - handbrakeGrip) * handbrake : 1);
     }
 
-    // Steering narrows with speed. Bullet turns the wheels left for positive values.
+    // Steering narrows with speed. In this frame (right x, up y, forward z) positive values steer right.
     const float f = std::clamp(speed / std::max(1.0f, topSpeed), 0.0f, 1.0f);
     const float lock = glm::radians(maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * f);
     for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i)
-        rig.setSteeringValue(wheels[i].steer ? -impl->steer * lock : 0, static_cast<int>(i));
+        rig.setSteeringValue(wheels[i].steer ? impl->steer * lock : 0, static_cast<int>(i));
 
     applyChassisForces(gas - brake, velocity);
 }
@@ -398,7 +403,7 @@ void VehicleController::placeWheelModels() {
         const btWheelInfo& info = rig.getWheelInfo(static_cast<int>(i));
         float drop = info.m_raycastInfo.m_suspensionLength;
         model->setLocalPosition(wheels[i].position + Vec3(0, -drop, 0));
-        Quat steerRot = glm::angleAxis(-info.m_steering, Vec3(0, 1, 0));
+        Quat steerRot = glm::angleAxis(info.m_steering, Vec3(0, 1, 0));
         Quat spin = glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
         model->setLocalRotation(steerRot * spin);
     }

@@ -148,6 +148,7 @@ public:
 
     struct Impl;
     Impl* impl = nullptr;
+    class VehicleRig* rigForTests() const;
 
 private:
     bool buildRig();

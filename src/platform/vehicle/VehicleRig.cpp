@@ -1,5 +1,7 @@
 #include "platform/vehicle/VehicleRig.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/engine/physics/PhysicsEntry.h"
 
 namespace dune {
@@ -7,7 +9,10 @@ namespace {
 
 struct WheelRayFilter : btCollisionWorld::ClosestRayResultCallback {
     WheelRayFilter(const btVector3& from, const btVector3& to, const btCollisionObject* self, const PhysicsWorld& w, int layer)
-        : ClosestRayResultCallback(from, to), self(self), world(w), layer(layer) {}
+        : ClosestRayResultCallback(from, to), self(self), world(w), layer(layer) {
+        // The default convex raycast drifts by centimetres on long boxes (road pieces).
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     const btCollisionObject* self;
     const PhysicsWorld& world;
     int layer;

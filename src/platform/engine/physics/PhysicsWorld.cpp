@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/physics/BodyRegistry.h"
@@ -49,7 +51,10 @@ struct LayerDispatcher : btCollisionDispatcher {
 
 struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
     RayFilter(const btVector3& from, const btVector3& to, unsigned mask, bool triggers)
-        : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {}
+        : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {
+        // The default convex raycast drifts by centimetres on long boxes.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     unsigned layerMask;
     bool hitTriggers;
     int part = -1;
