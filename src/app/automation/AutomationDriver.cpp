@@ -20,12 +20,17 @@ AutomationDriver::AutomationDriver(std::ostream& out) : out_(out) {
 
 AutomationDriver::~AutomationDriver() {
     Log::removeListener(logListener_);
-    if (session_) session_->engine().events().removeListener(eventListener_);
+    detach();
     Log::setEchoToStderr(true);
 }
 
-void AutomationDriver::attach(GameSession& session) {
+void AutomationDriver::detach() {
     if (session_) session_->engine().events().removeListener(eventListener_);
+    session_ = nullptr;
+}
+
+void AutomationDriver::attach(GameSession& session) {
+    detach();
     session_ = &session;
     // Engine events (spawn, destroy, scene, and the services' url, intent, ad, social...) go out as they are.
     eventListener_ = session.engine().events().addListener([this](const Json& event) { write(event); });
@@ -36,6 +41,7 @@ int AutomationDriver::run(GameSession& session, std::istream& in) {
     if (!session.options().scene.empty()) session.engine().loadSceneNow(session.options().scene);
     std::string line;
     while (std::getline(in, line)) handleLine(line);
+    detach();
     return 0;
 }
 

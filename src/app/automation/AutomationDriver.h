@@ -22,7 +22,10 @@ public:
     int run(GameSession& session, std::istream& in);
     // Handles one input line (exactly one reply). For tests and for run().
     void handleLine(const std::string& line);
+    // Serves this session (its events become output lines) until detach(); the session must
+    // outlive the attachment.
     void attach(GameSession& session);
+    void detach();
 
     // CommandContext
     Engine& engine() override;

@@ -1,5 +1,6 @@
 #include "platform/engine/core/Component.h"
 
+#include "platform/engine/core/ComponentPool.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/data/Registry.h"
 
@@ -11,6 +12,9 @@ SlotTable& handleTable() {
 }
 
 SceneObject* Collision::gameObject() const { return other.get(); }
+
+void* Component::operator new(std::size_t size) { return ComponentPool::allocate(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { ComponentPool::release(p, size); }
 
 Component::Component(const Component& other) : enabled_(other.enabled_) {}
 

@@ -1,6 +1,8 @@
 #pragma once
 // Components carry the behaviour of scene objects. Every hook is optional; a hook that is not
 // overridden costs nothing after its first call.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,6 +41,10 @@ public:
     Component(const Component& other);  // copies the component's data; never its engine state
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+    // Components live in the engine's pools (ComponentPool.h); the virtual destructor hands the
+    // most derived size back here.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Lifecycle hooks, called by the engine in its frame order.
     virtual void awake() {}
@@ -87,7 +93,10 @@ private:
     SceneObject* object_ = nullptr;
     Handle<Component> handle_;
     const ComponentType* type_ = nullptr;
-    unsigned hooks_ = kHookAll;
+    uint8_t hooks_ = kHookAll;  // hooks it may override (cleared on the first call of one it does not)
+    uint8_t listed_ = 0;        // the engine's hook lists this component is in
+    uint8_t hot_ = 0;           // hooks_ while it runs(), else 0: the one byte the frame tests
+    void syncHot() { hot_ = runs() ? hooks_ : 0; }
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -1,6 +1,7 @@
 #include "platform/engine/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/data/Registry.h"
@@ -78,10 +79,15 @@ void Engine::refreshLiveState(Component& c) {
     bool live = objectActive && c.enabled_ && !c.destroyed_;
     if (live == c.liveEnabled_) return;
     c.liveEnabled_ = live;
+    c.syncHot();
     if (live) {
         c.onEnable();
-        if (!c.started_) pendingStart_.push_back(&c);
+        if (!c.started_)
+            pendingStart_.push_back(&c);
+        else if (c.runs())
+            enlist(c);
     } else {
+        hooksDirty_ = true;  // its entries in the hook lists are dropped at the end of the frame
         c.onDisable();
     }
 }
@@ -179,6 +185,7 @@ void Engine::destroyNow(SceneObject& object) {
     // Children first, in reverse, like a stack unwinding.
     for (auto it = object.children_.rbegin(); it != object.children_.rend(); ++it) destroyNow(**it);
     object.destroyed_ = true;
+    hooksDirty_ = true;
     for (auto& c : object.components_) {
         if (c->liveEnabled_) {
             c->liveEnabled_ = false;
@@ -186,16 +193,18 @@ void Engine::destroyNow(SceneObject& object) {
         }
         if (c->awoken_) c->onDestroy();
         c->destroyed_ = true;
+        c->syncHot();
     }
     // A scene switch takes every object with it; observers hear of single destroys only.
     if (!tearingDown_ && events_.hasListeners()) events_.emit({{"event", "destroy"}, {"name", object.name()}});
 }
 
 void Engine::flushDestroyed() {
-    if (destroyQueue_.empty()) return;
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
     for (SceneObject* o : queue) destroyNow(*o);
+    if (hooksDirty_) compactHookLists();  // before anything is freed
+    if (queue.empty()) return;
     // Detach destroyed roots from surviving parents, then free everything marked.
     for (SceneObject* o : queue) {
         if (o->parent_ && !o->parent_->destroyed_) {
@@ -210,6 +219,53 @@ void Engine::flushDestroyed() {
     auto& objs = scene_->objects_;
     objs.erase(std::remove_if(objs.begin(), objs.end(), [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; }),
                objs.end());
+}
+
+// ---------------------------------------------------------------- hook lists
+
+// Each per-frame hook walks only the components that use it: a component joins the lists of
+// its hooks when it starts (or is enabled again), and leaves them at the end of a frame in which
+// it was disabled, destroyed, or found not to override the hook.
+void Engine::enlist(Component& c) {
+    for (unsigned i = 0; i < kHookKinds; ++i) {
+        unsigned bit = 1u << i;
+        if ((c.hooks_ & bit) && !(c.listed_ & bit)) {
+            c.listed_ |= bit;
+            hookLists_[i].push_back(&c);
+        }
+    }
+}
+
+void Engine::compactHookLists() {
+    hooksDirty_ = false;
+    for (unsigned i = 0; i < kHookKinds; ++i) {
+        unsigned bit = 1u << i;
+        auto& list = hookLists_[i];
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [bit](Component* c) {
+                                      if (!c->destroyed_ && c->liveEnabled_ && (c->hooks_ & bit)) return false;
+                                      c->listed_ &= ~bit;
+                                      return true;
+                                  }),
+                   list.end());
+    }
+}
+
+template <unsigned H, class Call>
+void Engine::runHook(Call call) {
+    auto& list = hookLists_[std::countr_zero(H)];
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
+        if (!(c->hot_ & H)) {
+            hooksDirty_ = true;
+            continue;
+        }
+        call(c);
+        if (!(c->hooks_ & H)) {  // the component does not override this hook
+            c->hot_ &= ~H;
+            hooksDirty_ = true;
+        }
+    }
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
@@ -259,7 +315,9 @@ void Engine::runPendingStarts() {
         for (Component* c : batch) {
             if (c->started_ || c->destroyed_ || !c->liveEnabled_) continue;
             c->started_ = true;
+            c->syncHot();
             c->start();
+            if (c->runs()) enlist(*c);
         }
     }
 }
@@ -288,10 +346,7 @@ void Engine::frame(float realDt) {
     int steps = 0;
     const float fdt = time_.fixedDeltaTime;
     while (fixedAccumulator_ + kDueEpsilon >= fdt && steps < time_.maxSubSteps) {
-        for (size_t i = 0, n = live_.size(); i < n; ++i) {
-            Component* c = live_[i];
-            if ((c->hooks_ & kHookFixedUpdate) && c->runs()) c->fixedUpdate();
-        }
+        runHook<kHookFixedUpdate>([](Component* c) { c->fixedUpdate(); });
         for (auto& s : systems_) s.system->fixedStep(*this, fdt);
         fixedAccumulator_ -= fdt;
         ++steps;
@@ -302,27 +357,18 @@ void Engine::frame(float realDt) {
     runPendingStarts();
 
     // 3. Update.
-    for (size_t i = 0, n = live_.size(); i < n; ++i) {
-        Component* c = live_[i];
-        if ((c->hooks_ & kHookUpdate) && c->runs()) c->update();
-    }
+    runHook<kHookUpdate>([](Component* c) { c->update(); });
 
     // 4. Due delayed actions.
     runDelayed();
     runPendingStarts();
 
     // 5. Late update (cameras).
-    for (size_t i = 0, n = live_.size(); i < n; ++i) {
-        Component* c = live_[i];
-        if ((c->hooks_ & kHookLateUpdate) && c->runs()) c->lateUpdate();
-    }
+    runHook<kHookLateUpdate>([](Component* c) { c->lateUpdate(); });
 
     // 6. GUI pass (runs headless too; only its drawing is dropped).
     for (auto& s : systems_) s.system->beginGui(*this);
-    for (size_t i = 0, n = live_.size(); i < n; ++i) {
-        Component* c = live_[i];
-        if ((c->hooks_ & kHookGui) && c->runs()) c->onGUI();
-    }
+    runHook<kHookGui>([](Component* c) { c->onGUI(); });
     for (auto& s : systems_) s.system->endGui(*this);
 
     // 7. Render.
@@ -381,10 +427,14 @@ void Engine::teardownScene(Scene& scene, bool callHooks) {
     } else {
         for (auto& o : scene.objects_) {
             o->destroyed_ = true;
-            for (auto& c : o->components_) c->destroyed_ = true;
+            for (auto& c : o->components_) {
+                c->destroyed_ = true;
+                c->syncHot();
+            }
         }
     }
     tearingDown_ = false;
+    compactHookLists();
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return c->destroyed_; }), live_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
                         pendingStart_.end());

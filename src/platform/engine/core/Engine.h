@@ -154,6 +154,10 @@ private:
     void runPendingStarts();
     void runDelayed();
     void flushDestroyed();
+    void enlist(Component& c);
+    void compactHookLists();
+    template <unsigned H, class Call>
+    void runHook(Call call);
     void destroyNow(SceneObject& object);
     void teardownScene(Scene& scene, bool callHooks);
     SceneObject* cloneTree(const SceneObject& src, SceneObject* parent,
@@ -168,6 +172,9 @@ private:
 
     std::vector<Component*> live_;
     std::vector<Component*> pendingStart_;
+    static constexpr unsigned kHookKinds = 4;  // update, lateUpdate, fixedUpdate, onGUI (Hook bits 0..3)
+    std::vector<Component*> hookLists_[kHookKinds];
+    bool hooksDirty_ = false;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Delayed> delayed_;
     long delayedSeq_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 // Small value types shared by every layer.
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,6 +23,20 @@ struct Color {
 };
 
 inline Quat quatFromEulerDegrees(const Vec3& e) { return Quat(glm::radians(e)); }
-inline Vec3 eulerDegreesFromQuat(const Quat& q) { return glm::degrees(glm::eulerAngles(q)); }
+// The inverse of quatFromEulerDegrees (rotation about x, then y, then z), computed from the
+// rotation matrix with atan2 so that angles near +-90 degrees about y come back exact.
+inline Vec3 eulerDegreesFromQuat(const Quat& q) {
+    glm::dmat3 m = glm::mat3_cast(glm::dquat(q.w, q.x, q.y, q.z));  // m[column][row]
+    double cy = std::sqrt(m[1][2] * m[1][2] + m[2][2] * m[2][2]);
+    double x, y = std::atan2(-m[0][2], cy), z;
+    if (cy > 1e-6) {
+        x = std::atan2(m[1][2], m[2][2]);
+        z = std::atan2(m[0][1], m[0][0]);
+    } else {  // straight up or down: only the sum of the other two angles is defined
+        x = 0;
+        z = std::atan2(-m[1][0], m[1][1]);
+    }
+    return Vec3(glm::degrees(glm::dvec3(x, y, z)));
+}
 
 }  // namespace dune

@@ -1,0 +1,83 @@
+// The built game binary, as a player or a QA script starts it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs the binary with `args` (stderr dropped) and collects its standard output.
+RunResult runDunebolt(const std::string& args) {
+    std::string command = std::string("'") + DUNEBOLT_BINARY + "' " + args + " 2>/dev/null";
+    RunResult r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+TEST(DuneboltBinary, CheckDataNamesTheFileObjectComponentAndFieldOfABrokenScene) {
+    dune::test::TempDir data;
+    data.write("scenes/Good.json", R"({"objects": [{"name": "Title", "components": [{"type": "Text", "text": "Dunebolt"}]}]})");
+    data.write("scenes/Broken.json", R"({"objects": [{"name": "Hud", "children": [
+        {"name": "Clock", "components": [{"type": "Text", "fontSize": "huge"}]}]}]})");
+    RunResult r = runDunebolt("--check-data --data " + quoted(data.path()));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("scenes/Broken.json"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"Hud/Clock\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"Text\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"fontSize\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Good"), std::string::npos) << "only failures are listed: " << r.out;
+
+    std::filesystem::remove(data / "scenes/Broken.json");
+    EXPECT_EQ(runDunebolt("--check-data --data " + quoted(data.path())).exitCode, 0);
+}
+
+TEST(DuneboltBinary, AutomationScriptRepliesToEveryLineAndExitsZeroAtItsEnd) {
+    dune::test::TempDir dir;
+    dir.write("data/scenes/Splash.json", R"({"objects": [{"name": "Logo", "tag": "Player"}]})");
+    dir.write("script.jsonl", "{\"cmd\":\"load\"}\nnot json\n\n{\"cmd\":\"step\",\"frames\":3}\n{\"cmd\":\"object\",\"tag\":\"Player\"}\n"
+                              "{\"cmd\":\"nonsense\"}\n{\"cmd\":\"engine\"}");
+    RunResult r = runDunebolt("--headless --automation --data " + quoted(dir / "data") + " --profile " + quoted(dir / "profile") +
+                        " --script " + quoted(dir / "script.jsonl"));
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<nlohmann::json> replies;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << "every output line is JSON: " << line;
+        if (j.contains("ok")) replies.push_back(j);
+    }
+    ASSERT_EQ(replies.size(), 6u) << r.out;
+    EXPECT_EQ(replies[0]["ok"], true);
+    EXPECT_EQ(replies[1]["ok"], false);
+    EXPECT_EQ(replies[2]["frame"], 3);
+    EXPECT_EQ(replies[3]["name"], "Logo");
+    EXPECT_EQ(replies[4]["ok"], false);
+    EXPECT_EQ(replies[5]["scene"], "Splash");
+}
+
+TEST(DuneboltBinary, BadFlagsAreRefused) {
+    for (const char* args : {"--car 6", "--level 0", "--size 12x", "--ads maybe", "--headless --offscreen"}) {
+        SCOPED_TRACE(args);
+        EXPECT_NE(runDunebolt(std::string(args) + " --check-data").exitCode, 0);
+    }
+}
+
+}  // namespace
