@@ -2,6 +2,9 @@
 
 #include "platform/ads/AdsSetup.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/os/OsSetup.h"
+#include "platform/social/SocialSetup.h"
+#include "services/AchievementResource.h"
 
 namespace dune {
 
@@ -11,10 +14,14 @@ namespace dune {
 
 void installOfflineServices(Engine& engine, const AppOptions& options) {
     installOfflineAds(engine, parseAdsMode(options.ads).value_or(AdsMode::On));
+    installLocalGameServices(engine, parseSocialMode(options.social).value_or(SocialMode::Ok), AchievementResource::catalogue());
+    installDesktopOs(engine);
 }
 
 void installScriptedServices(Engine& engine, const AppOptions& options) {
     installScriptedAds(engine);
+    installScriptedGameServices(engine);
+    installScriptedOs(engine);
 }
 
 }  // namespace dune

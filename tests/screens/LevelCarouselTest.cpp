@@ -64,6 +64,7 @@ TEST_F(Carousel, FocusKeysAndSwipesSettleOnAButtonWithinTheStrip) {
     settle();
     EXPECT_EQ(enlarged(), std::vector<int>{11});
     world.engine.queueInput([](InputState& in) { in.pressButton("Right"); });
+    world.engine.frame(1.0f / 60);
     settle();
     EXPECT_EQ(carousel->targetIndex(), 12);
     carousel->focusIndex(40);

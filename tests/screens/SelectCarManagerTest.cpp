@@ -133,13 +133,17 @@ TEST_F(Garage, TheBackKeyRaisesTheSettingsPanelFirstThenMoreCoinsThenAsksToQuit)
 
 TEST_F(Garage, ExitAsksToQuitBeforeTheClickAndYesAfterIt) {
     openGarage();
-    EventRecorder rec(world.engine);
+    std::vector<bool> quitAtClick;
+    int id = world.engine.events().addListener([&](const nlohmann::json& e) {
+        if (e.value("event", "") == "spawn") quitAtClick.push_back(world.engine.app().quitRequested);
+    });
     garage->EXIT();
-    EXPECT_EQ(rec.kinds(), (std::vector<std::string>{"quit", "spawn"}));
     EXPECT_TRUE(world.engine.app().quitRequested);
-    rec.clear();
+    world.engine.app().quitRequested = false;
     garage->YES();
-    EXPECT_EQ(rec.kinds(), (std::vector<std::string>{"spawn", "quit"}));
+    EXPECT_TRUE(world.engine.app().quitRequested);
+    EXPECT_EQ(quitAtClick, (std::vector<bool>{true, false}));
+    world.engine.events().removeListener(id);
 }
 
 TEST_F(Garage, OnlyTheFirstOpeningInARunAsksForTheFiveSecondVideo) {
@@ -163,6 +167,7 @@ TEST_F(Garage, CoinLabelShowsTheStoredBalanceWithTwoTrailingSpaces) {
 }
 
 TEST_F(Garage, AchievementsAreReportedOnEveryFrameWhileTheirConditionsHold) {
+    world.social->activate(world.engine);  // as the splash screen left it
     openGarage();
     EventRecorder rec(world.engine);
     prefs().setInt("TotalCoins", 9999);

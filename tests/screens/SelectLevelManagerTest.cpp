@@ -142,7 +142,6 @@ TEST_F(LevelScreen, TheBackKeyQuitsAndBackReturnsToTheGarage) {
     world.engine.queueInput([](InputState& in) { in.pressBack(); });
     frame();
     EXPECT_TRUE(world.engine.app().quitRequested);
-    EXPECT_EQ(rec.of("quit").size(), 1u);
     screen->BACK();
     EXPECT_EQ(rec.sceneRequests(), std::vector<std::string>{"SelectCarScene"});
 }

@@ -4,6 +4,7 @@
 namespace dune {
 
 void registerAdsCommands(CommandTable& table);  // AdsCommands.cpp
+void registerFrontCommands(CommandTable& table);  // FrontCommands.cpp
 
 // One line per command group. A later add() of a name replaces an earlier one, so the
 // placeholders come first and the subsystems' own groups after them.
@@ -15,6 +16,7 @@ void registerAllCommands(CommandTable& table) {
     registerInputCommands(table);
     registerScreenshotCommands(table);
     registerAdsCommands(table);
+    registerFrontCommands(table);
 }
 
 }  // namespace dune

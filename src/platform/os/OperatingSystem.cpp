@@ -18,10 +18,7 @@ void os::install(Engine& engine, std::shared_ptr<OperatingSystem> system) {
     engine.services().set<OperatingSystem>(std::move(system));
 }
 
-void os::quit(Engine& engine) {
-    engine.app().quitRequested = true;
-    if (engine.events().hasListeners()) engine.events().emit({{"event", "quit"}});
-}
+void os::quit(Engine& engine) { engine.app().quitRequested = true; }
 
 void os::setSleepTimeout(Engine& engine, int timeout) { engine.app().sleepTimeout = timeout; }
 

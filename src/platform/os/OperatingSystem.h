@@ -26,7 +26,8 @@ void install(Engine& engine, std::shared_ptr<OperatingSystem> os);
 inline void openURL(Engine& engine, const std::string& url) { current(engine).openURL(url); }
 inline std::string applicationIdentifier(Engine& engine) { return current(engine).applicationIdentifier(); }
 
-// Asks the application to quit (AppState::quitRequested); observers hear {"event":"quit"}.
+// Asks the application to quit (AppState::quitRequested); the game loop ends the run, the
+// automation driver reports it as {"event":"quit"}.
 void quit(Engine& engine);
 
 // Screen sleep timeout values (AppState::sleepTimeout).
