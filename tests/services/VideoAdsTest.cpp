@@ -1,0 +1,91 @@
+#include "course/CourseTestKit.h"
+#include "services/VideoAds.h"
+#include "state/CrossSceneState.h"
+
+using namespace dune;
+using namespace dune::testkit;
+
+namespace {
+
+class VideoRewards : public CourseTest {
+protected:
+    void SetUp() override {
+        CourseTest::SetUp();
+        for (const char* p : {"rewardedVideo", "showVideo", "default"}) videoAds().setReady(p, true);
+    }
+};
+
+TEST_F(VideoRewards, AFinishedRewardedOrStartUpVideoPays500) {
+    setPrefs(prefkeys::kTotalCoins, 1000);
+    auto ads = VideoAds::create();
+    ads->ShowRewardedAd();
+    ads->ShowFiveSecondVideo();
+    EXPECT_EQ(videoAds().shown(), (std::vector<std::string>{"rewardedVideo", "showVideo"}));
+    videoAds().deliverOldest(ShowResult::Finished);
+    videoAds().deliverOldest(ShowResult::Finished);
+    EXPECT_EQ(prefs(prefkeys::kTotalCoins), 2000);
+    EXPECT_TRUE(log.contains("The ad was successfully shown."));
+    EXPECT_TRUE(log.contains("False"));
+}
+
+TEST_F(VideoRewards, SkippedOrFailedVideosPayNothing) {
+    auto ads = VideoAds::create();
+    ads->ShowRewardedAd();
+    ads->ShowRewardedAd();
+    videoAds().deliverOldest(ShowResult::Skipped);
+    videoAds().deliverOldest(ShowResult::Failed);
+    EXPECT_EQ(prefs(prefkeys::kTotalCoins), 0);
+    EXPECT_TRUE(log.contains("The ad was skipped before reaching the end."));
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains("The ad failed to be shown."));
+}
+
+TEST_F(VideoRewards, AResultAfterTheScreenHasGoneStillPays) {
+    std::weak_ptr<VideoAds> watch;
+    {
+        auto ads = VideoAds::create();
+        watch = ads;
+        ads->ShowRewardedAd();
+    }
+    EXPECT_FALSE(watch.expired());  // the pending result keeps it
+    videoAds().deliverOldest(ShowResult::Finished);
+    EXPECT_EQ(prefs(prefkeys::kTotalCoins), 500);
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(VideoRewards, WhileASkipIsRequestedAFinishedVideoMarksTheSkipInstead) {
+    LevelRunState::skipLevel = true;
+    auto ads = VideoAds::create();
+    ads->ShowFiveSecondVideo();
+    videoAds().deliverOldest(ShowResult::Finished);
+    EXPECT_TRUE(ads->skipLevelVideo);
+    EXPECT_EQ(prefs(prefkeys::kTotalCoins), 0);
+    EXPECT_TRUE(log.contains("True"));
+    EXPECT_TRUE(LevelRunState::skipLevel);
+}
+
+TEST_F(VideoRewards, TheDefaultVideoNeverAsksForAResult) {
+    auto ads = VideoAds::create();
+    ads->ShowAd();
+    EXPECT_EQ(videoAds().shown(), std::vector<std::string>{"default"});
+    EXPECT_EQ(videoAds().pendingCount(), 0u);
+}
+
+TEST_F(VideoRewards, UnreadyPlacementsShowNothing) {
+    for (const char* p : {"rewardedVideo", "showVideo", "default"}) videoAds().setReady(p, false);
+    auto ads = VideoAds::create();
+    ads->ShowAd();
+    ads->ShowRewardedAd();
+    ads->ShowFiveSecondVideo();
+    EXPECT_TRUE(videoAds().shown().empty());
+}
+
+TEST_F(VideoRewards, TheBalanceStopsAtTheTopOfItsRange) {
+    setPrefs(prefkeys::kTotalCoins, 2147483547);
+    auto ads = VideoAds::create();
+    ads->ShowRewardedAd();
+    videoAds().deliverOldest(ShowResult::Finished);
+    EXPECT_EQ(prefs(prefkeys::kTotalCoins), 2147483647);
+}
+
+}  // namespace
