@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Light.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/Presentation.h"
+#include "platform/engine/render/SceneRenderer.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/UiWidgets.h"
+
+using namespace dune;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel at(const std::vector<unsigned char>& px, int w, int x, int y) {
+    const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+// A camera looking at an orange box in front of the sky, and a green square in the UI's
+// bottom-left corner that overlaps the box's edge.
+void buildScene(Engine& e) {
+    SceneObject* sun = e.createObject("Sun");
+    sun->setLocalRotation(quatFromEulerDegrees({50, -30, 0}));
+    sun->addComponent<Light>();
+    SceneObject* cam = e.createObject("Camera");
+    cam->setLocalPosition({0, 0, -6});
+    cam->addComponent<Camera>();
+    SceneObject* box = e.createObject("Box");
+    auto* mr = box->addComponent<MeshRenderer>();
+    mr->mesh = "box";
+    mr->size = {4, 4, 4};
+    mr->color = Color::rgba8(255, 140, 40);
+    SceneObject* canvas = e.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    SceneObject* square = e.createObject("Square", canvas);
+    auto* rt = square->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->sizeDelta = {960, 540};  // a quarter of the screen
+    square->addComponent<Image>()->color = Color::rgba8(0, 255, 0);
+}
+
+}  // namespace
+
+TEST(OffscreenRender, DrawsTheLitSceneWithTheInterfaceOnTop) {
+    Engine engine;
+    auto scenes = std::make_shared<SceneBuilders>();
+    scenes->add("Test", buildScene);
+    engine.setSceneSource(scenes);
+    PresentationOptions options;
+    options.offscreen = true;
+    options.audio = false;
+    options.width = 320;
+    options.height = 180;
+    std::string error;
+    auto presentation = Presentation::create(engine, options, error);
+    if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+    ASSERT_TRUE(engine.loadSceneNow("Test"));
+    engine.frame(1.0f / 60);
+    presentation->present();
+
+    auto* renderer = engine.system<SceneRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    int w = 0, h = 0;
+    auto px = renderer->readFrame(w, h);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 180);
+
+    Pixel sky = at(px, w, 300, 10);
+    Pixel box = at(px, w, 160, 90);
+    Pixel ui = at(px, w, 40, 160);
+    Pixel uiOverBox = at(px, w, 150, 100);
+    // The sky is blue-ish, the box is lit orange, and the UI square covers whatever is under it.
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(box.r, box.b + 60) << box.r << "," << box.g << "," << box.b;
+    EXPECT_NE(box.r, sky.r);
+    for (Pixel p : {ui, uiOverBox}) {
+        EXPECT_EQ(p.g, 255);
+        EXPECT_LT(p.r, 5);
+        EXPECT_LT(p.b, 5);
+    }
+    EXPECT_GT(presentation->drawCallsLastFrame(), 2);
+
+    const std::string file = ::testing::TempDir() + "dunebolt-offscreen-test.png";
+    ASSERT_TRUE(presentation->screenshot(file, error)) << error;
+}
