@@ -2,6 +2,8 @@
 // plain virtual calls, and loading a 2,000-object scene file against parsing its JSON.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +86,13 @@ const std::filesystem::path& sceneFolder() {
         std::ofstream(d / "scenes" / "Bench.json") << nlohmann::json{{"objects", objects}}.dump(1);
         return d;
     }();
+    // The folder goes when the benchmark process ends.
+    static struct Cleanup {
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup;
     return dir;
 }
 
