@@ -46,7 +46,9 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
 
-    // Lifecycle hooks, called by the engine in its frame order.
+    // Lifecycle hooks, called by the engine in its frame order. The base versions of the
+    // per-frame hooks tell the engine that the class does not use them (it then stops calling
+    // them), so an override never calls Component's own version.
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
