@@ -29,6 +29,10 @@ struct AppOptions {
     std::optional<int> car;        // 1..5: as if the garage had chosen it
     std::optional<int> level;      // 1..20: as if the carousel had chosen it
 
+    // The autopilot: drive --level with --car and print the outcome, or show every level (--demo).
+    bool autopilot = false;
+    bool demo = false;
+
     // Offline services.
     std::string ads = "on";        // on | off | fail
     std::string social = "ok";     // ok | fail

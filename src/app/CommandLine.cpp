@@ -44,6 +44,11 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--car", o.car, "Choose car N (1-5) as the garage would")->check(CLI::Range(1, 5));
     cli.add_option("--level", o.level, "Choose level N (1-20) as the level carousel would")->check(CLI::Range(1, 20));
 
+    auto* autopilot = cli.add_flag("--autopilot", o.autopilot,
+                                   "Let the autopilot drive --level with --car; prints one JSON line, exit 0 when it finished");
+    auto* demo = cli.add_flag("--demo", o.demo, "Show the autopilot driving the levels one after another");
+    autopilot->excludes(demo);
+
     cli.add_option("--ads", o.ads, "Offline advertisements: on (test cards), off (never ready), fail (every show fails)")
         ->check(CLI::IsMember({"on", "off", "fail"}));
     cli.add_option("--social", o.social, "Offline game services sign-in: ok or fail")->check(CLI::IsMember({"ok", "fail"}));

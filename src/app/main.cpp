@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AutopilotMode.h"
 #include "app/CommandLine.h"
 #include "app/DataCheck.h"
 #include "app/GameLoop.h"
@@ -36,5 +37,7 @@ int main(int argc, char** argv) {
         std::cerr << "dunebolt: " << error << "\n";
         return 1;
     }
+    if (options.autopilot) return dune::runAutopilotLevel(*session, std::cout);
+    if (options.demo) return dune::runAutopilotDemo(*session, std::cout);
     return dune::runGameLoop(*session);
 }

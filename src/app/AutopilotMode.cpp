@@ -1,0 +1,104 @@
+#include "app/AutopilotMode.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/AutopilotRun.h"
+#include "app/GameSession.h"
+#include "platform/engine/prefs/PreferenceStore.h"
+
+namespace dune {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr float kNominalFrame = 1.0f / 60.0f;
+constexpr float kMaxFrame = 0.1f;
+// Headless drives step the game in frames of this length: the physics still steps at its own
+// fixed rate underneath, only the game logic and the autopilot look less often.
+constexpr float kHeadlessFrame = 1.0f / 30.0f;
+constexpr double kStagingSeconds = 2.0;  // the demo lets the camera glide in before Play
+constexpr double kShowEndSeconds = 3.5;  // and shows the panel before the next level
+
+// The autopilot's runs keep the player's saved progress out of it unless a profile is named.
+void useScratchProgress(GameSession& session) {
+    if (session.options().profileDir.empty()) session.engine().setPrefs(PreferenceStore::inMemory());
+}
+
+// Frames in real time where the run shows itself, as fast as possible where it does not.
+class Pacer {
+public:
+    explicit Pacer(GameSession& s) : session_(s), shown_(s.presentation() && !s.options().offscreen) {}
+    // Runs one frame; false once the window was closed or the game asked to quit.
+    bool frame() {
+        float dt = kHeadlessFrame;
+        if (shown_) {
+            auto now = Clock::now();
+            dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, kMaxFrame);
+            if (dt <= 0) dt = kNominalFrame;
+            last_ = now;
+        }
+        if (!session_.frame(dt)) return false;
+        return !session_.engine().app().quitRequested;
+    }
+
+private:
+    GameSession& session_;
+    bool shown_;
+    Clock::time_point last_ = Clock::now();
+};
+
+// Drives one level to its end; false when the window closed on the way.
+bool drive(GameSession& session, Pacer& pacer, AutopilotRun& run, double stagingSeconds) {
+    Engine& engine = session.engine();
+    const double opened = engine.time().time;
+    while (engine.time().time - opened < stagingSeconds)
+        if (!pacer.frame()) return false;
+    run.pressPlay();
+    do {
+        if (!pacer.frame()) return false;
+    } while (run.running());
+    return true;
+}
+
+}  // namespace
+
+int runAutopilotLevel(GameSession& session, std::ostream& out) {
+    useScratchProgress(session);
+    const AppOptions& o = session.options();
+    AutopilotRun run(session.engine(), o.car.value_or(1), o.level.value_or(1));
+    std::string error;
+    if (!run.open(error)) {
+        std::cerr << "dunebolt: " << error << "\n";
+        return 2;
+    }
+    Pacer pacer(session);
+    drive(session, pacer, run, 0);
+    out << autopilotJson(run.result()) << std::endl;
+    return run.result().finished ? 0 : 1;
+}
+
+int runAutopilotDemo(GameSession& session, std::ostream& out) {
+    useScratchProgress(session);
+    const AppOptions& o = session.options();
+    const int first = o.level.value_or(1);
+    for (int level = first; level <= 20; ++level) {
+        const int car = o.car.value_or((level - 1) % 5 + 1);
+        AutopilotRun run(session.engine(), car, level);
+        std::string error;
+        if (!run.open(error)) {
+            std::cerr << "dunebolt: " << error << "\n";
+            return 2;
+        }
+        Pacer pacer(session);
+        if (!drive(session, pacer, run, kStagingSeconds)) return 0;
+        out << autopilotJson(run.result()) << std::endl;
+        const double ended = session.engine().time().time;
+        while (session.engine().time().time - ended < kShowEndSeconds)
+            if (!pacer.frame()) return 0;
+    }
+    return 0;
+}
+
+}  // namespace dune

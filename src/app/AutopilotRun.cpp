@@ -1,0 +1,98 @@
+#include "app/AutopilotRun.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "course/Autopilot.h"
+#include "course/CarChange.h"
+#include "course/LevelCompleted.h"
+#include "course/LevelManager.h"
+#include "course/LevelTable.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/prefs/PreferenceStore.h"
+#include "platform/engine/ui/UiWidgets.h"
+#include "state/CrossSceneState.h"
+#include "state/PrefKeys.h"
+
+namespace dune {
+
+namespace {
+constexpr double kExtraSeconds = 25;
+}
+
+std::string autopilotJson(const AutopilotResult& r) {
+    nlohmann::ordered_json j;
+    j["car"] = r.car;
+    j["level"] = r.level;
+    j["finished"] = r.finished;
+    j["crashed"] = r.crashed;
+    j["clock"] = r.clock;
+    j["stars"] = r.stars;
+    return j.dump();
+}
+
+AutopilotRun::AutopilotRun(Engine& engine, int car, int level) : engine_(engine) {
+    result_.car = car;
+    result_.level = level;
+}
+
+double AutopilotRun::timeLimit() const { return leveltable::targetTime(result_.level) + LevelCompleted::kOneStarMargin + kExtraSeconds; }
+
+bool AutopilotRun::open(std::string& error) {
+    if (result_.car < 1 || result_.car > 5 || result_.level < 1 || result_.level > SelectLevelState::kLevels) {
+        error = "the autopilot drives cars 1 to 5 on levels 1 to 20, not car " + std::to_string(result_.car) + " on level " +
+                std::to_string(result_.level);
+        return false;
+    }
+    // What the garage and the carousel leave behind: one car flag, one level flag, touch steering.
+    for (int n = 1; n <= 5; ++n) SelectCarState::carPlay(n) = n == result_.car;
+    for (int n = 1; n <= SelectLevelState::kLevels; ++n) SelectLevelState::levelPlay(n) = n == result_.level;
+    SelectCarState::Tilt = false;
+    SelectCarState::Touch = true;
+    const std::string scene = "Car" + std::to_string(result_.car) + "_Level";
+    if (!engine_.loadSceneNow(scene)) {
+        error = "the course scene \"" + scene + "\" could not be opened";
+        return false;
+    }
+    SceneObject* pilot = engine_.createObject("Autopilot");
+    pilot->addComponent<Autopilot>();
+    engine_.activateNew(*pilot);
+    return true;
+}
+
+void AutopilotRun::pressPlay() {
+    CarChange* staging = engine_.findComponent<CarChange>();
+    if (!staging) return;
+    SceneObject* play = staging->playButton.get();
+    Button* button = play ? play->getComponent<Button>() : nullptr;
+    if (button && play->activeInHierarchy() && button->interactable && !button->onClick.empty())
+        button->click();
+    else
+        staging->GAME_PLAY();
+    playing_ = true;
+    playedAt_ = engine_.time().time;
+}
+
+bool AutopilotRun::panelShown(const char* member) const {
+    LevelManager* manager = engine_.findComponent<LevelManager>();
+    if (!manager) return false;
+    const ObjectRef& panel = std::string(member) == "LevelComplete" ? manager->LevelComplete : manager->GameOverPanel;
+    SceneObject* o = panel.get();
+    return o && o->activeInHierarchy();
+}
+
+bool AutopilotRun::running() {
+    if (!playing_) return true;
+    result_.gameSeconds = engine_.time().time - playedAt_;
+    result_.clock = LevelRunState::TimerClockValue;
+    if (!result_.finished && (LevelCompletedState::LevelCompleteValue || panelShown("LevelComplete"))) {
+        result_.finished = true;
+        result_.stars = engine_.prefs().getInt(prefkeys::levelStarValue(result_.level));
+    }
+    if (!result_.crashed && GameOverState::gameOverValue) result_.crashed = true;
+    if (result_.finished || result_.crashed) return false;
+    return result_.gameSeconds < timeLimit();
+}
+
+}  // namespace dune

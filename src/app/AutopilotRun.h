@@ -1,0 +1,46 @@
+#pragma once
+// One level driven by the autopilot: opens car N's course with level L chosen (as the garage and
+// the level carousel would leave them), puts the autopilot on the player's car, presses Play and
+// runs frames until the car finishes, crashes or runs out of time.
+#include <string>
+
+namespace dune {
+
+class Engine;
+class SceneObject;
+
+struct AutopilotResult {
+    int car = 0, level = 0;
+    bool finished = false;  // the finish zone was reached
+    bool crashed = false;   // the game-over panel came up
+    float clock = 0;        // the run clock at the end (whole seconds)
+    int stars = 0;          // what the finish awarded (0 without a finish)
+    double gameSeconds = 0; // game time from Play to the end
+};
+
+// {"car":N,"level":L,"finished":bool,"crashed":bool,"clock":T,"stars":S}
+std::string autopilotJson(const AutopilotResult& r);
+
+class AutopilotRun {
+public:
+    AutopilotRun(Engine& engine, int car, int level);
+    // Loads the course scene and arms the autopilot. False with `error` when the scene cannot be opened.
+    bool open(std::string& error);
+    // Presses the course's Play button (through its button, as a click would).
+    void pressPlay();
+    // Checks the run after a frame: true while it goes on.
+    bool running();
+    const AutopilotResult& result() const { return result_; }
+    bool playing() const { return playing_; }
+    // Game seconds allowed after Play: the level's target time plus the one-star margin and 25 s.
+    double timeLimit() const;
+
+private:
+    bool panelShown(const char* member) const;
+    Engine& engine_;
+    AutopilotResult result_;
+    bool playing_ = false;
+    double playedAt_ = 0;
+};
+
+}  // namespace dune
