@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "platform/engine/core/Handles.h"
@@ -45,6 +46,9 @@ public:
     // most derived size back here.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
+    // Components aligned beyond 16 bytes come from the general heap.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     // Lifecycle hooks, called by the engine in its frame order. The base versions of the
     // per-frame hooks tell the engine that the class does not use them (it then stops calling
