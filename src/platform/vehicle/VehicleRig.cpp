@@ -1,31 +1,21 @@
 #include "platform/vehicle/VehicleRig.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "platform/engine/physics/PhysicsEntry.h"
+#include "platform/engine/physics/RayRefine.h"
 
 namespace dune {
 namespace {
 
-struct WheelRayFilter : btCollisionWorld::ClosestRayResultCallback {
+struct WheelRayFilter : ExactRayCallback {
     WheelRayFilter(const btVector3& from, const btVector3& to, const btCollisionObject* self, const PhysicsWorld& w, int layer)
-        : ClosestRayResultCallback(from, to), self(self), world(w), layer(layer) {
-        // The default convex raycast drifts by centimetres on long boxes (road pieces).
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
+        : ExactRayCallback(from, to), self(self), world(w), layer(layer) {}
     const btCollisionObject* self;
     const PhysicsWorld& world;
     int layer;
-    int part = -1;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    bool wants(const btCollisionObject* o) const override {
         if (o == self || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
         PhysicsEntry* e = PhysicsEntry::of(o);
         return !e || world.layersCollide(layer, e->layer());
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
 
@@ -42,10 +32,10 @@ void* WheelRays::castRay(const btVector3& from, const btVector3& to, btVehicleRa
     world_.bullet().rayTest(from, to, cb);
     size_t index = next_++;
     if (!cb.hasHit()) return nullptr;
+    result.m_distFraction = cb.m_closestHitFraction;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
-    if (index < hits_.size()) hits_[index] = {cb.m_collisionObject, cb.part, cb.m_hitPointWorld, result.m_hitNormalInWorld};
+    if (index < hits_.size()) hits_[index] = {cb.m_collisionObject, cb.part, result.m_hitPointInWorld, result.m_hitNormalInWorld};
     return const_cast<btCollisionObject*>(cb.m_collisionObject);
 }
 

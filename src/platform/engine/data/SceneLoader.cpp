@@ -214,6 +214,10 @@ private:
             Json merged = o;
             for (auto& [k, v] : j.items()) {
                 if (k == "include") continue;
+                if (k == "set") {
+                    setIncludedFields(merged, v, fname, incName);
+                    continue;
+                }
                 if (k == "components" || k == "children") {
                     if (!merged.contains(k)) merged[k] = Json::array();
                     for (auto& e : v) merged[k].push_back(e);
@@ -222,6 +226,27 @@ private:
                 }
             }
             readObject(merged, parent, asTemplate, incName);
+        }
+    }
+
+    // "set": {"Type": {"field": value}}: fields of components the included root already carries
+    // (a car template's controller wired to this scene's buttons).
+    static void setIncludedFields(Json& merged, const Json& set, const std::string& fname, const std::string& incName) {
+        if (!set.is_object()) throw LoadError(fname + ": \"set\" on the include of \"" + incName + "\" must map component types to fields");
+        for (auto& [type, fields] : set.items()) {
+            if (!fields.is_object())
+                throw LoadError(fname + ": \"set\" on the include of \"" + incName + "\": the fields of " + type + " must be an object");
+            Json* target = nullptr;
+            if (merged.contains("components") && merged["components"].is_array())
+                for (auto& c : merged["components"])
+                    if (c.is_object() && c.value("type", "") == type) {
+                        target = &c;
+                        break;
+                    }
+            if (!target)
+                throw LoadError(fname + ": \"set\" on the include of \"" + incName + "\" names component " + type +
+                                ", which the included object does not carry");
+            for (auto& [field, value] : fields.items()) (*target)[field] = value;
         }
     }
 

@@ -8,7 +8,8 @@
 //    "components": [{"type": "Name", "enabled": bool, <field>: value...}], "children": [object...]}
 // or {"include": "file.json", <overrides>}: the file's objects in its place; with a single
 // object, the entry's name, tag, layer, active and transform override it and its components
-// and children are added.
+// and children are added; "set": {"Type": {"field": value}} overrides fields of components
+// the included object already carries.
 #include <filesystem>
 #include <string>
 #include <vector>

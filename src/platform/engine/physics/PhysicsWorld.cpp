@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/physics/BodyRegistry.h"
 #include "platform/engine/physics/ContactDispatcher.h"
 #include "platform/engine/physics/LayerMatrix.h"
 #include "platform/engine/physics/PhysicsEntry.h"
+#include "platform/engine/physics/RayRefine.h"
 
 namespace dune {
 namespace {
@@ -49,26 +48,16 @@ struct LayerDispatcher : btCollisionDispatcher {
     }
 };
 
-struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
+struct RayFilter : ExactRayCallback {
     RayFilter(const btVector3& from, const btVector3& to, unsigned mask, bool triggers)
-        : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {
-        // The default convex raycast drifts by centimetres on long boxes.
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
+        : ExactRayCallback(from, to), layerMask(mask), hitTriggers(triggers) {}
     unsigned layerMask;
     bool hitTriggers;
-    int part = -1;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    bool wants(const btCollisionObject* o) const override {
         if (!hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
         PhysicsEntry* e = PhysicsEntry::of(o);
         int layer = e ? e->layer() : 0;
         return layer < 0 || layer >= 32 || ((layerMask >> layer) & 1u);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
 
@@ -178,7 +167,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
         hit.object = c->object;
     }
     hit.point = toVec(cb.m_hitPointWorld);
-    hit.normal = toVec(cb.m_hitNormalWorld);
+    hit.normal = toVec(cb.m_hitNormalWorld.normalized());
     hit.distance = cb.m_closestHitFraction * maxDistance;
     return true;
 }

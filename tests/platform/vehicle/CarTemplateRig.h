@@ -1,0 +1,71 @@
+#pragma once
+// Loads one of the five car templates into a small test track: flat ground, a ramp ahead.
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/data/SceneLoader.h"
+#include "platform/vehicle/ControlButton.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace dune::test {
+
+struct CarTemplateRig {
+    Engine engine;
+    SceneObject* car = nullptr;
+    VehicleController* controller = nullptr;
+    ControlButton *gas = nullptr, *brake = nullptr, *left = nullptr, *right = nullptr, *handbrake = nullptr;
+    std::filesystem::path root;
+
+    explicit CarTemplateRig(int carNumber) {
+        namespace fs = std::filesystem;
+        root = fs::temp_directory_path() / ("dunebolt-cars-" + std::to_string(::getpid()) + "-" + std::to_string(carNumber));
+        fs::create_directories(root / "scenes");
+        std::error_code ec;
+        fs::create_directory_symlink(fs::path(DUNEBOLT_TEST_ASSETS) / "templates", root / "templates", ec);
+        std::ofstream(root / "scenes" / "Track.json") << R"({"objects": [
+          {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [3000, 1, 3000]}]},
+          {"name": "Ramp", "position": [40, 0.9, 160], "rotation": [-14, 0, 0],
+           "components": [{"type": "BoxCollider", "size": [10, 0.4, 14]}]},
+          {"name": "Canvas", "children": [
+            {"name": "Gas", "components": [{"type": "ControlButton"}]},
+            {"name": "Brake", "components": [{"type": "ControlButton"}]},
+            {"name": "Left", "components": [{"type": "ControlButton"}]},
+            {"name": "Right", "components": [{"type": "ControlButton"}]},
+            {"name": "Handbrake", "components": [{"type": "ControlButton"}]}]},
+          {"include": "templates/cars/car)" + std::to_string(carNumber) + R"(.json", "position": [0, 1, 0],
+           "set": {"VehicleController": {"gasButton": "Canvas/Gas", "brakeButton": "Canvas/Brake", "leftButton": "Canvas/Left",
+                                         "rightButton": "Canvas/Right", "handbrakeButton": "Canvas/Handbrake"}}}]})";
+        engine.setSceneSource(std::make_shared<SceneFiles>(root));
+        std::string error;
+        loaded = engine.loadSceneNow("Track");
+        controller = engine.findComponent<VehicleController>();
+        if (!controller) return;
+        car = controller->object();
+        gas = controller->button(controller->gasButton);
+        brake = controller->button(controller->brakeButton);
+        left = controller->button(controller->leftButton);
+        right = controller->button(controller->rightButton);
+        handbrake = controller->button(controller->handbrakeButton);
+    }
+    ~CarTemplateRig() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    bool loaded = false;
+    void run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5f); i < n; ++i) engine.frame(1.0f / 60);
+    }
+    float runUntil(const std::function<bool()>& done, float limit) {
+        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
+            if (done()) return i / 60.0f;
+            engine.frame(1.0f / 60);
+        }
+        return limit;
+    }
+    static void hold(ControlButton* b, bool on) { b->setHeld(ControlButton::Source::Pointer, on); }
+};
+
+}  // namespace dune::test

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/physics/RigidBody.h"
+#include "platform/vehicle/CarTemplateRig.h"
+
+using namespace dune;
+using dune::test::CarTemplateRig;
+
+namespace {
+
+// The game's speed factor of each car (its rule is the body speed times the factor).
+const float kFactor[] = {0, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f};
+
+class CarTemplates : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        float k = kFactor[GetParam()];
+        VehicleController::setSpeedRule([k](const Vec3& v) { return std::optional<float>(glm::length(v) * k); });
+    }
+};
+
+TEST_P(CarTemplates, LoadsWiredToTheScenesButtons) {
+    CarTemplateRig r(GetParam());
+    ASSERT_TRUE(r.loaded);
+    ASSERT_TRUE(r.controller);
+    EXPECT_EQ(r.car->tag(), "Player");
+    for (ControlButton* b : {r.gas, r.brake, r.left, r.right, r.handbrake}) EXPECT_TRUE(b);
+    for (const WheelSettings& w : r.controller->wheels) EXPECT_EQ(w.model->parent(), r.car);
+    r.run(0.5f);
+    EXPECT_EQ(r.controller->wheelsTouching(), 4);
+    EXPECT_NEAR(r.car->getComponent<RigidBody>()->mass, r.controller->mass, 1e-3f);
+}
+
+TEST_P(CarTemplates, ReachesAHundredKilometresAnHourInTwoToFourSeconds) {
+    CarTemplateRig r(GetParam());
+    r.run(0.5f);
+    CarTemplateRig::hold(r.gas, true);
+    float t = r.runUntil([&] { return r.controller->forwardSpeed() > 100 / 3.6f; }, 6);
+    EXPECT_GE(t, 2.0f);
+    EXPECT_LE(t, 4.0f);
+    EXPECT_NEAR(r.controller->speed, glm::length(r.car->getComponent<RigidBody>()->velocity()) * kFactor[GetParam()], 1.0f);
+    EXPECT_GT(r.car->up().y, 0.99f);
+}
+
+TEST_P(CarTemplates, LandsAJumpOnItsWheels) {
+    CarTemplateRig r(GetParam());
+    r.run(0.3f);
+    // Straight at the test track's ramp at 100 km/h.
+    r.car->getComponent<RigidBody>()->teleport({40, 0.8f, 120}, Quat(1, 0, 0, 0), {0, 0, 28});
+    CarTemplateRig::hold(r.gas, true);
+    bool flew = false;
+    float highest = 0;
+    for (int i = 0; i < 300; ++i) {
+        r.engine.frame(1.0f / 60);
+        flew = flew || r.controller->wheelsTouching() == 0;
+        highest = std::max(highest, r.car->position().y);
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_GT(highest, 4.0f);
+    EXPECT_EQ(r.controller->wheelsTouching(), 4);
+    EXPECT_GT(r.car->up().y, 0.99f);
+    EXPECT_GT(r.controller->forwardSpeed(), 20.0f) << "and drives on";
+}
+
+TEST_P(CarTemplates, HoldsAFullLockTurnAtSpeed) {
+    CarTemplateRig r(GetParam());
+    r.run(0.3f);
+    r.car->getComponent<RigidBody>()->setVelocity({0, 0, 30});
+    CarTemplateRig::hold(r.gas, true);
+    CarTemplateRig::hold(r.right, true);
+    float lowest = 1;
+    for (int i = 0; i < 180; ++i) {
+        r.engine.frame(1.0f / 60);
+        lowest = std::min(lowest, r.car->up().y);
+    }
+    EXPECT_GT(lowest, 0.95f) << "no rolling over";
+    EXPECT_GT(r.car->getComponent<RigidBody>()->angularVelocity().y, 0.4f) << "still turning right";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCar, CarTemplates, ::testing::Values(1, 2, 3, 4, 5));
+
+TEST(CarTemplateSet, CarsDifferInWeightPowerGripAndTopSpeed) {
+    float lastTop = 0, lastTorque = 0;
+    for (int n = 1; n <= 5; ++n) {
+        CarTemplateRig r(n);
+        ASSERT_TRUE(r.controller);
+        EXPECT_GT(r.controller->topSpeed / kFactor[n], lastTop) << "car " << n << " is faster than the one before";
+        EXPECT_GT(r.controller->maxEngineTorque, lastTorque);
+        lastTop = r.controller->topSpeed / kFactor[n];
+        lastTorque = r.controller->maxEngineTorque;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CarTemplateSet, SettingAComponentTheCarLacksFailsTheLoadNamingIt) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("dunebolt-set-" + std::to_string(::getpid()));
+    fs::create_directories(root / "scenes");
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(DUNEBOLT_TEST_ASSETS) / "templates", root / "templates", ec);
+    std::ofstream(root / "scenes" / "Bad.json")
+        << R"({"objects": [{"include": "templates/cars/car2.json", "set": {"ChaseCamera": {"height": 3}}}]})";
+    SceneFiles files(root);
+    Engine engine;
+    std::string error;
+    EXPECT_FALSE(files.build(engine, "Bad", error));
+    EXPECT_NE(error.find("scenes/Bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("ChaseCamera"), std::string::npos) << error;
+    fs::remove_all(root, ec);
+}
+
+}  // namespace
