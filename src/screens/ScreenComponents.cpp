@@ -9,6 +9,7 @@
 #include "screens/SelectCarManager.h"
 #include "screens/SelectLevelManager.h"
 #include "screens/SplashScreenManager.h"
+#include "screens/Turntable.h"
 
 namespace dune {
 
@@ -21,6 +22,7 @@ void registerScreenComponents() {
     registerComponent<SelectLevelManager>("SelectLevelManager");
     registerComponent<MenuManager>("MenuManager");
     registerComponent<LevelCarousel>("LevelCarousel");
+    registerComponent<Turntable>("Turntable");
 }
 
 }  // namespace dune
