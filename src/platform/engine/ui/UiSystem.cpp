@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/render/Camera.h"
 
 namespace dune {
 
@@ -67,10 +69,26 @@ void UiSystem::processInput(Engine& engine) {
             if (e.kind != Ev::Move) mouseDown_ = e.kind == Ev::Down;
         }
         switch (e.kind) {
-            case Ev::Down: router_.down(layout_, e.id, e.p); break;
+            case Ev::Down:
+                // A press that no widget catches touches the 3D scene under it.
+                if (!layout_.hitTest(e.p)) touchScene(engine, e.p);
+                router_.down(layout_, e.id, e.p);
+                break;
             case Ev::Move: router_.move(layout_, e.id, e.p); break;
             case Ev::Up: router_.up(layout_, e.id, e.p); break;
         }
+    }
+}
+
+void UiSystem::touchScene(Engine& engine, Vec2 p) {
+    auto* physics = engine.system<PhysicsWorld>();
+    if (!physics) return;
+    for (Camera* cam : engine.findComponents<Camera>(true)) {
+        if (!cam->enabled()) continue;
+        Vec3 origin, direction;
+        PhysicsWorld::screenRay(cam->viewMatrix(), cam->projectionMatrix(screen_.x / std::max(1.0f, screen_.y)), p, screen_, origin, direction);
+        physics->touch(origin, direction, cam->farClip);
+        return;
     }
 }
 

@@ -2,7 +2,8 @@
 // The user interface: lays out the canvases, routes pointers to buttons, sliders and hold
 // targets in the input step (so button commands run there), and runs the immediate-mode GUI
 // pass inside a Dear ImGui frame. Canvases are drawn into ImGui's background list, onGUI
-// drawing (see Gui.h) over them. Without a window the same runs on a fixed 1920 x 1080 screen
+// drawing (see Gui.h) over them. A press that no widget catches touches the collider under it
+// (onMouseDown) through the first active camera. Without a window the same runs on a fixed 1920 x 1080 screen
 // and the draw data is dropped.
 #include <functional>
 #include <memory>
@@ -62,6 +63,7 @@ public:
     const UiFonts& fonts() const { return fonts_; }
 
 private:
+    void touchScene(Engine& engine, Vec2 p);
     enum class Ev { Down, Move, Up };
     struct PointerEvent {
         Ev kind;
