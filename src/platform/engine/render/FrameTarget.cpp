@@ -1,5 +1,6 @@
 #include "platform/engine/render/FrameTarget.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dune {
@@ -10,12 +11,15 @@ void FrameTarget::release() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (color_) glDeleteTextures(1, &color_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
-    fbo_ = color_ = depth_ = 0;
+    if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+    if (msColor_) glDeleteRenderbuffers(1, &msColor_);
+    if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+    fbo_ = color_ = depth_ = msFbo_ = msColor_ = msDepth_ = 0;
     w_ = h_ = 0;
 }
 
-bool FrameTarget::ensure(int width, int height, std::string& error) {
-    if (width == w_ && height == h_ && fbo_) return true;
+bool FrameTarget::ensure(int width, int height, int samples, std::string& error) {
+    if (width == w_ && height == h_ && samples == samples_ && fbo_) return true;
     release();
     if (width <= 0 || height <= 0) return false;
     glGenTextures(1, &color_);
@@ -40,11 +44,43 @@ bool FrameTarget::ensure(int width, int height, std::string& error) {
     }
     w_ = width;
     h_ = height;
+    samples_ = samples;
+    if (samples > 1) {
+        GLint maxSamples = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        int n = std::min(samples, static_cast<int>(maxSamples));
+        glGenRenderbuffers(1, &msColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
+        glGenRenderbuffers(1, &msDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, width, height);
+        glGenFramebuffers(1, &msFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {  // smooth edges are a nicety: draw without them
+            glDeleteFramebuffers(1, &msFbo_);
+            glDeleteRenderbuffers(1, &msColor_);
+            glDeleteRenderbuffers(1, &msDepth_);
+            msFbo_ = msColor_ = msDepth_ = 0;
+        }
+    }
     return true;
 }
 
+void FrameTarget::resolve() const {
+    if (!msFbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void FrameTarget::bind() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
     glViewport(0, 0, w_, h_);
 }
 

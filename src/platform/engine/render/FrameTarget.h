@@ -11,9 +11,11 @@ namespace dune {
 class FrameTarget {
 public:
     ~FrameTarget();
-    // (Re)creates the buffers when the size changes.
-    bool ensure(int width, int height, std::string& error);
+    // (Re)creates the buffers when the size changes. With samples > 1 drawing goes into a
+    // multisampled buffer that resolve() smooths into the frame.
+    bool ensure(int width, int height, int samples, std::string& error);
     void bind() const;
+    void resolve() const;
     // Copies the frame onto the window's framebuffer.
     void blitToWindow() const;
     // RGBA rows, top row first.
@@ -24,7 +26,8 @@ public:
 private:
     void release();
     GLuint fbo_ = 0, color_ = 0, depth_ = 0;
-    int w_ = 0, h_ = 0;
+    GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+    int w_ = 0, h_ = 0, samples_ = 0;
 };
 
 }  // namespace dune

@@ -107,7 +107,7 @@ void SceneRenderer::render(Engine& engine) {
     if (!gpu_) return;
     Gpu& g = *gpu_;
     std::string error;
-    if (!g.target.ensure(width_, height_, error)) {
+    if (!g.target.ensure(width_, height_, samples_, error)) {
         static bool told = false;
         if (!told && !error.empty()) Log::error("renderer: " + error);
         told = true;
@@ -156,6 +156,7 @@ void SceneRenderer::render(Engine& engine) {
         drawParticles(engine, view, viewProj);
     }
     if (ui_) drawCalls_ += g.ui.draw(ui_->drawData(), width_, height_);
+    g.target.resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

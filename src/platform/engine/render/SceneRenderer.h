@@ -29,6 +29,8 @@ public:
     std::function<void()> onDestroyed;
 
     void setDrawableSize(int w, int h) { width_ = w; height_ = h; }
+    // Multisampling of the frame (1: none).
+    void setSamples(int samples) { samples_ = samples; }
     void render(Engine& engine) override;
     // Frees every GL object while the context still exists; drawing stops.
     void shutdown() { gpu_.reset(); }
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<Gpu> gpu_;
     std::vector<float> particleScratch_;
     int width_ = 1280, height_ = 720;
+    int samples_ = 4;
     int drawCalls_ = 0;
 };
 

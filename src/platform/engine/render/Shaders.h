@@ -53,6 +53,11 @@ uniform float uShadowTexel;
 
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float valueNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
 
 float sunShadow(float ndl) {
     if (uShadows == 0) return 1.0;
@@ -86,9 +91,10 @@ void main() {
         base *= mix(0.05, 1.0, c);
     } else if (uMaterial == 3) {                  // ground: broad tiles and field lines
         vec2 g = patterned ? vUv : vWorld.xz;
-        base *= 0.86 + 0.14 * hash(floor(g / 12.0));
-        vec2 f = abs(fract(g / 60.0) - 0.5);
-        if (min(f.x, f.y) < 0.006) base *= 0.8;
+        float n = 0.6 * valueNoise(g / 90.0) + 0.3 * valueNoise(g / 23.0) + 0.1 * valueNoise(g / 5.0);
+        base *= 0.78 + 0.32 * n;
+        vec2 f = abs(fract(g / 80.0) - 0.5);
+        if (min(f.x, f.y) < 0.004) base *= 0.88;
     } else if (uMaterial == 4) {                  // metal
         specStrength = 0.7; shininess = 48.0;
     } else if (uMaterial == 5) {                  // glass

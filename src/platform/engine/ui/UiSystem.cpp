@@ -108,9 +108,11 @@ void UiSystem::beginGui(Engine& engine) {
 void UiSystem::endGui(Engine& engine) {
     if (!inFrame_) return;
     ImGui::SetCurrentContext(ctx_);
-    // The canvases go under everything drawn in the GUI pass.
-    layout_.build(engine, screen_);
-    if (!engine.app().headless) painter_.paint(*ImGui::GetBackgroundDrawList(), layout_, fonts_);
+    // The canvases go under everything drawn in the GUI pass; without a screen there is nothing to lay out.
+    if (!engine.app().headless) {
+        layout_.build(engine, screen_);
+        painter_.paint(*ImGui::GetBackgroundDrawList(), layout_, fonts_);
+    }
     ImGui::Render();
     inFrame_ = false;
 }
