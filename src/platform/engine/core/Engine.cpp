@@ -180,10 +180,10 @@ void Engine::destroy(SceneObject* object, float delay) {
         destroyQueue_.push_back(object);
 }
 
-void Engine::destroyNow(SceneObject& object) {
+void Engine::destroyNow(SceneObject& object, bool report) {
     if (object.destroyed_) return;
     // Children first, in reverse, like a stack unwinding.
-    for (auto it = object.children_.rbegin(); it != object.children_.rend(); ++it) destroyNow(**it);
+    for (auto it = object.children_.rbegin(); it != object.children_.rend(); ++it) destroyNow(**it, false);
     object.destroyed_ = true;
     hooksDirty_ = true;
     for (auto& c : object.components_) {
@@ -195,8 +195,9 @@ void Engine::destroyNow(SceneObject& object) {
         c->destroyed_ = true;
         c->syncHot();
     }
-    // A scene switch takes every object with it; observers hear of single destroys only.
-    if (!tearingDown_ && events_.hasListeners()) events_.emit({{"event", "destroy"}, {"name", object.name()}});
+    // Observers hear of the object a destroy named, not of each part that went with it, and a
+    // scene switch, which takes every object with it, reports none.
+    if (report && !tearingDown_ && events_.hasListeners()) events_.emit({{"event", "destroy"}, {"name", object.name()}});
 }
 
 void Engine::flushDestroyed() {

@@ -158,7 +158,7 @@ private:
     void compactHookLists();
     template <unsigned H, class Call>
     void runHook(Call call);
-    void destroyNow(SceneObject& object);
+    void destroyNow(SceneObject& object, bool report = true);
     void teardownScene(Scene& scene, bool callHooks);
     SceneObject* cloneTree(const SceneObject& src, SceneObject* parent,
                            std::vector<std::pair<const SceneObject*, SceneObject*>>& map);

@@ -112,8 +112,11 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     });
     ASSERT_TRUE(engine.loadSceneNow("A"));
     ObjectHandle handle = victim->gameObject().handle();
+    std::vector<nlohmann::json> events;
+    engine.events().addListener([&](const nlohmann::json& e) { events.push_back(e); });
     take();
     frame();
+    EXPECT_EQ(events, (std::vector<nlohmann::json>{{{"event", "destroy"}, {"name", "victim"}}})) << "one event, for the object named";
     Journal j = take();
     EXPECT_NE(indexOf(j, "victim:update"), -1) << "the victim finishes the frame";
     EXPECT_LT(indexOf(j, "victim:onGUI"), indexOf(j, "child:onDisable"));
