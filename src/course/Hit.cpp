@@ -9,7 +9,10 @@ void Hit::onCollisionEnter(const Collision& contact) {
 }
 
 void Hit::DestroyIt() {
-    if (gameObject().isDestroyed()) return;  // already broken by an earlier contact this frame
+    // Several contacts can arrive before the destroy takes effect at the end of the frame; the
+    // object breaks into one broken copy, not one per contact.
+    if (broken_ || gameObject().isDestroyed()) return;
+    broken_ = true;
     if (SceneObject* broken = DestroyedObject.get())
         engine().spawn(*broken, gameObject().position(), gameObject().rotation());
     engine().destroy(&gameObject());

@@ -16,6 +16,9 @@ public:
         b.field("DestroyedObject", &Hit::DestroyedObject);
         b.command("DestroyIt", &Hit::DestroyIt);
     }
+
+private:
+    bool broken_ = false;
 };
 
 }  // namespace dune

@@ -1,0 +1,84 @@
+// The game's rules inside the car controller: speed by the chosen car, controls by mode.
+#include "course/CourseTestKit.h"
+#include "course/VehicleRules.h"
+#include "platform/engine/ui/UiWidgets.h"
+#include "platform/vehicle/VehicleController.h"
+#include "state/CrossSceneState.h"
+
+using namespace dune;
+using namespace dune::testkit;
+
+namespace {
+
+TEST(SpeedRule, BodySpeedTimesTheHighestChosenCarsFactor) {
+    const Vec3 v{0, 6, 8};  // 10 units per second
+    EXPECT_FALSE(courseSpeedValue(v).has_value());  // no car chosen: left as it was
+    const float factors[] = {2.5f, 3.0f, 3.5f, 4.0f, 4.5f};
+    for (int n = 1; n <= 5; ++n) {
+        SelectCarState::reset();
+        SelectCarState::carPlay(n) = true;
+        EXPECT_FLOAT_EQ(*courseSpeedValue(v), 10 * factors[n - 1]) << "car " << n;
+    }
+    SelectCarState::car2Play = true;
+    SelectCarState::car4Play = true;
+    SelectCarState::car5Play = false;
+    EXPECT_FLOAT_EQ(*courseSpeedValue(v), 40);
+    SelectCarState::reset();
+    SelectCarState::car1Play = true;
+    EXPECT_FLOAT_EQ(*courseSpeedValue({60, 0, 0}), 150);  // the top-speed report's threshold
+}
+
+class Layout : public CourseTest {
+protected:
+    void SetUp() override {
+        CourseTest::SetUp();
+        scenes->add("Course", [this](Engine& e) {
+            car = e.createObject("Car")->addComponent<VehicleController>();
+            auto button = [&](const char* name, Vec2 at) {
+                SceneObject* o = e.createObject(name);
+                o->addComponent<RectTransform>()->anchoredPosition = at;
+                return o;
+            };
+            gas = button("Gas", {-170, 200});
+            brake = button("Brake", {-420, 160});
+            left = button("Left", {150, 170});
+            right = button("Right", {400, 170});
+            handbrake = button("Handbrake", {300, 400});
+            car->gasButton = gas;
+            car->brakeButton = brake;
+            car->leftButton = left;
+            car->rightButton = right;
+            car->handbrakeButton = handbrake;
+        });
+        ASSERT_TRUE(engine.loadSceneNow("Course"));
+    }
+    Vec2 at(SceneObject* o) { return o->getComponent<RectTransform>()->anchoredPosition; }
+    VehicleController* car = nullptr;
+    SceneObject *gas = nullptr, *brake = nullptr, *left = nullptr, *right = nullptr, *handbrake = nullptr;
+};
+
+TEST_F(Layout, TiltShowsGasAndBrakeWithBrakeWhereLeftWas) {
+    SelectCarState::Tilt = true;
+    SelectCarState::Touch = false;
+    layOutCourseControls(*car);
+    EXPECT_TRUE(gas->activeSelf());
+    EXPECT_TRUE(brake->activeSelf());
+    EXPECT_FALSE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf());
+    EXPECT_FALSE(handbrake->activeSelf());
+    EXPECT_EQ(at(brake), Vec2(150, 170));
+}
+
+TEST_F(Layout, TouchShowsAllFiveWithBrakeBackHomeAndHandbrakeOutOfView) {
+    SelectCarState::Tilt = true;
+    SelectCarState::Touch = false;
+    layOutCourseControls(*car);  // moves the brake first
+    SelectCarState::Tilt = false;
+    SelectCarState::Touch = true;
+    layOutCourseControls(*car);
+    for (SceneObject* o : {gas, brake, left, right, handbrake}) EXPECT_TRUE(o->activeSelf()) << o->name();
+    EXPECT_EQ(at(brake), Vec2(-420, 160));
+    EXPECT_EQ(at(handbrake), Vec2(-800, 110));
+}
+
+}  // namespace
