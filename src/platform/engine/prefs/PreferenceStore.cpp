@@ -147,12 +147,12 @@ void PreferenceStore::setInt(const std::string& key, int value) {
     sqlite3_bind_int64(upsert_, 2, value);
     int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
-    if (rc != SQLITE_DONE) {
-        Log::error("PreferenceStore: writing \"" + key + "\" to " + file_.string() + " failed: " + sqlite3_errmsg(db_));
-        cache_.erase(key);
-        return;
-    }
+    // The run goes on with the value either way, so that what the player sees stays consistent;
+    // a write the disk refused is said in the log.
     cache_[key] = value;
+    if (rc != SQLITE_DONE)
+        Log::error("PreferenceStore: writing \"" + key + "\" = " + std::to_string(value) + " to " + file_.string() +
+                   " failed (" + sqlite3_errmsg(db_) + "); the value holds for this run only");
 }
 
 }  // namespace dune

@@ -126,4 +126,18 @@ TEST(PreferenceStore, ADatabaseWithAForeignPrefsTableCountsAsBroken) {
     EXPECT_EQ(brokenFiles(dir.path()).size(), 1u);
 }
 
+TEST(PreferenceStore, ARefusedWriteIsLoggedAndTheValueHoldsForTheRun) {
+    test::TempDir dir;
+    auto store = PreferenceStore::open(dir.path());
+    store->setInt("TotalCoins", 100);
+    ASSERT_EQ(sqlite3_exec(store->database(), "PRAGMA query_only = 1;", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    store->setInt("TotalCoins", 600);
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains("TotalCoins"));
+    EXPECT_EQ(store->getInt("TotalCoins"), 600);
+    store.reset();
+    EXPECT_EQ(PreferenceStore::open(dir.path())->getInt("TotalCoins"), 100) << "the disk kept the last write it took";
+}
+
 }  // namespace
