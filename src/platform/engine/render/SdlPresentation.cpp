@@ -64,6 +64,10 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     auto renderer = SceneRenderer::create(p->ui_, error);
     if (!renderer) return nullptr;
     p->renderer_ = engine.addSystem(std::move(renderer));
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
+                          rendererName.find("swrast") != std::string::npos;
+    p->renderer_->setSamples(options.samples > 0 ? options.samples : software ? 1 : 4);
     // Whichever goes first, the engine (with its systems) or this presentation, the other lets go.
     SdlPresentation* self = p.get();
     self->ui_->onDestroyed = [self] { self->ui_ = nullptr; };
