@@ -282,11 +282,13 @@ class Level:
         land = max(landing, reach * 1.25 - run + 10)
         self.straight(land, speed, every=10.0)
 
-    def turn(self, angle, radius, speed=None, bank=0.0, width=None, step_deg=7.5):
+    def turn(self, angle, radius, speed=None, bank=0.0, width=None, step_deg=None):
         """A flat or banked arc; positive angles turn right."""
         w = width or self.width
         side = 1 if angle > 0 else -1
         total = abs(angle)
+        # banked pieces meet at ridges; finer pieces keep them low
+        step_deg = step_deg or 7.5
         nseg = max(2, int(math.ceil(total / step_deg)))
         dpsi = total / nseg
         if speed is None:
@@ -295,7 +297,9 @@ class Level:
             b = math.radians(bank)
             speed = math.sqrt(G * radius * (mu + math.tan(b)) / max(0.2, 1 - mu * math.tan(b))) * 0.8
             speed = min(speed, 30)
-        ramp = min(3, nseg // 3) if bank else 0
+        # the banking builds up and dies away over several pieces, the first and last lying flat,
+        # so no piece stands higher than its neighbour by more than a few centimetres where the car runs
+        ramp = max(1, min(6, (nseg - 1) // 2)) if bank else 0
         y = self.pos[1]
         for i in range(nseg):
             yaw_mid = self.yaw + side * dpsi * (i + 0.5)
@@ -308,7 +312,7 @@ class Level:
             seg_len = 2 * (radius + w / 2) * math.tan(math.radians(dpsi / 2)) + 0.1
             b = bank
             if ramp:
-                k = min(i + 0.5, nseg - i - 0.5)
+                k = min(i, nseg - 1 - i)
                 b = bank * min(1.0, k / ramp)
             right = cross([0, 1, 0], f)
             rb = math.radians(b)
@@ -375,21 +379,20 @@ class Level:
                                       {"type": "Hit", "DestroyedObject": debris}])
 
     def debris_template(self):
+        """What a crate leaves when it breaks: splinters flung out and falling, and a puff of dust.
+        They are effects, not bodies, so a car that smashes through is never caught in them."""
         name = "L%02d_CrateDebris" % self.n
         if not any(t["name"] == name for t in self.templates):
-            kids = []
-            for i, (x, y, z) in enumerate([(-0.35, 0.3, -0.35), (0.35, 0.3, 0.35), (0.35, 0.9, -0.35), (-0.35, 0.9, 0.35),
-                                           (0, 0.6, 0)]):
-                kids.append({"name": "Shard%d" % i, "position": [x, y, z], "rotation": [i * 17, i * 29, i * 11],
-                             "components": [{"type": "MeshRenderer", "mesh": "box", "size": [0.6, 0.25, 0.6],
-                                             "color": rgb(self.t["prop"]), "material": "plain"},
-                                            {"type": "BoxCollider", "size": [0.6, 0.25, 0.6]},
-                                            {"type": "RigidBody", "mass": 1}]})
-            kids.append({"name": "Dust", "position": [0, 0.7, 0],
-                         "components": [{"type": "ParticleEffect", "burst": 24, "rate": 0, "duration": 0.1, "lifetime": 1.2,
-                                         "speed": 3, "spread": 180, "gravity": 2, "startSize": 0.4, "endSize": 1.6,
-                                         "startColor": rgb(self.t["prop"], 220), "endColor": rgb(self.t["prop"], 0)}]})
-            self.templates.append({"name": name, "children": kids})
+            wood = self.t["prop"]
+            self.templates.append({"name": name, "children": [
+                {"name": "Splinters", "position": [0, 0.5, 0], "components": [
+                    {"type": "ParticleEffect", "burst": 18, "rate": 0, "duration": 0.05, "lifetime": 1.6, "speed": 7,
+                     "spread": 70, "gravity": 9.81, "drag": 0.1, "startSize": 0.45, "endSize": 0.35,
+                     "startColor": rgb(wood), "endColor": rgb(wood, 0)}]},
+                {"name": "Dust", "position": [0, 0.7, 0], "components": [
+                    {"type": "ParticleEffect", "burst": 24, "rate": 0, "duration": 0.1, "lifetime": 1.2,
+                     "speed": 3, "spread": 180, "gravity": -0.5, "startSize": 0.6, "endSize": 2.2,
+                     "startColor": rgb(wood, 200), "endColor": rgb(wood, 0)}]}]})
         return name
 
     def ball_template(self):
@@ -804,13 +807,13 @@ def level18():
     L = Level(18, "Wall Ride", "wall")
     L.start()
     L.straight(50)
-    L.turn(120, 28, bank=38, speed=19)
+    L.turn(120, 28, bank=24, speed=19)
     L.straight(20)
-    L.turn(-120, 28, bank=38, speed=19)
+    L.turn(-120, 28, bank=24, speed=19)
     L.kicker(10, 10, 25)
     L.gap(10, 1, 25)
-    L.turn(-90, 30, bank=30, speed=19)
-    L.turn(90, 30, bank=30, speed=19)
+    L.turn(-90, 30, bank=22, speed=19)
+    L.turn(90, 30, bank=22, speed=19)
     L.straight(30)
     L.finish()
     return L
@@ -825,7 +828,8 @@ def level19():
     L.gap(14, 2, 26)
     L.fan_gate(10)
     L.turn(90, 32, bank=20)
-    L.narrow(40, 4.0)
+    L.straight(14, speed=16)
+    L.narrow(40, 4.0, speed=14)
     L.tube(30)
     L.turn(-90, 32, bank=20)
     L.slope(50, 8, speed=22)
@@ -848,11 +852,12 @@ def level20():
     L.straight(30)
     L.kicker(12, 10, 26)
     L.gap(14, 2, 26)
-    L.turn(90, 28, bank=35, speed=19)
+    L.turn(90, 28, bank=22, speed=19)
     L.tube(30)
     L.fan_gate(10)
-    L.turn(-90, 28, bank=35, speed=19)
-    L.narrow(40, 4.0)
+    L.turn(-90, 28, bank=22, speed=19)
+    L.straight(14, speed=16)
+    L.narrow(40, 4.0, speed=14)
     L.crates(10, [-2.5, 0, 2.5], 3)
     L.straight(30)
     L.thrower(10, 10, -90)

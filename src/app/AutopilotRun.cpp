@@ -1,6 +1,8 @@
 #include "app/AutopilotRun.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 #include <nlohmann/json.hpp>
 
@@ -82,8 +84,26 @@ bool AutopilotRun::panelShown(const char* member) const {
     return o && o->activeInHierarchy();
 }
 
+// DUNEBOLT_AUTOPILOT_TRACE=1 writes the car's place and speed twice a second to stderr, for
+// working on a level's line.
+void AutopilotRun::trace() {
+    static const bool on = std::getenv("DUNEBOLT_AUTOPILOT_TRACE") != nullptr;
+    if (!on) return;
+    const double t = engine_.time().time - playedAt_;
+    if (t < nextTrace_) return;
+    nextTrace_ = t + 0.5;
+    SceneObject* car = engine_.findWithTag("Player");
+    Autopilot* pilot = engine_.findComponent<Autopilot>();
+    if (!car || !pilot) return;
+    Vec3 p = car->position();
+    Vec3 f = car->forward();
+    std::fprintf(stderr, "t %5.1f  pos %7.1f %6.1f %7.1f  fwd %5.2f %5.2f %5.2f  seg %2d  target %5.1f\n", t, p.x, p.y, p.z, f.x, f.y,
+                 f.z, pilot->segment, pilot->targetSpeed);
+}
+
 bool AutopilotRun::running() {
     if (!playing_) return true;
+    trace();
     result_.gameSeconds = engine_.time().time - playedAt_;
     result_.clock = LevelRunState::TimerClockValue;
     if (!result_.finished && (LevelCompletedState::LevelCompleteValue || panelShown("LevelComplete"))) {

@@ -37,10 +37,12 @@ public:
 
 private:
     bool panelShown(const char* member) const;
+    void trace();
     Engine& engine_;
     AutopilotResult result_;
     bool playing_ = false;
     double playedAt_ = 0;
+    double nextTrace_ = 0;
 };
 
 }  // namespace dune

@@ -15,8 +15,8 @@ class VehicleController;
 class Autopilot : public Component {
 public:
     ObjectRef car;                 // the driven car; the object tagged "Player" when not wired
-    float lookAhead = 7;           // metres of path ahead that the car steers for, at least...
-    float lookAheadTime = 0.35f;   // ...plus this many seconds of travel at the current speed
+    float lookAhead = 5;           // metres of path ahead that the car steers for, at least...
+    float lookAheadTime = 0.25f;   // ...plus this many seconds of travel at the current speed
     float fullSteerAngle = 18;     // aim angle (degrees) that asks for full steering
     float speedBand = 0.8f;        // units per second either side of the path's speed left to coast
     float brakingDecel = 6;        // units per second squared the car is trusted to lose when braking
