@@ -26,10 +26,12 @@ struct Dispenser : Component {
     }
     void SAY() { Log::debug("Dispenser pressed"); }
     void QUIT() { engine().app().quitRequested = true; }
+    int touches = 0;
     void update() override { sawBack = sawBack || engine().input().backDown(); }
+    void onMouseDown() override { ++touches; }
     template <class B>
     static void describe(B& b) {
-        b.field("prefab", &Dispenser::prefab).field("panel", &Dispenser::panel).field("presses", &Dispenser::presses).field("sawBack", &Dispenser::sawBack);
+        b.field("prefab", &Dispenser::prefab).field("panel", &Dispenser::panel).field("presses", &Dispenser::presses).field("sawBack", &Dispenser::sawBack).field("touches", &Dispenser::touches);
         b.command("SPAWN", &Dispenser::SPAWN).command("SAY", &Dispenser::SAY).command("QUIT", &Dispenser::QUIT);
     }
 };
@@ -41,6 +43,14 @@ protected:
             {"name": "Canvas", "children": [{"name": "Panel", "active": false, "tag": "Finish", "layer": "Plane"}]},
             {"name": "Manager", "position": [1, 2, 3], "components": [{"type": "TestDispenser", "prefab": "Chime", "panel": "Canvas/Panel"}]}]})");
         data.write("scenes/Garage.json", R"({"objects": [{"name": "Car"}]})");
+        data.write("scenes/Yard.json", R"({"objects": [
+            {"name": "Manager", "components": [{"type": "TestDispenser", "prefab": "Chime"}]},
+            {"name": "Box", "position": [0, 1, 0], "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"},
+                                                                  {"type": "TestDispenser", "prefab": "Chime"}]},
+            {"name": "Pedal", "components": [{"type": "ControlButton"}]},
+            {"name": "Start", "components": [{"type": "Button", "onClick": [{"object": "Manager", "command": "TestDispenser.SPAWN"}]}]},
+            {"name": "Volume", "components": [{"type": "Slider"}]}],
+            "templates": [{"name": "Chime"}]})");
         AppOptions o;
         o.headless = true;
         o.automation = true;
@@ -182,6 +192,38 @@ TEST_F(Driver, ReadsAndChangesTheGame) {
     EXPECT_EQ(e["scene"], "Splash");
     EXPECT_EQ(e["time"], 1.0);
     EXPECT_EQ(e["timeScale"], 1);
+}
+
+TEST_F(Driver, DrivesBodiesButtonsSlidersAndTouches) {
+    ASSERT_EQ(reply(R"({"cmd": "load", "scene": "Yard"})")["ok"], true);
+    reply(R"({"cmd": "set", "name": "Box", "position": [0, 10, 0], "velocity": [0, 0, 5]})");
+    Json box = reply(R"({"cmd": "object", "name": "Box"})");
+    EXPECT_EQ(box["position"], Json::array({0, 10, 0}));
+    EXPECT_EQ(box["velocity"], Json::array({0, 0, 5})) << "a teleported body keeps the velocity given";
+    reply(R"({"cmd": "set", "name": "Box", "position": [0, 20, 0]})");
+    EXPECT_EQ(reply(R"({"cmd": "object", "name": "Box"})")["velocity"], Json::array({0, 0, 0})) << "and stands still when none is";
+    EXPECT_EQ(reply(R"({"cmd": "set", "name": "Pedal", "velocity": [1, 0, 0]})")["ok"], false) << "no body to move";
+
+    EXPECT_EQ(reply(R"({"cmd": "touch", "name": "Box"})")["ok"], true);
+    EXPECT_EQ(reply(R"({"cmd": "touch", "name": "Pedal"})")["ok"], false) << "no collider";
+    EXPECT_EQ(session->engine().scene().findByName("Box")->getComponent<Dispenser>()->touches, 1);
+
+    EXPECT_EQ(reply(R"({"cmd": "click", "name": "Start"})")["clicked"], true);
+    reply(R"({"cmd": "set", "component": "Button", "field": "interactable", "value": false})");
+    Json dead = reply(R"({"cmd": "click", "name": "Start"})");
+    EXPECT_EQ(dead["clicked"], false);
+    EXPECT_EQ(dead["reason"], "not interactable");
+    EXPECT_EQ(reply(R"({"cmd": "get", "component": "TestDispenser", "field": "presses"})")["value"], 1) << "only the live click pressed";
+
+    reply(R"({"cmd": "set", "name": "Volume", "value": 0.25})");
+    EXPECT_EQ(reply(R"({"cmd": "object", "name": "Volume"})")["value"], 0.25);
+
+    reply(R"({"cmd": "hold", "name": "Pedal", "down": true})");
+    reply(R"({"cmd": "step", "frames": 30})");
+    EXPECT_EQ(reply(R"({"cmd": "get", "component": "ControlButton", "field": "pressing"})")["value"], true);
+    reply(R"({"cmd": "hold", "name": "Pedal", "down": false})");
+    reply(R"({"cmd": "step", "frames": 30})");
+    EXPECT_EQ(reply(R"({"cmd": "get", "component": "ControlButton", "field": "pressing"})")["value"], false);
 }
 
 }  // namespace
