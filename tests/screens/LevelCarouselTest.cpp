@@ -2,6 +2,7 @@
 
 #include "platform/engine/ui/UiWidgets.h"
 #include "screens/LevelCarousel.h"
+#include "platform/engine/data/Registry.h"
 #include "screens/ScreenTestKit.h"
 
 using namespace dune;
@@ -76,4 +77,55 @@ TEST_F(Carousel, FocusKeysAndSwipesSettleOnAButtonWithinTheStrip) {
     settle();
     EXPECT_LT(carousel->targetIndex(), 18);
     ASSERT_EQ(enlarged().size(), 1u);
+}
+
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/PointerRouter.h"
+#include "platform/engine/ui/UiLayout.h"
+
+namespace {
+
+struct CountClicks : Component {
+    static inline int clicks = 0;
+    void CLICKED() { ++clicks; }
+};
+
+}  // namespace
+
+TEST(CarouselPointer, ADragAcrossAButtonScrollsTheStripInsteadOfClickingIt) {
+    ScreenWorld world;
+    LevelCarousel* carousel = nullptr;
+    CountClicks::clicks = 0;
+    Registry::global().component<CountClicks>("CountClicks").command("CLICKED", &CountClicks::CLICKED);
+    world.scenes->add("Strip", [&](Engine& e) {
+        SceneObject* canvas = e.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        SceneObject* strip = e.createObject("Strip", canvas);
+        strip->addComponent<RectTransform>()->sizeDelta = Vec2(1920, 400);
+        SceneObject* counter = e.createObject("Counter");
+        counter->addComponent<CountClicks>();
+        for (int i = 0; i < 5; ++i) {
+            SceneObject* b = e.createObject("Level" + std::to_string(i + 1), strip);
+            b->addComponent<RectTransform>()->sizeDelta = Vec2(240, 240);
+            b->addComponent<Image>();
+            b->addComponent<Button>()->onClick = {{counter->handle(), "CountClicks", "CLICKED"}};
+        }
+        carousel = strip->addComponent<LevelCarousel>();
+    });
+    ASSERT_TRUE(world.engine.loadSceneNow("Strip"));
+    world.engine.frame(1.0f / 60);
+    UiLayout layout;
+    PointerRouter router;
+    auto press = [&](std::vector<Vec2> path) {
+        layout.build(world.engine, Vec2(1920, 1080));
+        router.down(layout, 0, path.front());
+        for (size_t i = 1; i < path.size(); ++i) router.move(layout, 0, path[i]);
+        router.up(layout, 0, path.back());
+    };
+    press({{960, 540}, {962, 541}});  // a tap on the centred button clicks it
+    EXPECT_EQ(CountClicks::clicks, 1);
+    press({{960, 540}, {900, 540}, {800, 540}, {700, 540}, {650, 540}});
+    EXPECT_EQ(CountClicks::clicks, 1);
+    for (int i = 0; i < 600 && !carousel->settled(); ++i) world.engine.frame(1.0f / 60);
+    EXPECT_GE(carousel->targetIndex(), 1);
 }

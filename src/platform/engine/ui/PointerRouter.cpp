@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/SceneObject.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/PointerDragTarget.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/UiLayout.h"
 #include "platform/engine/ui/UiWidgets.h"
@@ -28,6 +29,22 @@ PointerRouter::Target PointerRouter::handlerAt(const UiLayout& layout, Vec2 p) {
     return {};
 }
 
+Component* PointerRouter::dragTargetAt(const UiLayout& layout, Vec2 p) {
+    const UiNode* hit = layout.hitTest(p);
+    if (!hit) return nullptr;
+    for (SceneObject* o = hit->object; o; o = o->parent()) {
+        for (auto& c : o->components())
+            if (c->enabled() && dynamic_cast<PointerDragTarget*>(c.get())) return c.get();
+        if (o->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+float PointerRouter::unitsPerPixel(const UiLayout& layout, Component& dragTarget) {
+    const UiNode* n = layout.find(&dragTarget.gameObject());
+    return n && n->pixelScale > 0 ? 1.0f / n->pixelScale : 1.0f;
+}
+
 void PointerRouter::dragSlider(const UiLayout& layout, Component& c, Vec2 p) {
     auto& slider = static_cast<Slider&>(c);
     const UiNode* n = layout.find(&slider.gameObject());
@@ -48,11 +65,14 @@ bool PointerRouter::isDown(int pointer) const {
 void PointerRouter::down(const UiLayout& layout, int pointer, Vec2 p) {
     if (isDown(pointer)) up(layout, pointer, p);  // a lost release: finish the old press first
     Target t = handlerAt(layout, p);
-    if (!t.component) return;
-    Press press{pointer, t.kind, t.component->handle()};
-    bool firstHolder = holders(press.target) == 0;
+    Component* drag = t.kind == Kind::Slider || t.kind == Kind::Hold ? nullptr : dragTargetAt(layout, p);
+    if (!t.component && !drag) return;
+    Press press{pointer, t.component ? t.kind : Kind::None, t.component ? t.component->handle() : Handle<Component>{},
+                drag ? drag->handle() : Handle<Component>{}, p, p, Vec2(0)};
+    bool firstHolder = !t.component || holders(press.target) == 0;
     presses_.push_back(press);
-    switch (t.kind) {
+    switch (press.kind) {
+        case Kind::None: break;
         case Kind::Button: static_cast<Button*>(t.component)->pressed = true; break;
         case Kind::Slider:
             static_cast<Slider*>(t.component)->dragging = true;
@@ -67,6 +87,20 @@ void PointerRouter::down(const UiLayout& layout, int pointer, Vec2 p) {
 void PointerRouter::move(const UiLayout& layout, int pointer, Vec2 p) {
     for (auto& press : presses_) {
         if (press.pointer != pointer) continue;
+        if (Component* d = press.drag.get()) {
+            if (!press.dragging && glm::length(p - press.start) > kDragStart) {
+                press.dragging = true;
+                if (Component* b = press.target.get(); b && press.kind == Kind::Button) static_cast<Button*>(b)->pressed = false;
+                press.kind = Kind::None;  // the press is a drag now: no click
+                dynamic_cast<PointerDragTarget*>(d)->pointerDragBegin();
+            }
+            if (press.dragging) {
+                const float k = unitsPerPixel(layout, *d);
+                press.lastStep = (p - press.last) * k;
+                dynamic_cast<PointerDragTarget*>(d)->pointerDrag(Vec2(press.lastStep.x, -press.lastStep.y));
+            }
+            press.last = p;
+        }
         Component* c = press.target.get();
         if (!c) continue;
         if (press.kind == Kind::Slider) dragSlider(layout, *c, p);
@@ -79,9 +113,16 @@ void PointerRouter::move(const UiLayout& layout, int pointer, Vec2 p) {
 }
 
 void PointerRouter::release(const Press& press) {
+    if (press.dragging)
+        if (Component* d = press.drag.get()) {
+            // Screen pixels per event at about 60 events a second make the swipe's speed.
+            const Vec2 v = press.lastStep * 60.0f;
+            dynamic_cast<PointerDragTarget*>(d)->pointerDragEnd(Vec2(v.x, -v.y));
+        }
     Component* c = press.target.get();
     if (!c) return;
     switch (press.kind) {
+        case Kind::None: break;
         case Kind::Button: static_cast<Button*>(c)->pressed = false; break;
         case Kind::Slider: static_cast<Slider*>(c)->dragging = false; break;
         case Kind::Hold:
