@@ -23,7 +23,11 @@ std::vector<Vec3> meshPoints(const MeshCollider& m) {
 }
 }  // namespace
 
-void ShapeFactory::setMeshSource(MeshSource source) { meshSource() = std::move(source); }
+ShapeFactory::MeshSource ShapeFactory::setMeshSource(MeshSource source) {
+    MeshSource previous = std::move(meshSource());
+    meshSource() = std::move(source);
+    return previous;
+}
 
 btCollisionShape* ShapeFactory::make(const Collider& c, const Vec3& scale, bool dynamic, ShapeSet& keep) {
     const float maxScale = std::max({scale.x, scale.y, scale.z});

@@ -14,7 +14,8 @@ public:
     // Where a MeshCollider without listed vertices takes its triangles from (the object's
     // procedural mesh): three corners per triangle in the object's local space, unscaled.
     using MeshSource = std::function<std::vector<Vec3>(const SceneObject&)>;
-    static void setMeshSource(MeshSource source);
+    // Returns the source it replaces.
+    static MeshSource setMeshSource(MeshSource source);
 
     // The shape, kept in `keep`; null (with one error line naming the object) when the collider
     // cannot make one. `dynamic` asks for a shape that a moving body may use.

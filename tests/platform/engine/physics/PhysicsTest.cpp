@@ -8,6 +8,8 @@
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/RigidBody.h"
+#include "platform/engine/physics/ShapeFactory.h"
+#include "platform/engine/render/MeshRenderer.h"
 
 using namespace dune;
 
@@ -311,6 +313,81 @@ TEST_F(PhysicsTest, HandlersMayChangeTheWorld) {
     });
     run(2);
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, KinematicBodiesFollowTheirObjectAndPushOthers) {
+    SceneObject *platform = nullptr, *crate = nullptr;
+    load([&](Engine& e) {
+        ground(e);
+        platform = e.createObject("Pusher");
+        platform->setPosition({-3, 1, 0});
+        auto* rb = platform->addComponent<RigidBody>();
+        rb->isKinematic = true;
+        platform->addComponent<BoxCollider>()->size = {1, 2, 4};
+        crate = box(e, "Crate", {0, 0.5f, 0});
+    });
+    for (int i = 0; i < 120; ++i) {
+        platform->setPosition({-3 + i * 0.05f, 1, 0});
+        engine.frame(1.0f / 60);
+    }
+    EXPECT_NEAR(platform->position().y, 1, 1e-4f) << "no gravity on a kinematic body";
+    EXPECT_GT(crate->position().x, 2.0f) << "the crate was pushed along";
+}
+
+TEST_F(PhysicsTest, MeshCollidersTakeListedTrianglesOrTheObjectsMesh) {
+    SceneObject *onTriangles = nullptr, *onMesh = nullptr;
+    ShapeFactory::MeshSource real;
+    load([&](Engine& e) {
+        SceneObject* floor = e.createObject("Floor");
+        auto* mc = floor->addComponent<MeshCollider>();
+        mc->vertices = {{-5, 0, -5}, {5, 0, 5}, {5, 0, -5}, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}};
+        onTriangles = box(e, "A", {0, 2, 0});
+        // Without listed points the collider asks the mesh source; here a stand-in for the renderer.
+        real = ShapeFactory::setMeshSource([](const SceneObject& o) {
+            return o.name() == "Slab" ? std::vector<Vec3>{{-2, 0, -2}, {2, 0, 2}, {2, 0, -2}, {-2, 0, -2}, {-2, 0, 2}, {2, 0, 2}}
+                                      : std::vector<Vec3>{};
+        });
+        SceneObject* slab = e.createObject("Slab");
+        slab->setPosition({20, 3, 0});
+        slab->addComponent<MeshCollider>();
+        onMesh = box(e, "B", {20, 5, 0});
+    });
+    run(2);
+    EXPECT_NEAR(onTriangles->position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(onMesh->position().y, 3.5f, 0.05f);
+    ShapeFactory::setMeshSource(real);
+}
+
+TEST_F(PhysicsTest, MeshColliderOnAProceduralMeshIsSolid) {
+    SceneObject* crate = nullptr;
+    load([&](Engine& e) {
+        SceneObject* block = e.createObject("Block");
+        auto* mesh = block->addComponent<MeshRenderer>();
+        mesh->mesh = "box";
+        mesh->size = {6, 1, 6};
+        block->addComponent<MeshCollider>();
+        crate = box(e, "Crate", {0, 3, 0});
+    });
+    run(2);
+    EXPECT_NEAR(crate->position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ASpawnedCopyOfALiveBodyIsABodyOfItsOwn) {
+    SceneObject* original = nullptr;
+    load([&](Engine& e) {
+        ground(e);
+        original = box(e, "Crate", {0, 0.5f, 0});
+    });
+    run(0.5f);
+    SceneObject* copy = engine.spawn(*original, {5, 3, 0}, Quat(1, 0, 0, 0));
+    run(1.5f);
+    EXPECT_NEAR(copy->position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(original->position().x, 0, 1e-3f) << "the original stays where it was";
+    EXPECT_NE(copy->getComponent<RigidBody>()->impl, original->getComponent<RigidBody>()->impl);
 }
 
 }  // namespace
