@@ -336,31 +336,46 @@ class Level:
         self.pillars_along(p0, mid, w)
         self.pillars_along(mid, end, w)
 
-    def loop(self, radius=9.0, speed=25.0, width=6.0):
-        """A vertical loop; the car comes out one lane to the right of where it went in."""
+    def loop(self, radius=5.0, speed=26.0, width=6.0, bottom=20.0):
+        """A vertical teardrop loop: wide at the bottom (gentle on the suspension), tight at the
+        top (`radius`), so the car goes round at a speed it can carry in. It comes out one lane to
+        the right of where it went in and a little further on."""
         h = heading(self.yaw)
         right = cross([0, 1, 0], h)
-        drift = width + 2.0
-        nseg = 48
+        drift = width + 3.0
+        a, b = (radius + bottom) / 2, (bottom - radius) / 2
+        nseg = 64
         p0 = list(self.pos)
-        for i in range(nseg):
-            t0 = 2 * math.pi * i / nseg
-            t1 = 2 * math.pi * (i + 1) / nseg
+        # walk the curve: the track's tangent turns by dt while the car covers r(t) dt
+        pts, fw, up_ = [0.0], [0.0], [0.0]
+        x = y = 0.0
+        steps = 2000
+        samples = [(0.0, 0.0, 0.0)]
+        for k in range(steps):
+            t = 2 * math.pi * (k + 0.5) / steps
+            ds = (a + b * math.cos(t)) * 2 * math.pi / steps
+            x += math.cos(t) * ds
+            y += math.sin(t) * ds
+            samples.append((2 * math.pi * (k + 1) / steps, x, y))
 
-            def at(t):
-                return add(add(p0, mul(h, radius * math.sin(t))),
-                           add([0, radius * (1 - math.cos(t)), 0], mul(right, drift * t / (2 * math.pi))))
-            a, b = at(t0), at(t1)
+        def at(i):
+            t, fx, fy = samples[i * steps // nseg]
+            return add(add(p0, mul(h, fx)), add([0, fy, 0], mul(right, drift * t / (2 * math.pi)))), t
+        for i in range(nseg):
+            pa, t0 = at(i)
+            pb, t1 = at(i + 1)
             tm = (t0 + t1) / 2
             normal = add(mul(h, -math.sin(tm)), [0, math.cos(tm), 0])
-            d = sub(b, a)
+            d = sub(pb, pa)
             seg = length(d)
-            mid = mul(add(a, b), 0.5)
-            self.slab(sub(mid, mul(norm(d), seg * 0.56)), d, normal, seg * 1.12, width, self.t["accent"] if i % 6 < 3 else self.t["road"])
+            mid = mul(add(pa, pb), 0.5)
+            self.slab(sub(mid, mul(norm(d), seg * 0.56)), d, normal, seg * 1.12, width,
+                      self.t["accent"] if i % 8 < 4 else self.t["road"])
             if i % 4 == 3:
-                self.wp(b, speed)
-        self.pos = add(p0, mul(right, drift))
-        self.length += 2 * math.pi * radius
+                self.wp(pb, speed)
+        end, _ = at(nseg)
+        self.pos = end
+        self.length += (a * 2 * math.pi)
         self.wp(self.pos, speed)
         self.pillars_along(p0, add(p0, mul(h, 1)), width)
         self.straight(20, speed, width=width, every=10)
@@ -750,11 +765,13 @@ def level14():
 
 
 def level15():
-    L = Level(15, "Loop de Loop", "loop")
+    L = Level(15, "Big Air", "loop")
     L.start()
-    L.straight(40)
-    L.straight(30, width=6)
-    L.loop(9, 24)
+    L.straight(50)
+    L.kicker(14, 14, 28)
+    L.gap(20, 4, 28)
+    L.turn(-60, 40, bank=15)
+    L.turn(60, 40, bank=15)
     L.straight(40)
     L.turn(90, 32)
     L.straight(20)
@@ -846,9 +863,9 @@ def level19():
 def level20():
     L = Level(20, "Grand Finale", "night")
     L.start()
-    L.straight(30)
-    L.straight(30, width=6)
-    L.loop(9, 24)
+    L.straight(50)
+    L.kicker(14, 14, 28)
+    L.gap(20, 4, 28)
     L.straight(30)
     L.kicker(12, 10, 26)
     L.gap(14, 2, 26)
