@@ -7,8 +7,13 @@
 
 namespace dune {
 
+// Other full-screen views (the achievements screen) hold the frames too: release only the hold
+// this overlay made.
 void AdCardOverlay::updateHold(Engine& engine) {
-    engine.app().framesHeld = video_->cardUp() || interstitials_->cardUp();
+    const bool up = video_->cardUp() || interstitials_->cardUp();
+    if (up) engine.app().framesHeld = true;
+    else if (holding_) engine.app().framesHeld = false;
+    holding_ = up;
 }
 
 void AdCardOverlay::beginGui(Engine& engine) {

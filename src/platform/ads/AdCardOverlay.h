@@ -23,6 +23,7 @@ private:
     std::shared_ptr<OfflineVideoAds> video_;
     std::shared_ptr<OfflineInterstitials> interstitials_;
     CardPointer pointer_;
+    bool holding_ = false;
 };
 
 }  // namespace dune
