@@ -5,6 +5,7 @@
 #include "app/FirstScene.h"
 #include "app/Registration.h"
 #include "app/ServiceSetup.h"
+#include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "state/CrossSceneState.h"
@@ -31,6 +32,7 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
     Engine& engine = *s->engine_;
     engine.setSceneSource(s->scenes_);
     engine.setPrefs(PreferenceStore::open(options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir)));
+    PhysicsWorld::of(engine);  // installed before any system runs, so no body creates it mid-frame
 
     if (options.automation)
         installScriptedServices(engine, options);
