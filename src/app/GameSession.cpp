@@ -5,8 +5,8 @@
 #include "app/FirstScene.h"
 #include "app/Registration.h"
 #include "app/ServiceSetup.h"
-#include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/data/SceneLoader.h"
+#include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "state/CrossSceneState.h"
 
