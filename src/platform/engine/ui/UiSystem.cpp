@@ -16,6 +16,8 @@ UiSystem::UiSystem(bool withFontFiles) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.DisplaySize = {screen_.x, screen_.y};
+    // Our renderer draws with a base vertex, so big interfaces are not cut at 64k vertices.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     ImGui::StyleColorsDark();
     fonts_.load(withFontFiles);
     if (previous) ImGui::SetCurrentContext(previous);
