@@ -1,0 +1,112 @@
+// The autopilot drives every level to its finish: proof that each course can be driven from the
+// start platform to the finish zone and that its target time is fair.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AutopilotRun.h"
+#include "app/GameSession.h"
+#include "course/LevelTable.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/vehicle/ControlButton.h"
+#include "platform/vehicle/VehicleController.h"
+#include "support/TempDir.h"
+
+namespace dune {
+namespace {
+
+// Game frames of 1/30 s: the physics still steps at its own fixed rate underneath.
+constexpr float kFrame = 1.0f / 30;
+
+std::unique_ptr<GameSession> headlessGame(const test::TempDir& profile) {
+    AppOptions o;
+    o.headless = true;
+    o.automation = true;  // scripted advertisement and game services: nothing waits on a player
+    o.dataDir = DUNEBOLT_TEST_ASSETS;
+    o.profileDir = profile.path().string();
+    std::string error;
+    auto session = GameSession::create(o, error);
+    EXPECT_TRUE(session) << error;
+    return session;
+}
+
+AutopilotResult drive(int car, int level) {
+    test::TempDir profile;
+    auto game = headlessGame(profile);
+    if (!game) return {};
+    AutopilotRun run(game->engine(), car, level);
+    std::string error;
+    EXPECT_TRUE(run.open(error)) << error;
+    run.pressPlay();
+    while (run.running()) game->frame(kFrame);
+    return run.result();
+}
+
+class AutopilotCourse : public ::testing::TestWithParam<int> {};
+
+// Cars 1 (the slowest) and 5 (the fastest) both finish with two stars or better, that is within
+// the target time plus the one-star margin of 20 seconds.
+TEST_P(AutopilotCourse, CarsOneAndFiveFinishWithTwoStarsOrBetter) {
+    const int level = GetParam();
+    const float target = leveltable::targetTime(level);
+    for (int car : {1, 5}) {
+        AutopilotResult r = drive(car, level);
+        const std::string line = autopilotJson(r);
+        RecordProperty("car" + std::to_string(car) + "_clock", static_cast<int>(r.clock));
+        EXPECT_TRUE(r.finished) << line;
+        EXPECT_FALSE(r.crashed) << line;
+        EXPECT_LE(r.clock, target + 20) << line;
+        EXPECT_GE(r.stars, 2) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotCourse, ::testing::Range(1, 21),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+// Until Play the autopilot keeps its hands off: the car waits on the start platform with every
+// pedal released; after the finish it lets go again.
+TEST(Autopilot, HoldsNoButtonBeforePlayAndLetsGoAfterTheFinish) {
+    test::TempDir profile;
+    auto game = headlessGame(profile);
+    ASSERT_TRUE(game);
+    Engine& engine = game->engine();
+    AutopilotRun run(engine, 1, 1);
+    std::string error;
+    ASSERT_TRUE(run.open(error)) << error;
+    auto* controller = engine.findComponent<VehicleController>();
+    ASSERT_TRUE(controller);
+    auto anyHeld = [&] {
+        for (const ObjectRef* b : {&controller->gasButton, &controller->brakeButton, &controller->leftButton, &controller->rightButton})
+            if (ControlButton* button = controller->button(*b); button && button->isHeld(ControlButton::Source::Script)) return true;
+        return false;
+    };
+    const Vec3 parked = controller->gameObject().position();
+    for (int i = 0; i < 60; ++i) game->frame(kFrame);
+    EXPECT_FALSE(anyHeld());
+    EXPECT_LT(glm::length(controller->gameObject().position() - parked), 0.5f);
+
+    run.pressPlay();
+    game->frame(kFrame);
+    game->frame(kFrame);
+    EXPECT_TRUE(controller->button(controller->gasButton)->isHeld(ControlButton::Source::Script));
+    while (run.running()) game->frame(kFrame);
+    ASSERT_TRUE(run.result().finished);
+    game->frame(kFrame);
+    EXPECT_FALSE(anyHeld());
+}
+
+// The command line's outcome line, as scripts read it.
+TEST(Autopilot, OutcomeLineNamesCarLevelEndAndClock) {
+    AutopilotResult r;
+    r.car = 5;
+    r.level = 12;
+    r.finished = true;
+    r.clock = 41;
+    r.stars = 3;
+    EXPECT_EQ(autopilotJson(r), R"({"car":5,"level":12,"finished":true,"crashed":false,"clock":41.0,"stars":3})");
+}
+
+}  // namespace
+}  // namespace dune
