@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/social/LocalGameServices.h"
@@ -11,6 +10,8 @@
 namespace dune {
 
 namespace {
+const float kAccent[3] = {1.0f, 0.69f, 0.16f};
+
 std::string dateText(std::int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
@@ -21,59 +22,57 @@ std::string dateText(std::int64_t seconds) {
 }
 }  // namespace
 
-void AchievementsScreen::afterFixedSteps(Engine& engine, float) {
-    if (!client_->achievementsScreenOpen() || !engine.input().backDown()) return;
-    client_->closeAchievementsScreen();
-    engine.input().beginFrame();  // the press closed the screen and nothing else
+void AchievementsScreen::beginGui(Engine& engine) {
+    if (!client_->achievementsScreenOpen()) return;
+    if (engine.app().headless) {  // nothing to show it on
+        client_->closeAchievementsScreen();
+        return;
+    }
+    if (!holding_) pointer_.reset();
+    holding_ = true;
+    engine.app().framesHeld = true;
 }
 
-void AchievementsScreen::endGui(Engine&) {
-    ImGuiContext* ctx = ImGui::GetCurrentContext();
-    if (!client_->achievementsScreenOpen() || !ctx || !ctx->WithinFrameScope) return;
-    const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(screen);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.07f, 0.09f, 0.12f, 0.97f));
-    ImGui::Begin("##achievements", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
-    const float width = std::min(screen.x * 0.8f, 900.0f);
-    ImGui::SetCursorPos(ImVec2((screen.x - width) * 0.5f, screen.y * 0.06f));
-    ImGui::BeginGroup();
-    ImGui::SetWindowFontScale(1.6f);
-    ImGui::TextUnformatted("Achievements");
-    ImGui::SetWindowFontScale(1.0f);
-    ImGui::TextDisabled("%s", client_->localUserAuthenticated() ? client_->playerName().c_str() : "Not signed in");
-    ImGui::Dummy(ImVec2(0, 12));
+void AchievementsScreen::endGui(Engine& engine) {
+    if (holding_ && client_->achievementsScreenOpen() && CardPainter::available()) {
+        pointer_.poll();
+        CardPainter painter(pointer_);
+        draw(painter);
+    }
+    if (holding_ && !client_->achievementsScreenOpen()) {
+        holding_ = false;
+        engine.app().framesHeld = false;
+    } else if (holding_) {
+        engine.app().framesHeld = true;
+    }
+}
+
+void AchievementsScreen::draw(CardPainter& p) {
+    const float u = p.unit();
+    p.backdrop(0.85f);
+    const auto& all = client_->catalogue();
+    const float rowH = 52;
+    CardRect card = p.card(1100, 340 + rowH * static_cast<float>(all.size()), kAccent);
+    const float cx = card.x + card.w / 2;
+    p.text("ACHIEVEMENTS", cx, card.y + 30 * u, 44, IM_COL32(255, 255, 255, 255));
     int unlocked = 0;
-    for (auto& a : client_->catalogue()) {
+    float y = card.y + 172 * u;
+    for (const auto& a : all) {
         auto when = client_->unlockedAt(a.id);
         if (when) ++unlocked;
-        ImVec2 p = ImGui::GetCursorScreenPos();
-        ImDrawList* draw = ImGui::GetWindowDrawList();
-        const float row = ImGui::GetTextLineHeight() * 2.6f;
-        draw->AddRectFilled(p, ImVec2(p.x + width, p.y + row),
-                            ImGui::GetColorU32(when ? ImVec4(0.16f, 0.32f, 0.18f, 1) : ImVec4(0.15f, 0.16f, 0.19f, 1)), 8);
-        draw->AddCircleFilled(ImVec2(p.x + row * 0.5f, p.y + row * 0.5f), row * 0.3f,
-                              ImGui::GetColorU32(when ? ImVec4(0.23f, 1.0f, 0.2f, 1) : ImVec4(0.35f, 0.36f, 0.4f, 1)));
-        ImGui::SetCursorScreenPos(ImVec2(p.x + row, p.y + row * 0.12f));
-        ImGui::TextUnformatted(a.title.c_str());
-        ImGui::SetCursorScreenPos(ImVec2(p.x + row, p.y + row * 0.5f));
-        ImGui::TextDisabled("%s", a.description.c_str());
-        if (when) {
-            std::string date = "Unlocked " + dateText(*when);
-            float w = ImGui::CalcTextSize(date.c_str()).x;
-            ImGui::SetCursorScreenPos(ImVec2(p.x + width - w - 16, p.y + row * 0.3f));
-            ImGui::TextUnformatted(date.c_str());
-        }
-        ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + row + 8));
+        const unsigned titleColor = when ? IM_COL32(255, 230, 150, 255) : IM_COL32(190, 195, 210, 255);
+        p.text(when ? "*" : "-", card.x + 60 * u, y, 34, titleColor);
+        p.text(a.title, card.x + 110 * u, y, 32, titleColor, false);
+        p.text(a.description, card.x + 420 * u, y + 4 * u, 26, IM_COL32(170, 176, 195, 255), false);
+        p.text(when ? "Unlocked " + dateText(*when) : "Locked", card.x + card.w - 250 * u, y + 4 * u, 26,
+               when ? IM_COL32(120, 230, 140, 255) : IM_COL32(120, 124, 140, 255), false);
+        y += rowH * u;
     }
-    ImGui::Dummy(ImVec2(0, 8));
-    ImGui::Text("%d of %d unlocked", unlocked, static_cast<int>(client_->catalogue().size()));
-    ImGui::SameLine(width - 120);
-    if (ImGui::Button("Close", ImVec2(120, 0))) client_->closeAchievementsScreen();
-    ImGui::EndGroup();
-    ImGui::End();
-    ImGui::PopStyleColor();
+    const std::string summary = std::to_string(unlocked) + " of " + std::to_string(all.size()) + " unlocked" +
+                                (client_->localUserAuthenticated() ? "  -  " + client_->playerName() : "  -  not signed in");
+    p.text(summary, cx, y + 10 * u, 26, IM_COL32(200, 205, 220, 255));
+    if (p.button({cx - 150 * u, card.y + card.h - 90 * u, 300 * u, 64 * u}, "Close", true, kAccent, CardPainter::Key::Escape))
+        client_->closeAchievementsScreen();
 }
 
 }  // namespace dune

@@ -1,9 +1,11 @@
 #pragma once
 // The offline client's achievements screen: every achievement of the catalogue, unlocked ones
-// with the date they were unlocked. It covers the game until the back key (or its Close button)
-// dismisses it; that back-key press goes no further than the screen.
+// with the date they were unlocked. Like any full-screen card it covers the game and holds its
+// frames until Close (or the back key) dismisses it. Without a screen to draw on (headless
+// runs) it closes at once.
 #include <memory>
 
+#include "platform/ads/CardPainter.h"
 #include "platform/engine/core/EngineSystem.h"
 
 namespace dune {
@@ -13,12 +15,14 @@ class LocalGameServices;
 class AchievementsScreen : public EngineSystem {
 public:
     explicit AchievementsScreen(std::shared_ptr<LocalGameServices> client) : client_(std::move(client)) {}
-    // After every input source has run: a back-key press closes the screen and is used up.
-    void afterFixedSteps(Engine& engine, float alpha) override;
+    void beginGui(Engine& engine) override;
     void endGui(Engine& engine) override;
 
 private:
+    void draw(CardPainter& painter);
     std::shared_ptr<LocalGameServices> client_;
+    CardPointer pointer_;
+    bool holding_ = false;
 };
 
 }  // namespace dune

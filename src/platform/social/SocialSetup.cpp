@@ -1,6 +1,7 @@
 #include "platform/social/SocialSetup.h"
 
 #include "platform/engine/core/Engine.h"
+#include "platform/os/Toasts.h"
 #include "platform/social/AchievementsScreen.h"
 #include "platform/social/LocalGameServices.h"
 #include "platform/social/ScriptedGameServices.h"
@@ -21,6 +22,7 @@ LocalGameServices& installLocalGameServices(Engine& engine, SocialMode mode, std
     GameServicesClient::install(engine, client);
     engine.services().set<LocalGameServices>(client);
     engine.addSystem(std::make_unique<AchievementsScreen>(client));
+    Toasts::of(engine);  // drawn inside the GUI pass: installed before the UI system closes it
     return *client;
 }
 

@@ -84,23 +84,13 @@ TEST_F(LocalClient, AFailedSignInRecordsNothing) {
     EXPECT_TRUE(Toasts::of(engine).shown().empty());
 }
 
-TEST_F(LocalClient, TheBackKeyClosesTheAchievementsScreenAndGoesNoFurther) {
+TEST_F(LocalClient, WithoutAScreenTheAchievementsScreenClosesAtOnceAndHoldsNoFrames) {
     start();
     social::showAchievementsUI(engine);
     EXPECT_TRUE(client->achievementsScreenOpen());
-    bool backSeen = true;
-    struct Probe : Component {
-        bool* seen;
-        void update() override { *seen = engine().input().backDown(); }
-    };
-    auto scenes = std::make_shared<SceneBuilders>();
-    scenes->add("Probe", [&](Engine& e) { e.createObject("Probe")->addComponent<Probe>()->seen = &backSeen; });
-    engine.setSceneSource(scenes);
-    ASSERT_TRUE(engine.loadSceneNow("Probe"));
-    engine.queueInput([](InputState& in) { in.pressBack(); });
     engine.frame(1.0f / 60);
     EXPECT_FALSE(client->achievementsScreenOpen());
-    EXPECT_FALSE(backSeen);
+    EXPECT_FALSE(engine.app().framesHeld);
 }
 
 TEST(SocialEntryPoints, BeforeActivationEveryRequestFails) {
