@@ -7,7 +7,8 @@
 namespace dune {
 
 void AudioSource::play() {
-    if (!object()) return;
+    // A hidden or disabled source stays silent, as does a template.
+    if (!object() || !isActiveAndEnabled()) return;
     if (playing_) stop();
     playing_ = true;
     played_ = 0;

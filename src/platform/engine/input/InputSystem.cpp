@@ -38,7 +38,8 @@ void InputSystem::shutdown() {
 }
 
 void InputSystem::openController(int index) {
-    if (!SDL_IsGameController(index)) return;
+    // SDL also announces the pads that were there at start-up: each is opened once.
+    if (!SDL_IsGameController(index) || pads_.count(SDL_JoystickGetDeviceInstanceID(index))) return;
     if (SDL_GameController* pad = SDL_GameControllerOpen(index))
         pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
 }
