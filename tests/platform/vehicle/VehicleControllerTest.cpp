@@ -156,9 +156,7 @@ TEST(VehicleController, WheelsLandingOnABodyReportTheContact) {
 }
 
 TEST(VehicleController, SameInputsGiveTheSameTrajectory) {
-    auto drive = [] {
-        DrivingWorld w;
-        w.load();
+    auto drive = [](DrivingWorld& w) {
         std::vector<Vec3> path;
         for (int i = 0; i < 240; ++i) {
             w.gas->setHeld(ControlButton::Source::Pointer, i > 20);
@@ -169,7 +167,13 @@ TEST(VehicleController, SameInputsGiveTheSameTrajectory) {
         }
         return path;
     };
-    EXPECT_EQ(drive(), drive());
+    DrivingWorld a, b;
+    a.load();
+    b.load();
+    const auto first = drive(a);
+    EXPECT_EQ(first, drive(b)) << "two runs side by side";
+    a.engine.loadSceneNow("Drive");  // a restart of the same scene
+    EXPECT_EQ(first, drive(a)) << "a restarted scene";
 }
 
 TEST(VehicleController, SpeedValueFollowsThePluggedRule) {

@@ -73,13 +73,22 @@ struct PhysicsWorld::Bullet {
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), bt_(std::make_unique<Bullet>()), layers_(std::make_unique<LayerMatrix>()) {
+    : engine_(engine), layers_(std::make_unique<LayerMatrix>()) {
+    freshBullet(btVector3(0, -9.81f, 0));
+    contacts_ = std::make_unique<ContactDispatcher>();
+}
+
+// A new Bullet world: every scene starts from the same solver and broadphase state, so the
+// same inputs give the same run after a restart too.
+void PhysicsWorld::freshBullet(const btVector3& gravity) {
+    bodies_.reset();
+    bt_ = std::make_unique<Bullet>();
     bt_->filter.matrix = layers_.get();
     bt_->dispatcher.matrix = layers_.get();
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
-    bt_->world.setGravity(btVector3(0, -9.81f, 0));
+    bt_->world.setGravity(gravity);
     bodies_ = std::make_unique<BodyRegistry>(*this, bt_->world);
-    contacts_ = std::make_unique<ContactDispatcher>();
+    bodies_->setGravity(gravity);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -141,6 +150,7 @@ void PhysicsWorld::afterFixedSteps(Engine&, float alpha) { bodies_->interpolate(
 void PhysicsWorld::sceneUnloading(Engine&) {
     bodies_->removeAll();
     contacts_->clear();
+    freshBullet(bt_->world.getGravity());
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, unsigned layerMask,

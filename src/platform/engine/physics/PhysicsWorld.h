@@ -13,6 +13,7 @@
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btVector3;
 
 namespace dune {
 
@@ -96,6 +97,7 @@ public:
     struct Bullet;  // the Bullet objects
 
 private:
+    void freshBullet(const btVector3& gravity);
     Engine& engine_;
     std::unique_ptr<Bullet> bt_;
     std::unique_ptr<LayerMatrix> layers_;
