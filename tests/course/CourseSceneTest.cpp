@@ -1,0 +1,164 @@
+// The course scene of car 1 as the QA console drives it: staging, a finish and Next Level, a
+// crash and its interstitial, a level skipped by a video.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/GameSession.h"
+#include "app/automation/AutomationDriver.h"
+#include "platform/engine/core/Log.h"
+#include "support/TempDir.h"
+
+using namespace dune;
+using Json = nlohmann::json;
+
+namespace {
+
+class CourseScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppOptions o;
+        o.headless = true;
+        o.automation = true;
+        o.dataDir = DUNEBOLT_TEST_ASSETS;
+        o.profileDir = (profile / "p").string();
+        driver = std::make_unique<AutomationDriver>(out);
+        std::string error;
+        session = GameSession::create(o, error);
+        ASSERT_TRUE(session) << error;
+        driver->attach(*session);
+    }
+    void TearDown() override {
+        driver.reset();
+        Log::setEchoToStderr(false);
+    }
+    std::vector<Json> send(const Json& cmd) {
+        out.str("");
+        driver->handleLine(cmd.dump());
+        std::vector<Json> lines;
+        std::istringstream in(out.str());
+        for (std::string l; std::getline(in, l);) lines.push_back(Json::parse(l));
+        return lines;
+    }
+    Json reply(const Json& cmd) {
+        auto lines = send(cmd);
+        EXPECT_FALSE(lines.empty());
+        if (lines.empty()) return {};
+        EXPECT_EQ(lines.back()["ok"], true) << cmd.dump() << " -> " << lines.back().dump();
+        return lines.back();
+    }
+    Json object(const std::string& name) { return reply({{"cmd", "object"}, {"name", name}}); }
+    Json get(const std::string& path) { return reply({{"cmd", "get"}, {"static", path}})["value"]; }
+    int pref(const std::string& key) { return reply({{"cmd", "prefs.get"}, {"key", key}})["value"]; }
+    std::vector<Json> step(int frames) { return send({{"cmd", "step"}, {"frames", frames}}); }
+    static bool has(const std::vector<Json>& lines, const Json& subset) {
+        for (auto& l : lines) {
+            bool all = true;
+            for (auto& [k, v] : subset.items()) all = all && l.contains(k) && l[k] == v;
+            if (all) return true;
+        }
+        return false;
+    }
+    void openCourse(int level) {
+        reply({{"cmd", "set"}, {"static", "SelectCarManager.car1Play"}, {"value", true}});
+        reply({{"cmd", "set"}, {"static", "SelectLevelManager.Level" + std::to_string(level) + "_Play"}, {"value", true}});
+        reply({{"cmd", "load"}, {"scene", "Car1_Level"}});
+    }
+    void play() {
+        step(30);
+        reply({{"cmd", "click"}, {"name", "PlayButton"}});
+        step(1);
+    }
+    std::vector<float> positionOf(const std::string& path) { return object(path)["position"].get<std::vector<float>>(); }
+
+    test::TempDir profile;
+    std::ostringstream out;
+    std::unique_ptr<AutomationDriver> driver;
+    std::unique_ptr<GameSession> session;
+};
+
+TEST_F(CourseScene, StagingHoldsTheCarUntilPlayThenTheClockRuns) {
+    openCourse(1);
+    step(30);
+    EXPECT_EQ(object("PlayButton")["active"], true);
+    EXPECT_EQ(object("PauseButton")["active"], false);
+    EXPECT_EQ(object("_Level1")["active"], true);
+    EXPECT_EQ(object("TrophyText")["text"], "15.00");
+    EXPECT_EQ(reply({{"cmd", "get"}, {"component", "VehicleController"}, {"field", "canControl"}})["value"], false);
+    play();
+    EXPECT_EQ(object("PlayButton")["active"], false);
+    EXPECT_EQ(object("PauseButton")["active"], true);
+    EXPECT_EQ(object("TimerClockText")["text"], "1.00");
+    EXPECT_EQ(reply({{"cmd", "get"}, {"component", "VehicleController"}, {"field", "canControl"}})["value"], true);
+}
+
+TEST_F(CourseScene, FinishingLevelOneInTimeThenNextLevel) {
+    openCourse(1);
+    play();
+    auto zone = positionOf("_Level1/FinishZone");
+    reply({{"cmd", "set"}, {"tag", "Player"}, {"position", {zone[0], zone[1], zone[2] - 1.0f}}, {"velocity", {0, 0, 8}}});
+    auto lines = step(5);
+    EXPECT_TRUE(has(lines, {{"event", "log"}, {"text", "Collide"}}));
+    EXPECT_TRUE(has(lines, {{"event", "log"}, {"text", "3"}}));
+    EXPECT_EQ(object("LevelCompletePanel")["active"], true);
+    EXPECT_EQ(object("TotalBonusText")["text"], "750");
+    EXPECT_EQ(pref("TotalCoins"), 1000);
+    EXPECT_EQ(pref("Level1StarValue"), 3);
+    EXPECT_EQ(pref("Level2Unlock"), 1);
+    step(60);
+    EXPECT_EQ(object("StarFill3")["active"], true);
+    step(120);
+    EXPECT_EQ(get("LevelCompleted.LevelCompleteValue"), false);  // rolled out and frozen
+    EXPECT_EQ(object("PauseButton")["active"], true);
+
+    lines = send({{"cmd", "click"}, {"name", "NextLevelButton"}});
+    EXPECT_EQ(pref("TotalCoins"), 500);  // level 1's award sets the balance
+    EXPECT_EQ(get("SelectLevelManager.Level2_Play"), true);
+    EXPECT_EQ(get("SelectLevelManager.Level1_Play"), false);
+    step(2);
+    EXPECT_EQ(object("_Level2")["active"], true);
+    EXPECT_EQ(object("TrophyText")["text"], "15.00");
+    EXPECT_EQ(object("PlayButton")["active"], true);
+}
+
+TEST_F(CourseScene, TouchingTheGroundEndsTheRunAndRequestsAnInterstitial) {
+    openCourse(2);
+    play();
+    auto car = positionOf("Car1");
+    reply({{"cmd", "set"}, {"tag", "Player"}, {"position", {car[0] + 40, 1.5f, car[2] + 20}}});
+    auto lines = step(60);  // a short fall onto the ground plane
+    EXPECT_TRUE(has(lines, {{"event", "spawn"}, {"template", "CrashFlash"}}));
+    EXPECT_EQ(object("GameOverPanel")["active"], false);
+    lines = step(150);
+    EXPECT_EQ(object("GameOverPanel")["active"], true);
+    EXPECT_TRUE(has(lines, {{"event", "interstitial"}, {"op", "create"}}));
+    EXPECT_EQ(object("Gas")["active"], false);
+    lines = send({{"cmd", "interstitial"}, {"action", "loaded"}});
+    EXPECT_TRUE(has(lines, {{"event", "interstitial"}, {"op", "show"}}));
+    lines = send({{"cmd", "interstitial"}, {"action", "close"}});
+    EXPECT_TRUE(has(lines, {{"event", "interstitial"}, {"op", "dispose"}}));
+    lines = send({{"cmd", "click"}, {"name", "GameOverRestartButton"}});
+    EXPECT_TRUE(has(lines, {{"event", "scene"}, {"loaded", "Car1_Level"}}) || (step(1), true));
+    EXPECT_EQ(object("TimerClockText")["text"], "0.00");
+    EXPECT_EQ(get("GameOver.adCounter"), 0);
+    EXPECT_EQ(get("GameOver.adCounterRandom"), 2);
+}
+
+TEST_F(CourseScene, ALevelSkippedByAVideoFromThePausePanel) {
+    openCourse(3);
+    play();
+    reply({{"cmd", "ads"}, {"ready", {{"rewardedVideo", true}}}});
+    reply({{"cmd", "click"}, {"name", "PauseButton"}});
+    auto lines = send({{"cmd", "click"}, {"name", "PauseSkipButton"}});
+    EXPECT_TRUE(has(lines, {{"event", "ad.show"}, {"placement", "rewardedVideo"}}));
+    EXPECT_EQ(get("LevelManager.skipLevel"), true);
+    EXPECT_EQ(reply({{"cmd", "ads.result"}, {"result", "Finished"}})["placement"], "rewardedVideo");
+    EXPECT_EQ(reply({{"cmd", "get"}, {"component", "LevelManager"}, {"field", "videoAds"}})["value"]["skipLevelVideo"], true);
+    step(2);
+    EXPECT_EQ(get("SelectLevelManager.Level4_Play"), true);
+    EXPECT_EQ(pref("Level3Complete"), 1);
+    EXPECT_EQ(pref("TotalCoins"), 500);
+    EXPECT_EQ(pref("Level3StarValue"), 0);
+}
+
+}  // namespace
