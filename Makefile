@@ -22,5 +22,8 @@ test: build
 bench: build
 	@$(BUILD)/dunebolt-bench $(ARGS)
 
+screenshots: build
+	@bash scripts/screenshots $(BUILD)/dunebolt docs/screenshots
+
 clean:
 	@rm -rf $(BUILD)
