@@ -62,6 +62,13 @@ bool PointerRouter::isDown(int pointer) const {
     return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
 }
 
+bool PointerRouter::holdsObject(const SceneObject& object) const {
+    for (const Press& p : presses_)
+        if (p.kind == Kind::Hold)
+            if (Component* c = p.target.get(); c && &c->gameObject() == &object) return true;
+    return false;
+}
+
 void PointerRouter::down(const UiLayout& layout, int pointer, Vec2 p) {
     if (isDown(pointer)) up(layout, pointer, p);  // a lost release: finish the old press first
     Target t = handlerAt(layout, p);

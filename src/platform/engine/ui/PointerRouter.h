@@ -16,6 +16,7 @@ namespace dune {
 class UiLayout;
 class Component;
 class Button;
+class SceneObject;
 
 class PointerRouter {
 public:
@@ -25,6 +26,8 @@ public:
     // Lets go of everything (focus lost, scene unloading).
     void cancelAll();
     bool isDown(int pointer) const;
+    // Whether a pointer holds a hold target on this object (pedals show it).
+    bool holdsObject(const SceneObject& object) const;
     size_t activePresses() const { return presses_.size(); }
     static constexpr float kDragStart = 14;  // screen pixels
 

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "platform/engine/core/SceneObject.h"
+#include "platform/engine/ui/PointerRouter.h"
 #include "platform/engine/ui/Sprites.h"
 #include "platform/engine/ui/UiFonts.h"
 #include "platform/engine/ui/UiLayout.h"
@@ -34,8 +35,9 @@ Color buttonTint(const SceneObject& o) {
     return b->pressed ? b->pressedColor : b->normalColor;
 }
 
-void paintImage(ImDrawList& l, const UiNode& n, const Image& img) {
+void paintImage(ImDrawList& l, const UiNode& n, const Image& img, bool held) {
     Color c = img.color * buttonTint(*n.object);
+    if (held) c = c * Color{0.75f, 0.75f, 0.75f, 1};
     if (c.a <= 0.002f) return;
     unsigned col = pack(c);
     Vec2 mn = n.screenMin, mx = n.screenMax;
@@ -139,10 +141,10 @@ void paintSlider(ImDrawList& l, const UiNode& n, const Slider& s) {
 
 }  // namespace
 
-void UiPainter::paintNode(ImDrawList& l, const UiNode& n, const UiFonts& fonts) const {
+void UiPainter::paintNode(ImDrawList& l, const UiNode& n, const UiFonts& fonts, bool held) const {
     for (auto& c : n.object->components()) {
         if (!c->enabled()) continue;
-        if (auto* img = dynamic_cast<Image*>(c.get())) paintImage(l, n, *img);
+        if (auto* img = dynamic_cast<Image*>(c.get())) paintImage(l, n, *img, held);
         else if (auto* s = dynamic_cast<Slider*>(c.get())) paintSlider(l, n, *s);
     }
     for (auto& c : n.object->components())
@@ -150,10 +152,10 @@ void UiPainter::paintNode(ImDrawList& l, const UiNode& n, const UiFonts& fonts) 
             if (auto* t = dynamic_cast<Text*>(c.get())) paintText(l, n, *t, fonts);
 }
 
-void UiPainter::paint(ImDrawList& l, const UiLayout& layout, const UiFonts& fonts) const {
+void UiPainter::paint(ImDrawList& l, const UiLayout& layout, const UiFonts& fonts, const PointerRouter* router) const {
     for (const UiNode& n : layout.nodes()) {
         if (n.screenMax.x - n.screenMin.x <= 0 || n.screenMax.y - n.screenMin.y <= 0) continue;
-        paintNode(l, n, fonts);
+        paintNode(l, n, fonts, router && router->holdsObject(*n.object));
     }
 }
 

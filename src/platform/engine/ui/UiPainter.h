@@ -7,14 +7,16 @@ namespace dune {
 
 class UiLayout;
 class UiFonts;
+class PointerRouter;
 struct UiNode;
 
 class UiPainter {
 public:
-    void paint(ImDrawList& list, const UiLayout& layout, const UiFonts& fonts) const;
+    // `router` (optional) shows held pedals pressed.
+    void paint(ImDrawList& list, const UiLayout& layout, const UiFonts& fonts, const PointerRouter* router = nullptr) const;
 
 private:
-    void paintNode(ImDrawList& list, const UiNode& node, const UiFonts& fonts) const;
+    void paintNode(ImDrawList& list, const UiNode& node, const UiFonts& fonts, bool held) const;
 };
 
 // ImGui's packed colour from a linear 0..1 colour.

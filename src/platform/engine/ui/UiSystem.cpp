@@ -113,7 +113,7 @@ void UiSystem::endGui(Engine& engine) {
     // The canvases go under everything drawn in the GUI pass; without a screen there is nothing to lay out.
     if (!engine.app().headless) {
         layout_.build(engine, screen_);
-        painter_.paint(*ImGui::GetBackgroundDrawList(), layout_, fonts_);
+        painter_.paint(*ImGui::GetBackgroundDrawList(), layout_, fonts_, &router_);
     }
     ImGui::Render();
     inFrame_ = false;
