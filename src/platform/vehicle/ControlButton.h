@@ -1,7 +1,8 @@
 #pragma once
 // An on-screen pedal or steering button. While its object is active its input value moves toward
-// 1 while pressed and toward 0 while released, at `sensitivity` per second; while hidden only
-// other code changes it. Keyboard and gamepad press the same buttons.
+// 1 while pressed and toward 0 while released, at `sensitivity` per second of game time (so a
+// paused game leaves it where it is); while hidden only other code changes it. Keyboard and
+// gamepad press the same buttons (the driven car holds them as the Keyboard source).
 #include "platform/engine/core/Component.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 

@@ -62,6 +62,9 @@ public:
     ControlButton* button(const ObjectRef& r) const;
 
     // --- Tuning ---
+    // mass and centerOfMassOffset are handed to the car's RigidBody when the car wakes (the
+    // body's own fields are not the tuning). topSpeed and the gearbox work in speed-value units,
+    // so they follow the plugged-in rule. Forces are in newtons, angles in degrees.
     float mass = 1200;
     Vec3 chassisSize{1.8f, 0.6f, 4.0f};
     Vec3 centerOfMassOffset{0, -0.45f, 0};

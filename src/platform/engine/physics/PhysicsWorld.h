@@ -3,6 +3,10 @@
 // rate. After every step one dispatcher walks the contact manifolds (and the contacts that
 // vehicles report for their wheels) and calls onCollisionEnter / onTriggerEnter on the
 // components of the objects involved; game code never runs inside Bullet.
+// A body's contacts go to the components of the body's object; a static collider's to its own
+// object's; the hooks reach components that are enabled on objects active in the hierarchy.
+// Collision::other is the object of the collider that was touched. Layers are read live from
+// the objects; the matrix applies from the next step.
 #include <memory>
 #include <string_view>
 #include <vector>

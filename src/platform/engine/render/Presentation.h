@@ -20,6 +20,13 @@ struct PresentationOptions {
     int samples = 0;            // multisampling of the frame: 0 picks 4 on a GPU, 1 on a software rasterizer
 };
 
+// The game loop with a presentation:
+//   auto p = Presentation::create(engine, options, error);   // after the engine, before the first scene
+//   while (p->pumpEvents()) {          // window, keys, pointers, pads; false on close or AppState::quitRequested
+//       engine.frame(dt);              // input step, physics, update, GUI pass, then the render system draws
+//       p->present();                  // shows the frame (offscreen: keeps it for screenshot())
+//   }
+// Either the engine or the presentation may be destroyed first.
 class Presentation {
 public:
     // Opens the window / surface and installs the render, UI, input and audio systems into the
