@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/ui/UiWidgets.h"
+#include "state/CrossSceneState.h"
 
 namespace dune {
 
@@ -13,7 +14,10 @@ int LevelCarousel::count() const { return static_cast<int>(gameObject().children
 int LevelCarousel::clampIndex(int index) const { return std::clamp(index, 0, std::max(0, count() - 1)); }
 
 void LevelCarousel::start() {
-    target_ = clampIndex(startIndex);
+    int index = startIndex;
+    for (int n = SelectLevelState::kLevels; n >= 1; --n)
+        if (SelectLevelState::levelPlay(n)) index = n - 1;
+    target_ = clampIndex(index);
     position_ = static_cast<float>(target_);
     layout();
 }

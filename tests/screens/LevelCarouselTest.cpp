@@ -2,6 +2,7 @@
 
 #include "platform/engine/ui/UiWidgets.h"
 #include "screens/LevelCarousel.h"
+#include "state/CrossSceneState.h"
 #include "platform/engine/data/Registry.h"
 #include "screens/ScreenTestKit.h"
 
@@ -51,6 +52,21 @@ TEST_F(Carousel, ExactlyTheButtonNearestTheCentreIsEnlargedWhereverTheStripRests
     carousel->pointerDragEnd(Vec2(0));
     settle();
     EXPECT_EQ(enlarged(), std::vector<int>{1});
+}
+
+TEST(CarouselReopened, OpensOnTheLevelChosenLastInThisRun) {
+    ScreenWorld world;
+    SelectLevelState::Level9_Play = true;
+    LevelCarousel* carousel = nullptr;
+    world.scenes->add("Strip", [&](Engine& e) {
+        SceneObject* strip = e.createObject("Strip");
+        for (int i = 1; i <= 20; ++i) e.createObject("Level" + std::to_string(i), strip)->addComponent<RectTransform>();
+        carousel = strip->addComponent<LevelCarousel>();
+    });
+    ASSERT_TRUE(world.engine.loadSceneNow("Strip"));
+    EXPECT_EQ(carousel->targetIndex(), 8);
+    EXPECT_TRUE(carousel->settled());
+    EXPECT_GE(carousel->gameObject().children()[8]->localScale().x, 1.5f);
 }
 
 TEST_F(Carousel, ScalesStayOnTheirSideOfTheThreshold) {
