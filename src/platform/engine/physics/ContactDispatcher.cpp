@@ -41,7 +41,7 @@ void forEachListener(ObjectHandle h, F&& call) {
     // Hooks may add components; walk by index and re-check each one.
     for (size_t i = 0; i < o->components().size(); ++i) {
         Component* c = o->components()[i].get();
-        if (c->isActiveAndEnabled()) call(*c);
+        if (c->runs()) call(*c);
     }
 }
 

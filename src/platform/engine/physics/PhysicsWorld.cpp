@@ -189,7 +189,7 @@ SceneObject* PhysicsWorld::touch(const Vec3& origin, const Vec3& direction, floa
     if (!o || !o->activeInHierarchy()) return nullptr;
     for (size_t i = 0; i < o->components().size(); ++i) {
         Component* c = o->components()[i].get();
-        if (c->isActiveAndEnabled()) c->onMouseDown();
+        if (c->runs()) c->onMouseDown();
     }
     return hit.object.get();
 }

@@ -4,7 +4,7 @@
 // vehicles report for their wheels) and calls onCollisionEnter / onTriggerEnter on the
 // components of the objects involved; game code never runs inside Bullet.
 // A body's contacts go to the components of the body's object; a static collider's to its own
-// object's; the hooks reach components that are enabled on objects active in the hierarchy.
+// object's; the hooks reach components that run (enabled, active in the hierarchy, started).
 // Collision::other is the object of the collider that was touched. Layers are read live from
 // the objects; the matrix applies from the next step.
 #include <memory>
