@@ -58,8 +58,6 @@ struct VehicleController::Impl {
     bool keyboardHeld = false;
 };
 
-VehicleRig* VehicleController::rigForTests() const { return impl ? impl->rig.get() : nullptr; }
-
 // ---------------------------------------------------------------- rules
 
 void VehicleController::setSpeedRule(SpeedRule rule) { speedRule() = std::move(rule); }

@@ -151,7 +151,6 @@ public:
 
     struct Impl;
     Impl* impl = nullptr;
-    class VehicleRig* rigForTests() const;
 
 private:
     bool buildRig();

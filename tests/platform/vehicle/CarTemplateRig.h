@@ -39,7 +39,6 @@ struct CarTemplateRig {
            "set": {"VehicleController": {"gasButton": "Canvas/Gas", "brakeButton": "Canvas/Brake", "leftButton": "Canvas/Left",
                                          "rightButton": "Canvas/Right", "handbrakeButton": "Canvas/Handbrake"}}}]})";
         engine.setSceneSource(std::make_shared<SceneFiles>(root));
-        std::string error;
         loaded = engine.loadSceneNow("Track");
         controller = engine.findComponent<VehicleController>();
         if (!controller) return;
