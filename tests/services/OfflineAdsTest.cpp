@@ -54,6 +54,7 @@ TEST_F(OfflineAds, AVideoCardHoldsTheGameUntilItHasPlayedThrough) {
     EXPECT_FALSE(video->isReady("showVideo"));  // the next video loads
     seconds(1);
     EXPECT_TRUE(engine.app().framesHeld);
+    EXPECT_TRUE(engine.app().audioPaused);
     const int updates = ticker->updates;
     const double gameTime = engine.time().time;
     seconds(3);
@@ -64,6 +65,7 @@ TEST_F(OfflineAds, AVideoCardHoldsTheGameUntilItHasPlayedThrough) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], ShowResult::Finished);
     EXPECT_FALSE(engine.app().framesHeld);
+    EXPECT_FALSE(engine.app().audioPaused);
     seconds(0.5f);
     EXPECT_GT(ticker->updates, updates);
 }

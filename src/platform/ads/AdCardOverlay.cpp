@@ -11,8 +11,17 @@ namespace dune {
 // this overlay made.
 void AdCardOverlay::updateHold(Engine& engine) {
     const bool up = video_->cardUp() || interstitials_->cardUp();
-    if (up) engine.app().framesHeld = true;
-    else if (holding_) engine.app().framesHeld = false;
+    AppState& app = engine.app();
+    if (up && !holding_) {
+        // The card covers the game as an advertisement's own screen would: the game's sound
+        // stops with it and comes back as it was.
+        audioWasPaused_ = app.audioPaused;
+        app.audioPaused = true;
+    } else if (!up && holding_) {
+        app.framesHeld = false;
+        app.audioPaused = audioWasPaused_;
+    }
+    if (up) app.framesHeld = true;
     holding_ = up;
 }
 

@@ -24,6 +24,7 @@ private:
     std::shared_ptr<OfflineInterstitials> interstitials_;
     CardPointer pointer_;
     bool holding_ = false;
+    bool audioWasPaused_ = false;
 };
 
 }  // namespace dune
