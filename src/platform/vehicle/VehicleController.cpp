@@ -120,6 +120,8 @@ void VehicleController::awake() {
     rb->setCenterOfMass(centerOfMassOffset);
     impl->body = rb->handleAs<RigidBody>();
     if (wheels.empty()) wheels = defaultWheels(chassisSize);
+    // The wheels stand from the start, even for a car whose controller waits disabled.
+    buildRig();
 }
 
 void VehicleController::start() {

@@ -105,6 +105,26 @@ TEST(VehicleController, DisablingWhileDrivingStopsTheDrive) {
     EXPECT_GT(w.controller->forwardSpeed(), 5.0f) << "without braking hard";
 }
 
+TEST(VehicleController, ACarStoredWithItsControllerDisabledStandsOnItsWheels) {
+    DrivingWorld w;
+    w.scenes->add("Parked", [&](Engine& e) {
+        SceneObject* ground = e.createObject("Ground");
+        ground->setPosition({0, -0.5f, 0});
+        ground->addComponent<BoxCollider>()->size = {100, 1, 100};
+        SceneObject* car = e.createObject("Car");
+        car->setPosition({0, 1.2f, 0});
+        car->addComponent<RigidBody>();
+        car->addComponent<BoxCollider>()->size = {1.8f, 0.6f, 4.0f};
+        car->addComponent<VehicleController>()->setEnabled(false);
+    });
+    w.engine.setSceneSource(w.scenes);
+    w.engine.loadSceneNow("Parked");
+    w.run(1.5f);
+    auto* vc = w.engine.findComponent<VehicleController>();
+    EXPECT_EQ(vc->wheelsTouching(), 4);
+    EXPECT_GT(vc->gameObject().position().y, 0.6f) << "the chassis rides above the ground";
+}
+
 TEST(VehicleController, EngineStartsAfterItsStartUpAndToggles) {
     DrivingWorld w;
     w.load();
