@@ -64,12 +64,12 @@ struct RayFilter : ExactRayCallback {
 }  // namespace
 
 struct PhysicsWorld::Bullet {
+    LayerFilter filter;  // first: it outlives the world that calls it
     btDefaultCollisionConfiguration config;
     LayerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    LayerFilter filter;
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
