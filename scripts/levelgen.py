@@ -2,7 +2,7 @@
 """Builds the course levels of Dunebolt (assets/levels/levelNN.json) from short piece lists.
 
 A level is laid by a turtle that walks the top surface of the track: straights, smooth slopes,
-jump kickers and gaps, flat or banked turns, loops and narrow bridges, with props dropped beside
+jump kickers and gaps, flat or banked turns and narrow bridges, with props dropped beside
 or on the road. Every piece is a plain box (renderer + box collider) so the road is exactly what
 the car drives on. The turtle also writes the autopilot's waypoints with the speed to hold on the
 way to each, so the autopilot drives what is built.
@@ -336,50 +336,6 @@ class Level:
         self.pillars_along(p0, mid, w)
         self.pillars_along(mid, end, w)
 
-    def loop(self, radius=5.0, speed=26.0, width=6.0, bottom=20.0):
-        """A vertical teardrop loop: wide at the bottom (gentle on the suspension), tight at the
-        top (`radius`), so the car goes round at a speed it can carry in. It comes out one lane to
-        the right of where it went in and a little further on."""
-        h = heading(self.yaw)
-        right = cross([0, 1, 0], h)
-        drift = width + 3.0
-        a, b = (radius + bottom) / 2, (bottom - radius) / 2
-        nseg = 64
-        p0 = list(self.pos)
-        # walk the curve: the track's tangent turns by dt while the car covers r(t) dt
-        pts, fw, up_ = [0.0], [0.0], [0.0]
-        x = y = 0.0
-        steps = 2000
-        samples = [(0.0, 0.0, 0.0)]
-        for k in range(steps):
-            t = 2 * math.pi * (k + 0.5) / steps
-            ds = (a + b * math.cos(t)) * 2 * math.pi / steps
-            x += math.cos(t) * ds
-            y += math.sin(t) * ds
-            samples.append((2 * math.pi * (k + 1) / steps, x, y))
-
-        def at(i):
-            t, fx, fy = samples[i * steps // nseg]
-            return add(add(p0, mul(h, fx)), add([0, fy, 0], mul(right, drift * t / (2 * math.pi)))), t
-        for i in range(nseg):
-            pa, t0 = at(i)
-            pb, t1 = at(i + 1)
-            tm = (t0 + t1) / 2
-            normal = add(mul(h, -math.sin(tm)), [0, math.cos(tm), 0])
-            d = sub(pb, pa)
-            seg = length(d)
-            mid = mul(add(pa, pb), 0.5)
-            self.slab(sub(mid, mul(norm(d), seg * 0.56)), d, normal, seg * 1.12, width,
-                      self.t["accent"] if i % 8 < 4 else self.t["road"])
-            if i % 4 == 3:
-                self.wp(pb, speed)
-        end, _ = at(nseg)
-        self.pos = end
-        self.length += (a * 2 * math.pi)
-        self.wp(self.pos, speed)
-        self.pillars_along(p0, add(p0, mul(h, 1)), width)
-        self.straight(20, speed, width=width, every=10)
-
     # -- props --
     def crates(self, ahead, lateral, count=3, size=1.4):
         """Breakable crates (Hit) standing on the road `ahead` metres on, spread across it."""
@@ -501,10 +457,6 @@ class Level:
                            "children": [{"name": "Statue", "position": [0, 0, 0.75], "rotation": [90, 0, 0], "components": [
                                {"type": "MeshRenderer", "mesh": "car_body", "size": [1.9, 1.3, 4.3],
                                 "color": rgb(color or self.t["accent"]), "material": "paint"}]}]})
-
-    def flags(self, every=2):
-        """Pennants along the road edges, for speed feel."""
-        pass
 
     # -- finish and output --
     def finish(self, runout=36.0):

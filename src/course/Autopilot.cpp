@@ -141,7 +141,10 @@ void Autopilot::followPath(const AutopilotPath& path, SceneObject& body, Vehicle
 
     const Vec3 aim = aimPoint(path, position, lookAhead + std::max(0.0f, forwardSpeed) * lookAheadTime);
     const Vec3 local = glm::inverse(body.rotation()) * (aim - position);
-    const float aimAngle = glm::degrees(std::atan2(local.x, std::max(local.z, 0.01f)));
+    // Only the sideways part steers: a point above or below the car's nose (over a crest, round
+    // a loop) counts as straight ahead.
+    const float ahead = std::sqrt(local.z * local.z + local.y * local.y) * (local.z < 0 && std::fabs(local.y) < -local.z ? -1.0f : 1.0f);
+    const float aimAngle = glm::degrees(std::atan2(local.x, std::max(ahead, 0.01f)));
 
     Pedals p = pedals(controller);
     steer(p, aimAngle, controller.wheelsOnGround());
