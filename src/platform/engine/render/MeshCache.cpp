@@ -23,6 +23,15 @@ const GpuMesh* MeshCache::get(const MeshRenderer& r) {
     MeshData data = buildProceduralMesh(r);
     auto m = std::make_unique<GpuMesh>();
     m->vertexCount = static_cast<GLsizei>(data.vertices.size());
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (auto& v : data.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    if (!data.vertices.empty()) {
+        m->center = (lo + hi) * 0.5f;
+        m->radius = glm::length(hi - lo) * 0.5f;
+    }
     glGenVertexArrays(1, &m->vao);
     glGenBuffers(1, &m->vbo);
     glBindVertexArray(m->vao);

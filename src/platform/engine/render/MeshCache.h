@@ -6,6 +6,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/engine/core/Types.h"
+
 namespace dune {
 
 class MeshRenderer;
@@ -13,6 +15,8 @@ class MeshRenderer;
 struct GpuMesh {
     GLuint vao = 0, vbo = 0;
     GLsizei vertexCount = 0;
+    Vec3 center{0};      // bounding sphere in mesh space, for culling
+    float radius = 0;
     ~GpuMesh();
 };
 

@@ -28,6 +28,31 @@ int materialIndex(const std::string& m) {
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vec3 linear(const Color& c, float k = 1) { return glm::pow(glm::max(rgb(c), Vec3(0)), Vec3(2.2f)) * k; }
 
+// The six planes of a view-projection's volume; a sphere wholly outside one is not drawn.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool visible(const Vec3& c, float r) const {
+        for (auto& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+bool inView(const Frustum& f, const GpuMesh& m, const Mat4& model) {
+    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    return f.visible(Vec3(model * Vec4(m.center, 1)), m.radius * scale);
+}
+
 template <class T>
 T* firstActive(const Engine& e) {
     for (T* c : e.findComponents<T>(true))
@@ -168,11 +193,14 @@ void SceneRenderer::drawShadows(Engine& engine, const Sun& sun, const Vec3& focu
     glDisable(GL_CULL_FACE);
     g.depth.use();
     g.depth.set("uLightViewProj", g.shadow.lightViewProj());
+    const Frustum lightBox(g.shadow.lightViewProj());
     for (MeshRenderer* r : engine.findComponents<MeshRenderer>(true)) {
         if (!r->enabled() || !r->visible || !r->castShadows) continue;
         const GpuMesh* m = g.meshes.get(*r);
         if (!m) continue;
-        g.depth.set("uModel", r->gameObject().worldMatrix());
+        const Mat4 model = r->gameObject().worldMatrix();
+        if (!inView(lightBox, *m, model)) continue;
+        g.depth.set("uModel", model);
         glBindVertexArray(m->vao);
         glDrawArrays(GL_TRIANGLES, 0, m->vertexCount);
         ++drawCalls_;
@@ -221,11 +249,13 @@ void SceneRenderer::drawMeshes(Engine& engine, const Sun& sun, const Mat4& viewP
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadow.texture());
     glActiveTexture(GL_TEXTURE0);
+    const Frustum view(viewProj);
     for (MeshRenderer* r : engine.findComponents<MeshRenderer>(true)) {
         if (!r->enabled() || !r->visible) continue;
         const GpuMesh* m = g.meshes.get(*r);
         if (!m) continue;
         Mat4 model = r->gameObject().worldMatrix();
+        if (!inView(view, *m, model)) continue;
         g.mesh.set("uModel", model);
         g.mesh.set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(model))));
         g.mesh.set("uColor", r->color.vec());
