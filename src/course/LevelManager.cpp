@@ -49,6 +49,10 @@ void LevelManager::start() {
     TimerClockValue = 0;
     Timer = false;
 
+    // The playing copies are spawned from the templates, and the volumes are only ever written to
+    // the templates: write them once before the copies are made, so the course's music and
+    // effects play at the volumes chosen in the garage.
+    applyVolumes();
     if (SceneObject* music = MusicVolumeAudioSource.get()) engine().spawn(*music, music->position(), music->rotation());
     if (SceneObject* fx = SoundFxVolumeAudioSource.get()) engine().spawn(*fx, fx->position(), fx->rotation());
 

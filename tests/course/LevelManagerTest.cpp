@@ -124,6 +124,14 @@ TEST_F(RunController, VolumesFollowTheSlidersOnTheTemplates) {
     EXPECT_FLOAT_EQ(c.music->getComponent<AudioSource>()->volume, 0.2f);
     EXPECT_FLOAT_EQ(c.fx->getComponent<AudioSource>()->volume, 0.7f);
     EXPECT_FLOAT_EQ(engine.app().masterVolume, 0.9f);
+    // The playing copies were made from the templates at those volumes.
+    int copies = 0;
+    for (auto& o : engine.scene().objects())
+        if (!o->isTemplate() && (o->name() == "CourseMusic" || o->name() == "CourseFx")) {
+            ++copies;
+            EXPECT_FLOAT_EQ(o->getComponent<AudioSource>()->volume, o->name() == "CourseMusic" ? 0.2f : 0.7f);
+        }
+    EXPECT_EQ(copies, 2);
 }
 
 TEST_F(RunController, BackKeyRaisesALoweredUpgradePanelOnce) {
