@@ -1,4 +1,6 @@
 // load, step, engine: scenes and frames.
+#include <cmath>
+
 #include "app/FirstScene.h"
 #include "app/automation/CoreCommands.h"
 #include "app/automation/ObjectAddress.h"
@@ -7,6 +9,9 @@
 
 namespace dune {
 namespace {
+
+// Game time as the frames added it up, to the microsecond (float frame times leave dust).
+double seconds(double t) { return std::round(t * 1e6) / 1e6; }
 
 Json load(CommandContext& ctx, const Json& cmd) {
     std::string scene = cmd.contains("scene") ? stringField(cmd, "scene") : kFirstScene;
@@ -27,7 +32,7 @@ Json step(CommandContext& ctx, const Json& cmd) {
     if (!(dt > 0 && dt <= 1)) throw CommandError("field \"dt\" must be more than 0 and at most 1 second");
     ctx.runFrames(frames, static_cast<float>(dt));
     const Engine& e = ctx.engine();
-    return {{"frame", e.time().frameCount}, {"time", e.time().time}};
+    return {{"frame", e.time().frameCount}, {"time", seconds(e.time().time)}};
 }
 
 Json engineState(CommandContext& ctx, const Json&) {
@@ -38,7 +43,7 @@ Json engineState(CommandContext& ctx, const Json&) {
             {"audioPaused", e.app().audioPaused},
             {"sleepTimeout", e.app().sleepTimeout},
             {"frame", e.time().frameCount},
-            {"time", e.time().time}};
+            {"time", seconds(e.time().time)}};
 }
 
 }  // namespace
