@@ -1,5 +1,9 @@
 #include "course/CourseSceneKit.h"
 #include "course/CourseTestKit.h"
+#include "platform/engine/physics/RigidBody.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/VehicleController.h"
+#include "services/AchievementResource.h"
 #include "state/CrossSceneState.h"
 
 using namespace dune;
@@ -11,12 +15,20 @@ class RunController : public CourseTest {
 protected:
     void open(std::initializer_list<int> levels = {3}) {
         for (int n : levels) SelectLevelState::levelPlay(n) = true;
-        scenes->add("Car1_Level", [this](Engine& e) { buildCourse(e, c); });
+        scenes->add("Car1_Level", [this](Engine& e) {
+            buildCourse(e, c);
+            SceneObject* car = e.createObject("Car");
+            car->addComponent<RigidBody>()->useGravity = false;
+            car->addComponent<VehicleController>();
+            chase = e.createObject("CameraRig")->addComponent<ChaseCamera>();
+            chase->height = 3;
+        });
         scenes->add("SelectCarScene", [](Engine& e) { e.createObject("Garage"); });
         ASSERT_TRUE(engine.loadSceneNow("Car1_Level"));
     }
     std::string clock() const { return c.clock->text; }
     CourseObjects c;
+    ChaseCamera* chase = nullptr;
 };
 
 TEST_F(RunController, StartUpActivatesTheFlaggedLevelSetsItsTargetAndResetsTheClock) {
@@ -194,6 +206,33 @@ TEST_F(RunController, RestartWithoutACarLoadsNothingButStillUnpausesTheSound) {
     EXPECT_TRUE(requestedScenes().empty() || requestedScenes().back() == "Car1_Level");
     EXPECT_FALSE(engine.sceneLoadPending());
     EXPECT_FALSE(engine.app().audioPaused);
+}
+
+TEST_F(RunController, TopSpeedIsReportedOnEveryFrameAtOrAbove150) {
+    open();  // no car chosen: the speed rule leaves the value as set here
+    VehicleController* car = c.manager->vehicleController.get();
+    ASSERT_NE(car, nullptr);
+    car->speed = 149.9f;
+    step();
+    EXPECT_TRUE(reportedAchievements().empty());
+    car->speed = 150;
+    step(3);
+    EXPECT_EQ(reportedAchievements(), std::vector<std::string>(3, AchievementResource::achievement_like_the_wind));
+}
+
+TEST_F(RunController, TheChaseCameraIsHeldHighOnLevels1And12To14) {
+    struct Case {
+        int level;
+        float atStart, afterFrame;
+    };
+    for (Case k : {Case{1, 6, 6}, Case{2, 3, 3}, Case{12, 3, 6}, Case{13, 6, 6}, Case{14, 3, 6}}) {
+        SelectLevelState::reset();
+        open({k.level});
+        EXPECT_EQ(chase->height, k.atStart) << "level " << k.level;
+        chase->height = 3;
+        step();
+        EXPECT_EQ(chase->height, k.level == 1 ? 3 : k.afterFrame) << "level " << k.level;  // level 1: only once
+    }
 }
 
 TEST(ClockText, IsFixedPointWithTwoDecimals) {
