@@ -11,20 +11,19 @@
 
 namespace dune {
 
-ObjectRef& SelectCarManager::car(int n) {
-    ObjectRef* cars[] = {nullptr, &Car1, &Car2, &Car3, &Car4, &Car5};
-    return *cars[n];
-}
+namespace {
+using Member = ObjectRef SelectCarManager::*;
+const Member kCars[] = {nullptr, &SelectCarManager::Car1, &SelectCarManager::Car2, &SelectCarManager::Car3,
+                        &SelectCarManager::Car4, &SelectCarManager::Car5};
+const Member kDetails[] = {nullptr, &SelectCarManager::Car1Details, &SelectCarManager::Car2Details,
+                           &SelectCarManager::Car3Details, &SelectCarManager::Car4Details, &SelectCarManager::Car5Details};
+const Member kLockMarks[] = {nullptr, nullptr, &SelectCarManager::car2UnlockImage, &SelectCarManager::car3UnlockImage,
+                             &SelectCarManager::car4UnlockImage, &SelectCarManager::car5UnlockImage};
+}  // namespace
 
-ObjectRef& SelectCarManager::details(int n) {
-    ObjectRef* panels[] = {nullptr, &Car1Details, &Car2Details, &Car3Details, &Car4Details, &Car5Details};
-    return *panels[n];
-}
-
-ObjectRef& SelectCarManager::lockMark(int n) {
-    ObjectRef* marks[] = {nullptr, nullptr, &car2UnlockImage, &car3UnlockImage, &car4UnlockImage, &car5UnlockImage};
-    return *marks[n];
-}
+const ObjectRef& SelectCarManager::car(int n) const { return this->*kCars[n]; }
+const ObjectRef& SelectCarManager::details(int n) const { return this->*kDetails[n]; }
+const ObjectRef& SelectCarManager::lockMark(int n) const { return this->*kLockMarks[n]; }
 
 namespace {
 void setActive(const ObjectRef& ref, bool active) {
@@ -44,9 +43,8 @@ void SelectCarManager::setImageColor(const ObjectRef& object, const Color& color
 }
 
 int SelectCarManager::shownCar() const {
-    auto* self = const_cast<SelectCarManager*>(this);
     for (int n = 1; n <= 5; ++n)
-        if (SceneObject* o = self->car(n).get(); o && o->activeInHierarchy()) return n;
+        if (SceneObject* o = car(n).get(); o && o->activeInHierarchy()) return n;
     return 0;
 }
 

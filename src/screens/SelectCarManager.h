@@ -76,9 +76,9 @@ public:
     static void describe(B& b);
 
 private:
-    ObjectRef& car(int n);
-    ObjectRef& details(int n);
-    ObjectRef& lockMark(int n);  // cars 2..5
+    const ObjectRef& car(int n) const;
+    const ObjectRef& details(int n) const;
+    const ObjectRef& lockMark(int n) const;  // cars 2..5
     void showCar(int n);
     void clickSound();
     void backKey();

@@ -113,9 +113,9 @@ void ScriptedHostBridge::deliver(const IntentModel& intent) {
 
 HostBridge& hostbridge::current(Engine& engine) {
     if (HostBridge* b = engine.services().get<HostBridge>()) return *b;
-    auto desktop = std::make_shared<DesktopHostBridge>(engine);
-    engine.services().set<HostBridge>(desktop);
-    return *desktop;
+    auto contained = std::make_shared<ScriptedHostBridge>(engine);
+    engine.services().set<HostBridge>(contained);
+    return *contained;
 }
 
 void hostbridge::install(Engine& engine, std::shared_ptr<HostBridge> bridge) {

@@ -50,7 +50,7 @@ public:
 };
 
 namespace hostbridge {
-// The installed bridge, or the desktop one when none was installed.
+// The installed bridge; without one, a scripted one that starts nothing outside.
 HostBridge& current(Engine& engine);
 void install(Engine& engine, std::shared_ptr<HostBridge> bridge);
 }  // namespace hostbridge

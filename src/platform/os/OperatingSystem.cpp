@@ -2,16 +2,16 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/os/BuildSettings.h"
-#include "platform/os/DesktopOperatingSystem.h"
 #include "platform/os/ScriptedOperatingSystem.h"
 
 namespace dune {
 
 OperatingSystem& os::current(Engine& engine) {
     if (OperatingSystem* o = engine.services().get<OperatingSystem>()) return *o;
-    auto desktop = std::make_shared<DesktopOperatingSystem>();
-    engine.services().set<OperatingSystem>(desktop);
-    return *desktop;
+    // Nothing installed (a tool or a test that set up no services): nothing leaves the process.
+    auto contained = std::make_shared<ScriptedOperatingSystem>(engine);
+    engine.services().set<OperatingSystem>(contained);
+    return *contained;
 }
 
 void os::install(Engine& engine, std::shared_ptr<OperatingSystem> system) {

@@ -19,7 +19,7 @@ public:
 };
 
 namespace os {
-// The installed implementation, or the desktop one when none was installed.
+// The installed implementation; without one, a scripted one that opens nothing outside.
 OperatingSystem& current(Engine& engine);
 void install(Engine& engine, std::shared_ptr<OperatingSystem> os);
 
