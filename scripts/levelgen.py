@@ -438,7 +438,7 @@ class Level:
             a = math.radians(phi)
             color = self.t["accent"] if k % 2 else self.t["prop"]
             kids.append({"name": "Slat%d" % k, "position": r3([0, radius * math.cos(a), radius * math.sin(a)]),
-                         "rotation": [round(-phi, 3), 0, 0],
+                         "rotation": [round(phi, 3), 0, 0],
                          "components": [{"type": "MeshRenderer", "mesh": "box", "size": [run, 0.35, 2 * math.pi * radius / slats * 0.55],
                                          "color": rgb(color), "material": "metal"}]})
         self.props.append({"name": self.uid("Tube"), "position": r3(centre), "rotation": rot,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "app/AutopilotRun.h"
@@ -49,15 +50,18 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
-// Drives one level to its end; false when the window closed on the way.
-bool drive(GameSession& session, Pacer& pacer, AutopilotRun& run, double stagingSeconds) {
+// Drives one level to its end, or for `frames` frames after Play when given; false when the
+// window closed on the way.
+bool drive(GameSession& session, Pacer& pacer, AutopilotRun& run, double stagingSeconds, std::optional<long> frames = {}) {
     Engine& engine = session.engine();
     const double opened = engine.time().time;
     while (engine.time().time - opened < stagingSeconds)
         if (!pacer.frame()) return false;
     run.pressPlay();
+    long count = 0;
     do {
         if (!pacer.frame()) return false;
+        if (frames && ++count >= *frames) break;
     } while (run.running());
     return true;
 }
@@ -74,8 +78,16 @@ int runAutopilotLevel(GameSession& session, std::ostream& out) {
         return 2;
     }
     Pacer pacer(session);
-    drive(session, pacer, run, 0);
+    drive(session, pacer, run, 0, o.frames);
     out << autopilotJson(run.result()) << std::endl;
+    // --screenshot: the frame the drive ended on (with --frames, a moment of the drive).
+    if (!o.screenshotFile.empty()) {
+        std::string why = "this run does not render (use --offscreen or a window)";
+        if (!session.presentation() || !session.presentation()->screenshot(o.screenshotFile, why)) {
+            std::cerr << "dunebolt: the screenshot " << o.screenshotFile << " could not be written: " << why << "\n";
+            return 1;
+        }
+    }
     return run.result().finished ? 0 : 1;
 }
 
