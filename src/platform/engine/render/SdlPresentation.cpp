@@ -147,6 +147,13 @@ bool SdlPresentation::pumpEvents() {
     SDL_Event e;
     AppState& app = engine_.app();
     while (SDL_PollEvent(&e)) {
+        // While a full-screen card covers the game (its frames held), presses belong to the card:
+        // only releases reach the game, so nothing stays held and nothing behind the card is hit.
+        const bool press = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+                           e.type == SDL_CONTROLLERBUTTONDOWN;
+        const bool windowKey = e.type == SDL_KEYDOWN &&
+                               (e.key.keysym.scancode == SDL_SCANCODE_F11 || e.key.keysym.scancode == SDL_SCANCODE_F12);
+        if (press && app.framesHeld && !windowKey) continue;
         switch (e.type) {
             case SDL_QUIT: closed_ = true; break;
             case SDL_WINDOWEVENT:
