@@ -84,6 +84,7 @@ public:
     void addContactSource(ContactSource* source);
     void removeContactSource(ContactSource* source);
 
+    // The Bullet world of the current scene (each scene gets a fresh one: hold no reference across loads).
     btDiscreteDynamicsWorld& bullet();
     BodyRegistry& bodies() { return *bodies_; }
     Engine& engine() { return engine_; }

@@ -289,7 +289,7 @@ TEST_F(PhysicsTest, SceneSwitchAndDestroyLeaveTheWorldClean) {
     EXPECT_EQ(bw.getNumCollisionObjects(), 2);
     scenes->add("Other", [](Engine& e) { e.createObject("Empty"); });
     ASSERT_TRUE(engine.loadSceneNow("Other"));
-    EXPECT_EQ(bw.getNumCollisionObjects(), 0);
+    EXPECT_EQ(PhysicsWorld::of(engine).bullet().getNumCollisionObjects(), 0) << "the next scene starts on an empty world";
     run(0.1f);
 }
 
