@@ -23,25 +23,57 @@ void show(const ObjectRef& button, bool visible) {
     if (SceneObject* o = button.get()) o->setActive(visible);
 }
 
-// A button's place: its anchored position on the canvas, or its local position off-canvas.
-Vec3 placeOf(SceneObject& o) {
-    if (auto* rect = o.getComponent<RectTransform>()) return {rect->anchoredPosition, 0};
-    return o.localPosition();
+// A button's place: on the canvas its anchors, pivot and anchored position (a place taken from
+// a button anchored to the other side of the screen must bring its anchors along); off-canvas
+// its local position.
+struct Place {
+    bool onCanvas = false;
+    Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, anchored{0};
+    Vec3 local{0};
+};
+
+Place placeOf(SceneObject& o) {
+    Place p;
+    if (auto* rect = o.getComponent<RectTransform>()) {
+        p.onCanvas = true;
+        p.anchorMin = rect->anchorMin;
+        p.anchorMax = rect->anchorMax;
+        p.pivot = rect->pivot;
+        p.anchored = rect->anchoredPosition;
+    } else {
+        p.local = o.localPosition();
+    }
+    return p;
 }
-void place(SceneObject& o, const Vec3& p) {
-    if (auto* rect = o.getComponent<RectTransform>()) rect->anchoredPosition = Vec2(p);
-    else o.setLocalPosition(p);
+
+void place(SceneObject& o, const Place& p) {
+    auto* rect = o.getComponent<RectTransform>();
+    if (rect && p.onCanvas) {
+        rect->anchorMin = p.anchorMin;
+        rect->anchorMax = p.anchorMax;
+        rect->pivot = p.pivot;
+        rect->anchoredPosition = p.anchored;
+    } else if (rect) {
+        rect->anchoredPosition = Vec2(p.local);
+    } else {
+        o.setLocalPosition(p.onCanvas ? Vec3(p.anchored, 0) : p.local);
+    }
+}
+
+// A fixed position: the anchored position on the canvas (anchors kept), else the local one.
+void placeAt(SceneObject& o, const Vec3& position) {
+    if (auto* rect = o.getComponent<RectTransform>()) rect->anchoredPosition = Vec2(position);
+    else o.setLocalPosition(position);
 }
 
 // The brake button's default place: where the scene put it, noted the first time the layout
 // sees that button (before tilt mode can move it).
-std::map<std::pair<uint32_t, uint32_t>, Vec3> brakeDefaults;
+std::map<std::pair<uint32_t, uint32_t>, Place> brakeDefaults;
 
-Vec3 brakeDefaultPlace(SceneObject& brake) {
-    auto& defaults = brakeDefaults;
+Place brakeDefaultPlace(SceneObject& brake) {
     auto key = std::make_pair(brake.handle().bits().index, brake.handle().bits().generation);
-    auto it = defaults.find(key);
-    if (it == defaults.end()) it = defaults.emplace(key, placeOf(brake)).first;
+    auto it = brakeDefaults.find(key);
+    if (it == brakeDefaults.end()) it = brakeDefaults.emplace(key, placeOf(brake)).first;
     return it->second;
 }
 
@@ -66,7 +98,7 @@ void layOutCourseControls(VehicleController& car) {
         show(car.handbrakeButton, true);
         show(car.brakeButton, true);
         if (brake) place(*brake, brakeDefaultPlace(*brake));
-        if (SceneObject* handbrake = car.handbrakeButton.get()) place(*handbrake, kHandbrakeTouchPosition);
+        if (SceneObject* handbrake = car.handbrakeButton.get()) placeAt(*handbrake, kHandbrakeTouchPosition);
     }
 }
 

@@ -34,16 +34,18 @@ protected:
         CourseTest::SetUp();
         scenes->add("Course", [this](Engine& e) {
             car = e.createObject("Car")->addComponent<VehicleController>();
-            auto button = [&](const char* name, Vec2 at) {
+            auto button = [&](const char* name, Vec2 at, Vec2 anchor) {
                 SceneObject* o = e.createObject(name);
-                o->addComponent<RectTransform>()->anchoredPosition = at;
+                auto* rect = o->addComponent<RectTransform>();
+                rect->anchoredPosition = at;
+                rect->anchorMin = rect->anchorMax = anchor;
                 return o;
             };
-            gas = button("Gas", {-170, 200});
-            brake = button("Brake", {-420, 160});
-            left = button("Left", {150, 170});
-            right = button("Right", {400, 170});
-            handbrake = button("Handbrake", {300, 400});
+            gas = button("Gas", {-170, 200}, {1, 0});
+            brake = button("Brake", {-420, 160}, {1, 0});
+            left = button("Left", {150, 170}, {0, 0});
+            right = button("Right", {400, 170}, {0, 0});
+            handbrake = button("Handbrake", {300, 400}, {0, 0});
             car->gasButton = gas;
             car->brakeButton = brake;
             car->leftButton = left;
@@ -53,6 +55,7 @@ protected:
         ASSERT_TRUE(engine.loadSceneNow("Course"));
     }
     Vec2 at(SceneObject* o) { return o->getComponent<RectTransform>()->anchoredPosition; }
+    Vec2 anchor(SceneObject* o) { return o->getComponent<RectTransform>()->anchorMin; }
     VehicleController* car = nullptr;
     SceneObject *gas = nullptr, *brake = nullptr, *left = nullptr, *right = nullptr, *handbrake = nullptr;
 };
@@ -67,6 +70,7 @@ TEST_F(Layout, TiltShowsGasAndBrakeWithBrakeWhereLeftWas) {
     EXPECT_FALSE(right->activeSelf());
     EXPECT_FALSE(handbrake->activeSelf());
     EXPECT_EQ(at(brake), Vec2(150, 170));
+    EXPECT_EQ(anchor(brake), Vec2(0, 0));  // on the left steering button's side of the screen
 }
 
 TEST_F(Layout, TouchShowsAllFiveWithBrakeBackHomeAndHandbrakeOutOfView) {
@@ -78,6 +82,7 @@ TEST_F(Layout, TouchShowsAllFiveWithBrakeBackHomeAndHandbrakeOutOfView) {
     layOutCourseControls(*car);
     for (SceneObject* o : {gas, brake, left, right, handbrake}) EXPECT_TRUE(o->activeSelf()) << o->name();
     EXPECT_EQ(at(brake), Vec2(-420, 160));
+    EXPECT_EQ(anchor(brake), Vec2(1, 0));
     EXPECT_EQ(at(handbrake), Vec2(-800, 110));
 }
 
