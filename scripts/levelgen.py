@@ -106,10 +106,21 @@ THEMES = {
 }
 
 
+# What stands on the ground around each theme's course (no colliders: a car that falls passes
+# through to the ground and crashes there).
+SCENERY = {
+    "dunes": "rocks", "canyon": "mesas", "meadow": "trees", "alpine": "pines", "sky": "clouds",
+    "windy": "trees", "tube": "beacons", "bowl": "rocks", "mountain": "mesas", "stairs": "beacons",
+    "glacier": "pines", "loop": "rocks", "blocks": "towers", "spin": "towers", "wall": "beacons",
+    "lava": "embers", "night": "beacons",
+}
+
+
 class Level:
     def __init__(self, n, name, theme, width=8.0):
         self.n = n
         self.name = name
+        self.theme = theme
         self.t = THEMES[theme]
         self.width = width
         self.pos = [0.0, START_HEIGHT, 0.0]
@@ -498,6 +509,63 @@ class Level:
                     raise SystemExit("level %d: road pieces %d and %d come within %.1f m (heights %.1f, %.1f)"
                                      % (self.n, a, b, flat, pa[1], pb[1]))
 
+    def scenery(self, count=28):
+        """Themed features scattered on the ground around the course, the same every build."""
+        import random
+        rnd = random.Random(1000 + self.n)
+        kind = SCENERY[self.theme]
+        out = []
+        pad = 70.0
+        for i in range(count):
+            x = rnd.uniform(self.min[0] - pad, self.max[0] + pad)
+            z = rnd.uniform(self.min[2] - pad, self.max[2] + pad)
+            yaw = rnd.uniform(0, 360)
+            k = rnd.uniform(0.7, 1.5)
+            name = "%s%d" % (kind.capitalize(), i)
+            parts = []
+
+            def part(mesh, pos, size=None, radius=None, color=None, material="plain", rot=None):
+                c = {"type": "MeshRenderer", "mesh": mesh, "color": rgb(color), "material": material}
+                if size:
+                    c["size"] = r3(size)
+                if radius:
+                    c["radius"] = round(radius, 3)
+                    c["segments"] = 10
+                o = {"name": "P%d" % len(parts), "position": r3(pos), "components": [c]}
+                if rot:
+                    o["rotation"] = rot
+                parts.append(o)
+            if kind == "rocks":
+                part("box", [0, 1.2 * k, 0], [4 * k, 2.4 * k, 3 * k], color=self.t["pillar"], rot=[8, 20, 5])
+                part("box", [1.5 * k, 0.7 * k, 1.2 * k], [2 * k, 1.4 * k, 2 * k], color=self.t["prop"], rot=[0, 45, 10])
+            elif kind == "mesas":
+                h = 10 * k
+                part("box", [0, h / 2, 0], [16 * k, h, 12 * k], color=self.t["pillar"])
+                part("box", [0, h + 1, 0], [12 * k, 2, 9 * k], color=self.t["prop"])
+            elif kind == "trees":
+                part("cylinder", [0, 2 * k, 0], [1, 4 * k, 1], radius=0.35 * k, color="#6b4a2b")
+                part("sphere", [0, 5 * k, 0], radius=2.4 * k, color=self.t["pillar"] if self.theme == "windy" else "#3f8f3a")
+            elif kind == "pines":
+                part("cylinder", [0, 1.5 * k, 0], [1, 3 * k, 1], radius=0.3 * k, color="#5a3d22")
+                for j, (y, r) in enumerate(((3.5, 2.2), (5.2, 1.7), (6.6, 1.1))):
+                    part("sphere", [0, y * k, 0], radius=r * k, color="#2f6d4f" if j < 2 else "#f4f8fb")
+            elif kind == "clouds":
+                y = rnd.uniform(4, 14)
+                for j in range(3):
+                    part("sphere", [j * 3 * k - 3 * k, y + (j % 2), 0], radius=(2.5 + j % 2) * k, color="#ffffff")
+            elif kind == "beacons":
+                h = 10 * k
+                part("box", [0, h / 2, 0], [1.2, h, 1.2], color=self.t["pillar"], material="metal")
+                part("sphere", [0, h + 0.8, 0], radius=0.9, color=self.t["accent"], material="emissive")
+            elif kind == "towers":
+                for j in range(3):
+                    part("box", [0, 1.5 + j * 3.05, 0], [3 * k, 3, 3 * k], color=self.t["accent"] if j % 2 else self.t["prop"], rot=[0, j * 20, 0])
+            elif kind == "embers":
+                part("box", [0, 1 * k, 0], [3 * k, 2 * k, 3 * k], color=self.t["pillar"], rot=[10, 30, 15])
+                part("sphere", [0.8 * k, 0.6 * k, 0.8 * k], radius=0.9 * k, color=self.t["accent"], material="emissive")
+            out.append({"name": name, "position": r3([x, 0, z]), "rotation": [0, round(yaw, 1), 0], "children": parts})
+        return out
+
     def build(self):
         self.check_clearance()
         pad = 160.0
@@ -514,6 +582,7 @@ class Level:
                     {"name": "Road", "children": self.track},
                     {"name": "Props", "children": self.props},
                     {"name": "Decor", "children": self.decor},
+                    {"name": "Scenery", "children": self.scenery()},
                     self.finish_zone,
                 ]}
         doc = {"comment": "Level %d, \"%s\": built by scripts/levelgen.py; edit the generator, not this file." % (self.n, self.name)}
