@@ -161,4 +161,22 @@ TEST_F(CourseScene, ALevelSkippedByAVideoFromThePausePanel) {
     EXPECT_EQ(pref("Level3StarValue"), 0);
 }
 
+TEST_F(CourseScene, TheAdCommandsRefuseWhatTheyCannotDo) {
+    const std::vector<std::pair<Json, std::string>> bad = {
+        {{{"cmd", "ads"}, {"ready", {{"banner", true}}}}, "banner"},
+        {{{"cmd", "ads"}, {"ready", {{"default", 1}}}}, "true or false"},
+        {{{"cmd", "ads.result"}, {"result", "Watched"}}, "Failed, Skipped or Finished"},
+        {{{"cmd", "ads.result"}, {"result", "Finished"}}, "no video show is waiting"},
+        {{{"cmd", "interstitial"}, {"action", "loaded"}}, "no interstitial"},
+    };
+    for (auto& [cmd, mention] : bad) {
+        auto lines = send(cmd);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back()["ok"], false) << cmd.dump();
+        EXPECT_NE(lines.back().value("error", "").find(mention), std::string::npos) << lines.back().dump();
+    }
+    Json r = reply({{"cmd", "ads"}, {"ready", {{"showVideo", true}}}});
+    EXPECT_EQ(r["ready"], (Json{{"default", false}, {"rewardedVideo", false}, {"showVideo", true}}));
+}
+
 }  // namespace
