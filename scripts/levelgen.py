@@ -154,11 +154,14 @@ class Level:
         self.waypoints.append(r3(add(p, [0, 0.5, 0])))
         self.speeds.append(round(speed, 2))
 
-    def box(self, name, centre, rot, size, color, material="plain", collider=True, group=None, extra=None, layer=None):
+    def box(self, name, centre, rot, size, color, material="plain", collider=True, group=None, extra=None, layer=None,
+            bounce=0.0):
         o = {"name": name, "position": r3(centre), "rotation": rot,
              "components": [{"type": "MeshRenderer", "mesh": "box", "size": r3(size), "color": rgb(color), "material": material}]}
         if collider:
             o["components"].append({"type": "BoxCollider", "size": r3(size)})
+            if bounce:
+                o["components"][-1]["restitution"] = bounce
         if extra:
             o["components"].extend(extra)
         if layer:
@@ -382,29 +385,39 @@ class Level:
         if not any(t["name"] == name for t in self.templates):
             self.templates.append({"name": name, "components": [
                 {"type": "MeshRenderer", "mesh": "sphere", "radius": 0.5, "segments": 14, "color": rgb(self.t["accent"]), "material": "rubber"},
-                {"type": "SphereCollider", "radius": 0.5, "restitution": 0.5},
+                {"type": "SphereCollider", "radius": 0.5, "restitution": 0.9},
                 {"type": "RigidBody", "mass": 4}]})
         return name
 
-    def thrower(self, ahead, lateral, aim_yaw, power=22.0, targets=True):
-        """A ball cannon beside the road (fires on "Fire1"), aimed across at a crate stack."""
+    def thrower(self, ahead, lateral, aim_yaw, power=22.0):
+        """A ball cannon on a tower beside the road, firing across it at a crate stack on a ledge
+        on the far side whenever the player presses the fire button ("Fire1")."""
         h = heading(self.yaw)
         right = cross([0, 1, 0], h)
         base = add(add(self.pos, mul(h, ahead)), mul(right, lateral))
         base[1] = self.pos[1]
         ball = self.ball_template()
         yaw = (self.yaw + aim_yaw) % 360
-        grp = {"name": self.uid("Thrower"), "position": r3(add(base, [0, 0, 0])), "rotation": [0, round(yaw, 3), 0],
-               "children": [
-                   {"name": "Tower", "position": [0, -4, 0], "components": [
-                       {"type": "MeshRenderer", "mesh": "box", "size": [2.2, 8, 2.2], "color": rgb(self.t["pillar"]), "material": "metal"}]},
-                   {"name": "Barrel", "position": [0, 0.9, 0.6], "rotation": [-12, 0, 0], "components": [
-                       {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.55, "size": [1, 2.4, 1], "color": rgb(self.t["accent"]), "material": "metal"},
-                       {"type": "Throw", "ball": ball, "throwPower": power}]}]}
-        # the barrel lies along its local z: tip the cylinder (which stands on y) forward
-        grp["children"][1]["rotation"] = [78, 0, 0]
-        self.props.append(grp)
+        self.props.append({"name": self.uid("Thrower"), "position": r3(base), "rotation": [0, round(yaw, 3), 0], "children": [
+            {"name": "Tower", "position": [0, -4, 0], "components": [
+                {"type": "MeshRenderer", "mesh": "box", "size": [2.2, 8, 2.2], "color": rgb(self.t["pillar"]), "material": "metal"}]},
+            # the barrel (a cylinder stands on its y) tipped forward, a little above level
+            {"name": "Barrel", "position": [0, 0.9, 0.6], "rotation": [78, 0, 0], "components": [
+                {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.55, "size": [1, 2.4, 1], "color": rgb(self.t["accent"]), "material": "metal"}]},
+            # the muzzle faces along its z, where the balls fly
+            {"name": "Muzzle", "position": [0, 1.15, 1.9], "rotation": [-12, 0, 0], "components": [
+                {"type": "Throw", "ball": ball, "throwPower": power}]}]})
         self.grow(base)
+        # the target: a ledge across the road with a stack of crates
+        ledge = add(add(self.pos, mul(h, ahead)), mul(right, -lateral))
+        ledge[1] = self.pos[1]
+        self.box(self.uid("Ledge"), add(ledge, [0, -0.3, 0]), [0, self.yaw, 0], [5, 0.6, 5], self.t["edge"], "plain", True, self.decor)
+        debris = self.debris_template()
+        for i, (dx, dy) in enumerate(((-0.75, 0.7), (0.75, 0.7), (0, 2.12))):
+            p = add(add(ledge, mul(h, dx)), [0, dy, 0])
+            # springy boards: a cannon ball rebounds hard enough to smash them
+            self.box(self.uid("Target"), p, [0, self.yaw, 0], [1.4, 1.4, 1.4], self.t["prop"], "plain", True, self.props,
+                     [{"type": "RigidBody", "mass": 8, "angularDrag": 0.2}, {"type": "Hit", "DestroyedObject": debris}], bounce=0.9)
 
     def float_blocks(self, ahead, lateral, count=3, height=2.5):
         """Blocks hanging in the air beside the road; a touch pushes one back and lets it fall (Force)."""
