@@ -889,7 +889,14 @@ def level19():
     L.float_blocks(5, -7, 3)
     L.turn(-60, 40)
     L.turn(60, 40)
-    L.straight(40)
+    L.straight(30)
+    L.turn(-90, 30, bank=38, speed=20)
+    L.straight(20)
+    L.turn(90, 30, bank=38, speed=20)
+    L.straight(24)
+    for run, drop in ((9, 2.5), (10, 3)):
+        L.kicker(8, 8, 25)
+        L.gap(run, drop, 25, landing=22)
     L.finish()
     return L
 
@@ -916,6 +923,14 @@ def level20():
     L.kicker(10, 8, 26)
     L.gap(16, 5, 26)
     L.showpiece(10, -14)
+    L.straight(20)
+    L.turn(90, 30, bank=40, speed=20)
+    L.crates(8, [-2.5, 0, 2.5], 3)
+    L.straight(24)
+    L.turn(-90, 30, bank=40, speed=20)
+    L.fan_gate(12)
+    L.kicker(10, 8, 26)
+    L.gap(14, 4, 26)
     L.finish()
     return L
 
