@@ -1,5 +1,7 @@
 #include "platform/vehicle/VehicleController.h"
 
+#include "platform/engine/audio/AudioSource.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -134,6 +136,8 @@ void VehicleController::start() {
 void VehicleController::onEnable() {}
 
 void VehicleController::onDisable() {
+    if (SceneObject* o = engineSound.get())
+        if (auto* sound = o->getComponent<AudioSource>(); sound && sound->isPlaying()) sound->stop();
     // Out of the driver's hands: no drive, the car rolls out against its rolling resistance;
     // the suspension keeps working.
     if (!impl || !impl->rig) return;
@@ -378,6 +382,21 @@ void VehicleController::update() {
         releaseKeyboard();
     }
     placeWheelModels();
+    updateEngineSound();
+}
+
+void VehicleController::updateEngineSound() {
+    SceneObject* o = engineSound.get();
+    AudioSource* sound = o ? o->getComponent<AudioSource>() : nullptr;
+    if (!sound) return;
+    if (!engineRunning) {
+        if (sound->isPlaying()) sound->stop();
+        return;
+    }
+    const float span = std::max(1.0f, maxRpm - idleRpm);
+    const float load = std::clamp((rpm_ - idleRpm) / span, 0.0f, 1.0f);
+    sound->pitch = 0.7f + 1.3f * load;
+    if (!sound->isPlaying()) sound->play();
 }
 
 void VehicleController::holdFromKeyboard(bool gas, bool brake, bool left, bool right, bool handbrake) {

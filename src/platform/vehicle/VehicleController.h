@@ -59,6 +59,8 @@ public:
 
     // --- On-screen buttons ---
     ObjectRef gasButton, brakeButton, leftButton, rightButton, handbrakeButton;
+    // The engine's looping sound: plays while the engine runs, its pitch follows the rpm.
+    ObjectRef engineSound;
     ControlButton* button(const ObjectRef& r) const;
 
     // --- Tuning ---
@@ -110,6 +112,7 @@ public:
             .field("leftButton", &VehicleController::leftButton)
             .field("rightButton", &VehicleController::rightButton)
             .field("handbrakeButton", &VehicleController::handbrakeButton)
+            .field("engineSound", &VehicleController::engineSound)
             .field("mass", &VehicleController::mass)
             .field("chassisSize", &VehicleController::chassisSize)
             .field("centerOfMassOffset", &VehicleController::centerOfMassOffset)
@@ -156,6 +159,7 @@ private:
     bool buildRig();
     void applyChassisForces(float pitchInput, const Vec3& velocity);
     void placeWheelModels();
+    void updateEngineSound();
     float rpm_ = 0;
     int gear_ = 1;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/CarTemplateRig.h"
 
@@ -75,6 +76,24 @@ TEST_P(CarTemplates, HoldsAFullLockTurnAtSpeed) {
     }
     EXPECT_GT(lowest, 0.95f) << "no rolling over";
     EXPECT_GT(r.car->getComponent<RigidBody>()->angularVelocity().y, 0.4f) << "still turning right";
+}
+
+TEST_P(CarTemplates, EngineSoundRunsWithTheEngineAndRisesWithRpm) {
+    CarTemplateRig r(GetParam());
+    r.run(1.0f);
+    SceneObject* o = r.controller->engineSound.get();
+    ASSERT_TRUE(o);
+    AudioSource* sound = o->getComponent<AudioSource>();
+    ASSERT_TRUE(sound);
+    ASSERT_TRUE(r.controller->engineRunning);
+    EXPECT_TRUE(sound->isPlaying());
+    const float idlePitch = sound->pitch;
+    CarTemplateRig::hold(r.gas, true);
+    r.run(1.0f);
+    EXPECT_GT(sound->pitch, idlePitch);
+    r.controller->startStopEngine();
+    r.run(0.1f);
+    EXPECT_FALSE(sound->isPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCar, CarTemplates, ::testing::Values(1, 2, 3, 4, 5));

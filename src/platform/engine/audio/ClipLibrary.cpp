@@ -203,18 +203,18 @@ const ClipSpec kClips[] = {
 
 ClipLibrary ClipLibrary::synthesizeAll() {
     ClipLibrary lib;
-    for (const auto& spec : kClips) {
+    for (const auto& clipDef : kClips) {
         Clip c;
-        c.samples.assign(static_cast<size_t>(spec.seconds * kRate), 0.0f);
-        spec.make(c.samples);
-        lib.clips_[spec.name] = std::move(c);
+        c.samples.assign(static_cast<size_t>(clipDef.seconds * kRate), 0.0f);
+        clipDef.make(c.samples);
+        lib.clips_[clipDef.name] = std::move(c);
     }
     return lib;
 }
 
 float ClipLibrary::lengthOf(const std::string& name) {
-    for (const auto& spec : kClips)
-        if (name == spec.name) return spec.seconds;
+    for (const auto& clipDef : kClips)
+        if (name == clipDef.name) return clipDef.seconds;
     return 0;
 }
 

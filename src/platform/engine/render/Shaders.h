@@ -118,9 +118,9 @@ void main() {
     float sh = ndl > 0.0 ? sunShadow(ndl) : 0.0;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + viewDir);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * specStrength * sh;
+    float specular = pow(max(dot(n, h), 0.0), shininess) * specStrength * sh;
     float rim = pow(1.0 - max(dot(n, viewDir), 0.0), 4.0) * specStrength * 0.5;
-    vec3 color = base * (ambient + uSunColor * ndl * sh) + uSunColor * spec + ambient * rim;
+    vec3 color = base * (ambient + uSunColor * ndl * sh) + uSunColor * specular + ambient * rim;
     if (emissive > 0.5) color = toLinear(uColor.rgb) * max(vShade, vec3(1.0));
 
     float d = length(vWorld - uCameraPos);
