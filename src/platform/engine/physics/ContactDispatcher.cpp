@@ -51,6 +51,7 @@ void ContactDispatcher::afterStep(btDiscreteDynamicsWorld& world, const std::vec
     std::unordered_set<Key, KeyHash> now;
     now.reserve(touching_.size() + 8);
     std::vector<Touch> started;
+    std::unordered_map<Key, Vec3, KeyHash> stillApproaching;
 
     btDispatcher* d = world.getDispatcher();
     const int n = d->getNumManifolds();
@@ -66,7 +67,18 @@ void ContactDispatcher::afterStep(btDiscreteDynamicsWorld& world, const std::vec
         for (int p = 1; p < points; ++p)
             if (m->getContactPoint(p).getDistance() < m->getContactPoint(best).getDistance()) best = p;
         const btManifoldPoint& pt = m->getContactPoint(best);
-        if (!was && pt.getDistance() > kTouchDistance) continue;
+        if (!was && pt.getDistance() > kTouchDistance) {
+            auto it = approaching_.find(k);
+            if (it != approaching_.end()) {
+                stillApproaching.insert(*it);
+            } else {
+                btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                // Stored as the velocity of the key's b relative to its a.
+                Vec3 ofB = velocityAt(sideOf(b, pt.m_index1), mid) - velocityAt(sideOf(a, pt.m_index0), mid);
+                stillApproaching[k] = a == k.a ? ofB : -ofB;
+            }
+            continue;
+        }
         if (!now.insert(k).second) continue;  // a second manifold of the same pair
         if (was) continue;
         btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
@@ -84,6 +96,8 @@ void ContactDispatcher::afterStep(btDiscreteDynamicsWorld& world, const std::vec
     }
 
     touching_ = std::move(now);
+    auto approached = std::move(approaching_);
+    approaching_ = std::move(stillApproaching);
     // Everything is read from Bullet first; the hooks may then change the world freely.
     std::vector<Event> events;
     events.reserve(started.size());
@@ -91,6 +105,12 @@ void ContactDispatcher::afterStep(btDiscreteDynamicsWorld& world, const std::vec
         Event e{sideOf(t.a, t.partA), sideOf(t.b, t.partB), t.point, t.normalOnB, Vec3(0)};
         btVector3 p = toBt(t.point);
         e.relativeVelocityOfB = velocityAt(e.b, p) - velocityAt(e.a, p);
+        // A pair that approached over earlier steps hit with the speed it had before the solver
+        // first slowed it; keep whichever is faster.
+        if (auto it = approached.find(key(t.a, t.b)); it != approached.end()) {
+            Vec3 before = t.a == it->first.a ? it->second : -it->second;
+            if (glm::length(before) > glm::length(e.relativeVelocityOfB)) e.relativeVelocityOfB = before;
+        }
         events.push_back(e);
     }
     for (const Event& e : events) deliver(e);

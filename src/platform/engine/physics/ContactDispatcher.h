@@ -3,6 +3,7 @@
 // contact, and the contacts vehicles report for their wheels), then calls onCollisionEnter or
 // onTriggerEnter on the components involved, outside Bullet. A pair reports once when it
 // starts touching and again only after it has come apart.
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,7 +27,10 @@ public:
 
     void afterStep(btDiscreteDynamicsWorld& world, const std::vector<ContactSource*>& sources);
     void forget(const btCollisionObject* object);
-    void clear() { touching_.clear(); }
+    void clear() {
+        touching_.clear();
+        approaching_.clear();
+    }
     size_t touchingPairs() const { return touching_.size(); }
 
 private:
@@ -55,6 +59,10 @@ private:
     static void deliver(const Event& e);
 
     std::unordered_set<Key, KeyHash> touching_;
+    // Pairs whose manifold exists but that are not touching yet, with the relative velocity
+    // (of b against a, at the nearest point) read before the solver first acted on them: the
+    // speed a fast body hits with, which the contact step itself no longer shows.
+    std::unordered_map<Key, Vec3, KeyHash> approaching_;
     std::vector<ExternalContact> external_;
 };
 

@@ -80,6 +80,34 @@ TEST_F(PhysicsTest, DroppedBoxReportsOneContactWithItsImpactVelocity) {
     EXPECT_NEAR(b->position().y, 0.5f, 0.02f);
 }
 
+TEST_F(PhysicsTest, FastBallReportsTheSpeedItHitWith) {
+    // A thrown ball meets a crate: the contact carries the speed of the throw, not what is left
+    // after the solver has already pushed the two apart.
+    SceneObject *ball = nullptr, *crate = nullptr;
+    load([&](Engine& e) {
+        crate = e.createObject("Crate");
+        crate->setPosition({0, 1, 10});
+        ground(e);
+        crate->addComponent<RigidBody>()->mass = 20;
+        crate->addComponent<BoxCollider>()->size = {2, 2, 2};
+        crate->addComponent<Recorder>();
+        ball = e.createObject("Ball");
+        ball->setPosition({0, 1, 0});
+        auto* rb = ball->addComponent<RigidBody>();
+        rb->mass = 5;
+        rb->useGravity = false;
+        ball->addComponent<SphereCollider>()->radius = 0.3f;
+    });
+    ball->getComponent<RigidBody>()->setVelocity({0, 0, 21.5f});
+    run(1);
+    std::vector<Collision> fromBall;
+    for (const Collision& c : crate->getComponent<Recorder>()->hits)
+        if (c.gameObject() == ball) fromBall.push_back(c);
+    ASSERT_FALSE(fromBall.empty());
+    EXPECT_NEAR(glm::length(fromBall[0].relativeVelocity), 21.5f, 0.5f);
+    EXPECT_GT(fromBall[0].relativeVelocity.z, 0) << "the ball moves along +z relative to the crate";
+}
+
 TEST_F(PhysicsTest, BouncingAgainReportsAgain) {
     SceneObject* b = nullptr;
     load([&](Engine& e) {
