@@ -9,7 +9,7 @@
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/Animator.h"
 #include "platform/engine/ui/UiWidgets.h"
-#include "screens/OwnVideoAds.h"
+#include "services/OwnedVideoAds.h"
 #include "state/CrossSceneState.h"
 
 namespace dune {
@@ -86,7 +86,7 @@ private:
     void reportAchievements();
     static void setImageColor(const ObjectRef& object, const Color& color);
 
-    OwnVideoAds videoAds;
+    OwnedVideoAds videoAds;
 };
 
 template <class B>

@@ -8,7 +8,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/UiWidgets.h"
-#include "screens/OwnVideoAds.h"
+#include "services/OwnedVideoAds.h"
 #include "state/CrossSceneState.h"
 
 // X(n) for every level.
@@ -77,7 +77,7 @@ private:
 
     std::string subject;
     std::string body;
-    OwnVideoAds videoAds;
+    OwnedVideoAds videoAds;
 };
 
 template <class B>

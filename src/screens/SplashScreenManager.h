@@ -7,7 +7,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/UiWidgets.h"
-#include "screens/OwnVideoAds.h"
+#include "services/OwnedVideoAds.h"
 #include "state/CrossSceneState.h"
 
 namespace dune {
@@ -29,7 +29,7 @@ public:
 
 private:
     float contentTextValue = 100;
-    OwnVideoAds videoAds;
+    OwnedVideoAds videoAds;
 };
 
 }  // namespace dune
