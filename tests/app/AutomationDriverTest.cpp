@@ -7,6 +7,7 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/data/Registry.h"
 #include "state/CrossSceneState.h"
+#include "support/ConsoleSession.h"
 #include "support/TempDir.h"
 
 using namespace dune;
@@ -52,40 +53,18 @@ protected:
             {"name": "Volume", "components": [{"type": "Slider"}]}],
             "templates": [{"name": "Chime"}]})");
         AppOptions o;
-        o.headless = true;
-        o.automation = true;
         o.dataDir = data.path().string();
         o.profileDir = (profile / "p").string();
-        driver = std::make_unique<AutomationDriver>(out);
         registerComponent<Dispenser>("TestDispenser");
         std::string error;
-        session = GameSession::create(o, error);
-        ASSERT_TRUE(session) << error;
-        driver->attach(*session);
-    }
-    void TearDown() override {
-        driver.reset();
-        Log::setEchoToStderr(false);
+        ASSERT_TRUE(console.open(o, error)) << error;
     }
     // Sends one line; returns every line written for it (events, then the reply).
-    std::vector<Json> send(const std::string& line) {
-        out.str("");
-        driver->handleLine(line);
-        std::vector<Json> lines;
-        std::istringstream in(out.str());
-        for (std::string l; std::getline(in, l);) lines.push_back(Json::parse(l));
-        return lines;
-    }
-    Json reply(const std::string& line) {
-        auto lines = send(line);
-        EXPECT_FALSE(lines.empty());
-        return lines.empty() ? Json() : lines.back();
-    }
+    std::vector<Json> send(const std::string& line) { return console.send(line); }
+    Json reply(const std::string& line) { return console.reply(line); }
 
     test::TempDir data, profile;
-    std::ostringstream out;
-    std::unique_ptr<AutomationDriver> driver;
-    std::unique_ptr<GameSession> session;
+    test::ConsoleSession console;
 };
 
 TEST_F(Driver, BadLinesGetOneFailureReplyEachAndTheDriverGoesOn) {
@@ -132,7 +111,7 @@ TEST_F(Driver, EventsComeBeforeTheReplyOfTheCommandThatCausedThem) {
     lines = send(R"({"cmd": "call", "component": "TestDispenser", "command": "QUIT"})");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], (Json{{"event", "quit"}}));
-    EXPECT_FALSE(session->engine().app().quitRequested) << "reported once, then reset";
+    EXPECT_FALSE(console.session().engine().app().quitRequested) << "reported once, then reset";
 
     lines = send(R"({"cmd": "load", "scene": "Garage"})");
     ASSERT_EQ(lines.size(), 3u) << "a scene switch reports no destroy per object";
@@ -206,7 +185,7 @@ TEST_F(Driver, DrivesBodiesButtonsSlidersAndTouches) {
 
     EXPECT_EQ(reply(R"({"cmd": "touch", "name": "Box"})")["ok"], true);
     EXPECT_EQ(reply(R"({"cmd": "touch", "name": "Pedal"})")["ok"], false) << "no collider";
-    EXPECT_EQ(session->engine().scene().findByName("Box")->getComponent<Dispenser>()->touches, 1);
+    EXPECT_EQ(console.session().engine().scene().findByName("Box")->getComponent<Dispenser>()->touches, 1);
 
     EXPECT_EQ(reply(R"({"cmd": "click", "name": "Start"})")["clicked"], true);
     reply(R"({"cmd": "set", "component": "Button", "field": "interactable", "value": false})");

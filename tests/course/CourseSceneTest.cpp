@@ -7,6 +7,7 @@
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
 #include "platform/engine/core/Log.h"
+#include "support/ConsoleSession.h"
 #include "support/TempDir.h"
 
 using namespace dune;
@@ -18,28 +19,12 @@ class CourseScene : public ::testing::Test {
 protected:
     void SetUp() override {
         AppOptions o;
-        o.headless = true;
-        o.automation = true;
         o.dataDir = DUNEBOLT_TEST_ASSETS;
         o.profileDir = (profile / "p").string();
-        driver = std::make_unique<AutomationDriver>(out);
         std::string error;
-        session = GameSession::create(o, error);
-        ASSERT_TRUE(session) << error;
-        driver->attach(*session);
+        ASSERT_TRUE(console.open(o, error)) << error;
     }
-    void TearDown() override {
-        driver.reset();
-        Log::setEchoToStderr(false);
-    }
-    std::vector<Json> send(const Json& cmd) {
-        out.str("");
-        driver->handleLine(cmd.dump());
-        std::vector<Json> lines;
-        std::istringstream in(out.str());
-        for (std::string l; std::getline(in, l);) lines.push_back(Json::parse(l));
-        return lines;
-    }
+    std::vector<Json> send(const Json& cmd) { return console.send(cmd); }
     Json reply(const Json& cmd) {
         auto lines = send(cmd);
         EXPECT_FALSE(lines.empty());
@@ -72,9 +57,7 @@ protected:
     std::vector<float> positionOf(const std::string& path) { return object(path)["position"].get<std::vector<float>>(); }
 
     test::TempDir profile;
-    std::ostringstream out;
-    std::unique_ptr<AutomationDriver> driver;
-    std::unique_ptr<GameSession> session;
+    test::ConsoleSession console;
 };
 
 TEST_F(CourseScene, StagingHoldsTheCarUntilPlayThenTheClockRuns) {

@@ -5,6 +5,7 @@
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
 #include "platform/engine/core/Log.h"
+#include "support/ConsoleSession.h"
 #include "support/TempDir.h"
 
 using namespace dune;
@@ -17,41 +18,17 @@ class FrontConsole : public ::testing::Test {
 protected:
     void SetUp() override {
         AppOptions o;
-        o.headless = true;
-        o.automation = true;
         o.profileDir = (profile / "p").string();
-        driver = std::make_unique<AutomationDriver>(out);
         std::string error;
-        session = GameSession::create(o, error);
-        ASSERT_TRUE(session) << error;
-        driver->attach(*session);
+        ASSERT_TRUE(console.open(o, error)) << error;
     }
-    void TearDown() override {
-        driver.reset();
-        Log::setEchoToStderr(false);
-    }
-    std::vector<Json> send(const std::string& line) {
-        out.str("");
-        driver->handleLine(line);
-        std::vector<Json> lines;
-        std::istringstream in(out.str());
-        for (std::string l; std::getline(in, l);) lines.push_back(Json::parse(l));
-        return lines;
-    }
-    Json reply(const std::string& line) {
-        auto lines = send(line);
-        return lines.empty() ? Json() : lines.back();
-    }
+    std::vector<Json> send(const std::string& line) { return console.send(line); }
+    Json reply(const std::string& line) { return console.reply(line); }
     static std::vector<Json> events(const std::vector<Json>& lines, const std::string& kind) {
-        std::vector<Json> out;
-        for (auto& l : lines)
-            if (l.value("event", "") == kind) out.push_back(l);
-        return out;
+        return test::ConsoleSession::events(lines, kind);
     }
     test::TempDir profile;
-    std::ostringstream out;
-    std::unique_ptr<AutomationDriver> driver;
-    std::unique_ptr<GameSession> session;
+    test::ConsoleSession console;
 };
 
 }  // namespace
