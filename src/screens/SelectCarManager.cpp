@@ -52,7 +52,19 @@ int SelectCarManager::shownCar() const {
 
 void SelectCarManager::awake() {
     for (int n = 2; n <= 5; ++n)
-        if (prefs().getInt(prefkeys::carUnlock(n)) == 1) setActive(lockMark(n), false);
+        if (prefs().getInt(prefkeys::carUnlock(n)) == 1) markOwned(n);
+}
+
+// A bought car's details drop the lock and the price: "OWNED" stands where the coins were.
+void SelectCarManager::markOwned(int n) {
+    setActive(lockMark(n), false);
+    SceneObject* panel = details(n).get();
+    if (!panel) return;
+    if (SceneObject* coin = panel->findPath("Price/CoinIcon")) coin->setActive(false);
+    if (SceneObject* value = panel->findPath("Price/Value")) {
+        if (Text* label = value->getComponent<Text>()) label->text = kOwnedLabel;
+        if (auto* rect = value->getComponent<RectTransform>()) rect->anchoredPosition.x = 0;
+    }
 }
 
 void SelectCarManager::start() {
@@ -139,7 +151,7 @@ void SelectCarManager::PLAY() {
             MORE_COINS();
             return;
         }
-        setActive(lockMark(n), false);
+        markOwned(n);
     }
     engine().loadScene(kLevelScene);
 }

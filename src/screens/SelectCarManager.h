@@ -39,6 +39,7 @@ public:
     static constexpr int kPrices[6] = {0, 0, 15000, 20000, 25000, 30000};
     static constexpr int kCoinedItBalance = 10000;
     static constexpr const char* kLevelScene = "SelectLevel";
+    static constexpr const char* kOwnedLabel = "OWNED";
     static Color selectedColor() { return Color::rgba8(58, 255, 51, 255); }
     static Color unselectedColor() { return Color::rgba8(255, 255, 255, 255); }
 
@@ -80,6 +81,7 @@ private:
     const ObjectRef& details(int n) const;
     const ObjectRef& lockMark(int n) const;  // cars 2..5
     void showCar(int n);
+    void markOwned(int n);  // cars 2..5
     void clickSound();
     void backKey();
     void readVolumes();
