@@ -36,6 +36,7 @@ struct AppOptions {
     // Offline services.
     std::string ads = "on";        // on | off | fail
     std::string social = "ok";     // ok | fail
+    bool offlineServices = false;  // the QA console keeps the offline services (cards, toasts) instead of its fakes
 
     bool renders() const { return !headless; }
 };

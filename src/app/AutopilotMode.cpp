@@ -50,7 +50,7 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
-// Drives one level to its end, or for `frames` frames after Play when given; false when the
+// Drives one level to its end, or for `frames` frames after Play when given (past a finish too); false when the
 // window closed on the way.
 bool drive(GameSession& session, Pacer& pacer, AutopilotRun& run, double stagingSeconds, std::optional<long> frames = {}) {
     Engine& engine = session.engine();
@@ -62,7 +62,8 @@ bool drive(GameSession& session, Pacer& pacer, AutopilotRun& run, double staging
     do {
         if (!pacer.frame()) return false;
         if (frames && ++count >= *frames) break;
-    } while (run.running());
+        // With --frames a finish does not end the drive: the frames go on to show the panel's stars.
+    } while (run.running() || (frames && run.result().finished));
     return true;
 }
 

@@ -52,6 +52,8 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--ads", o.ads, "Offline advertisements: on (test cards), off (never ready), fail (every show fails)")
         ->check(CLI::IsMember({"on", "off", "fail"}));
     cli.add_option("--social", o.social, "Offline game services sign-in: ok or fail")->check(CLI::IsMember({"ok", "fail"}));
+    cli.add_flag("--offline-services", o.offlineServices,
+                 "Under --automation keep the offline advertisement and game-service cards (for screenshots of them)");
 
     try {
         cli.parse(argc, argv);

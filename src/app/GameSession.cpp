@@ -34,7 +34,7 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
     engine.setPrefs(PreferenceStore::open(options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir)));
     PhysicsWorld::of(engine);  // installed before any system runs, so no body creates it mid-frame
 
-    if (options.automation)
+    if (options.automation && !options.offlineServices)
         installScriptedServices(engine, options);
     else
         installOfflineServices(engine, options);
