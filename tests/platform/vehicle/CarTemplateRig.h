@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "support/RunFrames.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/vehicle/ControlButton.h"
@@ -54,16 +55,8 @@ struct CarTemplateRig {
         std::filesystem::remove_all(root, ec);
     }
     bool loaded = false;
-    void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5f); i < n; ++i) engine.frame(1.0f / 60);
-    }
-    float runUntil(const std::function<bool()>& done, float limit) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            if (done()) return i / 60.0f;
-            engine.frame(1.0f / 60);
-        }
-        return limit;
-    }
+    void run(float seconds) { runFor(engine, seconds); }
+    float runUntil(const std::function<bool()>& done, float limit) { return test::runUntil(engine, done, limit); }
     static void hold(ControlButton* b, bool on) { b->setHeld(ControlButton::Source::Pointer, on); }
 };
 

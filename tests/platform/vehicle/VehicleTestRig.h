@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/RunFrames.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/core/SceneBuilders.h"
@@ -51,17 +52,9 @@ struct DrivingWorld {
         engine.setSceneSource(scenes);
         engine.loadSceneNow("Drive");
     }
-    void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5f); i < n; ++i) engine.frame(1.0f / 60);
-    }
+    void run(float seconds) { runFor(engine, seconds); }
     // Runs until `done` holds or `limit` seconds pass; returns the seconds taken.
-    float runUntil(const std::function<bool()>& done, float limit) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            if (done()) return i / 60.0f;
-            engine.frame(1.0f / 60);
-        }
-        return limit;
-    }
+    float runUntil(const std::function<bool()>& done, float limit) { return test::runUntil(engine, done, limit); }
     RigidBody& body() { return *car->getComponent<RigidBody>(); }
     float heading() const { return glm::degrees(std::atan2(car->forward().x, car->forward().z)); }
 };
