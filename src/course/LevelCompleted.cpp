@@ -32,6 +32,7 @@ void LevelCompleted::onTriggerEnter(Collider& other) {
     Log::debug("Collide");
     activate(LevelComplete);
     LevelCompleteValue = true;
+    rollOutStartedHere_ = true;
     SceneObject* car = PlayerCar.get();
     if (car)
         if (auto* controller = car->getComponent<VehicleController>()) controller->setEnabled(false);
@@ -110,7 +111,8 @@ void LevelCompleted::Move() {
         if (auto* chase = camera->getComponent<ChaseCamera>()) chase->setEnabled(false);
     if (car->position().z >= newPos.z) {
         LevelCompleteValue = false;
-        if (auto* body = car->getComponent<RigidBody>()) body->setConstraints(kFreezeAll);
+        if (rollOutStartedHere_)
+            if (auto* body = car->getComponent<RigidBody>()) body->setConstraints(kFreezeAll);
     }
 }
 

@@ -61,6 +61,10 @@ public:
 private:
     void gradeAndPay();
     void unlockAndReport();
+    // Set by this zone's own finish: only the car of the scene whose finish started the roll-out is
+    // frozen at its end. A roll-out still running when the scene was left carries its flag into the
+    // next course, where it must end without freezing that course's car for good.
+    bool rollOutStartedHere_ = false;
     SocialCallback easyRideReported_, keenRiderReported_, unstopableReported_, expertRiderReported_, invincileReported_;
 };
 

@@ -201,8 +201,7 @@ void LevelManager::NEXTLEVEL() {
         const std::string key = prefkeys::levelComplete(level);
         if (prefs.getInt(key) == 0) {
             prefs.setInt(key, 1);
-            if (level == 1) prefs.setInt(prefkeys::kTotalCoins, 500);
-            else addCoins(prefs, 500);
+            addCoins(prefs, kFirstCompletionAward);  // every level adds its award; none replaces the balance
         }
     }
     std::string scene = chosenCourseScene();

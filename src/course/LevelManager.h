@@ -31,6 +31,7 @@ public:
     OwnedVideoAds videoAds;
 
     static constexpr float kTopSpeed = 150;
+    static constexpr int kFirstCompletionAward = 500;  // paid by Next Level, once per level
 
     void awake() override;
     void start() override;

@@ -55,6 +55,7 @@ protected:
         step(1);
     }
     std::vector<float> positionOf(const std::string& path) { return object(path)["position"].get<std::vector<float>>(); }
+    float carZ() { return reply({{"cmd", "object"}, {"tag", "Player"}})["position"][2]; }
 
     test::TempDir profile;
     test::ConsoleSession console;
@@ -95,13 +96,34 @@ TEST_F(CourseScene, FinishingLevelOneInTimeThenNextLevel) {
     EXPECT_EQ(object("PauseButton")["active"], true);
 
     lines = send({{"cmd", "click"}, {"name", "NextLevelButton"}});
-    EXPECT_EQ(pref("TotalCoins"), 500);  // level 1's award sets the balance
+    EXPECT_EQ(pref("TotalCoins"), 1500);  // level 1's award adds 500 to the finish's 1000
     EXPECT_EQ(get("SelectLevelManager.Level2_Play"), true);
     EXPECT_EQ(get("SelectLevelManager.Level1_Play"), false);
     step(2);
     EXPECT_EQ(object("_Level2")["active"], true);
     EXPECT_EQ(object("TrophyText")["text"], "15.00");
     EXPECT_EQ(object("PlayButton")["active"], true);
+}
+
+TEST_F(CourseScene, LeavingDuringTheRollOutLeavesTheNextCarDrivable) {
+    for (const char* button : {"NextLevelButton", "CompleteRestartButton"}) {
+        SCOPED_TRACE(button);
+        reply({{"cmd", "set"}, {"static", "SelectLevelManager.Level2_Play"}, {"value", false}});
+        openCourse(1);
+        play();
+        auto zone = positionOf("_Level1/FinishZone");
+        reply({{"cmd", "set"}, {"tag", "Player"}, {"position", {zone[0], zone[1], zone[2] - 1.0f}}, {"velocity", {0, 0, 8}}});
+        step(30);  // half a second into the roll-out
+        ASSERT_EQ(get("LevelCompleted.LevelCompleteValue"), true);
+        reply({{"cmd", "click"}, {"name", button}});
+        play();
+        const float startZ = carZ();
+        reply({{"cmd", "hold"}, {"name", "CourseCanvas/Gas"}, {"down", true}});
+        step(180);
+        reply({{"cmd", "hold"}, {"name", "CourseCanvas/Gas"}, {"down", false}});
+        EXPECT_GT(carZ() - startZ, 5.0f) << "the car of the next course stayed frozen";
+        EXPECT_EQ(get("LevelCompleted.LevelCompleteValue"), false);
+    }
 }
 
 TEST_F(CourseScene, TouchingTheGroundEndsTheRunAndRequestsAnInterstitial) {

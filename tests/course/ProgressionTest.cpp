@@ -36,7 +36,7 @@ struct AwardCase {
 };
 
 TEST_F(Progression, NextLevelPaysTheFirstCompletionAwardAndMovesTheChoiceOn) {
-    for (AwardCase k : {AwardCase{1, 7000, 500, 2}, AwardCase{1, 0, 500, 2}, AwardCase{2, 7000, 7500, 3},
+    for (AwardCase k : {AwardCase{1, 2000, 2500, 2}, AwardCase{1, 0, 500, 2}, AwardCase{2, 7000, 7500, 3},
                         AwardCase{19, 100, 600, 20}, AwardCase{20, 100, 600, 1}}) {
         SCOPED_TRACE("level " + std::to_string(k.level));
         SelectLevelState::reset();
