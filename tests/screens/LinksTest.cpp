@@ -18,7 +18,10 @@ TEST(StoreLinks, TheThreeAddresses) {
 }
 
 TEST(StoreLinks, AnIdentifierCannotAddQueryParametersOrFragments) {
-    EXPECT_EQ(links::productPage("com.example.game"), links::productPage("com.example.game"));
+    const std::string store(build::storeHost());
+    EXPECT_EQ(links::productPage("com.example.game"), "https://" + store + "/store/apps/details?id=com.example.game");
+    EXPECT_EQ(links::productPage("a&b=c#d"), "https://" + store + "/store/apps/details?id=a%26b%3Dc%23d");
+    EXPECT_EQ(links::storeSearch("x y&z"), "http://" + store + "/store/search?q=x%20y%26z");
     EXPECT_EQ(urls::percentEncode("com.example_game-2~"), "com.example_game-2~");
     EXPECT_EQ(urls::percentEncode("a&q=b#c d/é"), "a%26q%3Db%23c%20d%2F%C3%A9");
 }

@@ -10,13 +10,25 @@ using namespace dune::testkit;
 
 namespace {
 
+// Reads the bar at the end of every frame of the splash scene, after its update and before a
+// scene load requested in that frame replaces it: the test never touches the replaced scene.
+struct BarProbe : Component {
+    Image* bar = nullptr;
+    float* lastFill = nullptr;
+    void lateUpdate() override { *lastFill = bar->fillAmount(); }
+};
+
 struct SplashFixture : ::testing::Test {
     ScreenWorld world;
     Image* bar = nullptr;
     Text* label = nullptr;
+    float lastFill = -1;
     void SetUp() override {
         world.scenes->add("Splash", [this](Engine& e) {
             bar = e.createObject("Bar")->addComponent<Image>();
+            auto* probe = e.createObject("Probe")->addComponent<BarProbe>();
+            probe->bar = bar;
+            probe->lastFill = &lastFill;
             bar->setFillAmount(0);
             label = e.createObject("Percent")->addComponent<Text>();
             auto* splash = e.createObject("Splash")->addComponent<SplashScreenManager>();
@@ -60,9 +72,10 @@ TEST_F(SplashFixture, BarFillsInFiveSecondsAndOpensTheGarageOneFrameAfterTheLabe
     EXPECT_LT(bar->fillAmount(), 1.0f);
     EXPECT_EQ(label->text, "100 %");
     EXPECT_TRUE(rec.sceneRequests().empty());
-    world.engine.frame(0.1f);
-    EXPECT_EQ(bar->fillAmount(), 1.0f);
+    world.engine.frame(0.1f);  // the bar fills and the garage replaces the splash at this frame's end
+    EXPECT_EQ(lastFill, 1.0f);
     EXPECT_EQ(rec.sceneRequests(), std::vector<std::string>{"SelectCarScene"});
+    EXPECT_EQ(world.engine.scene().name(), "SelectCarScene");
 }
 
 TEST_F(SplashFixture, AStallFillsTheBarAtOnceAndOpensTheGarageInThatFrame) {

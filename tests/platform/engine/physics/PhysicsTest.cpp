@@ -5,6 +5,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/data/Refs.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/RigidBody.h"
@@ -324,23 +325,37 @@ TEST_F(PhysicsTest, SceneSwitchAndDestroyLeaveTheWorldClean) {
 // A contact handler may destroy, freeze or deactivate what it touched.
 TEST_F(PhysicsTest, HandlersMayChangeTheWorld) {
     struct Smasher : Component {
+        std::vector<std::string> hits;
         void onCollisionEnter(const Collision& c) override {
             if (SceneObject* o = c.gameObject()) {
+                hits.push_back(o->name());
                 if (o->name() == "A") o->setActive(false);
                 if (o->name() == "B") engine().destroy(o);
             }
             gameObject().getComponent<RigidBody>()->setConstraints(kFreezeAll);
         }
     };
+    SceneObject *a = nullptr, *hammer = nullptr;
+    ObjectRef b;
+    Smasher* smasher = nullptr;
     load([&](Engine& e) {
         ground(e);
-        box(e, "A", {0, 0.5f, 0});
-        box(e, "B", {0.2f, 0.5f, 1.05f});
-        SceneObject* hammer = box(e, "Hammer", {0, 3, 0.5f}, 5);
-        hammer->addComponent<Smasher>();
+        a = box(e, "A", {0, 0.5f, 0});
+        b = box(e, "B", {0.2f, 0.5f, 1.05f});
+        hammer = box(e, "Hammer", {0, 3, 0.5f}, 5);
+        smasher = hammer->addComponent<Smasher>();
     });
     run(2);
-    SUCCEED();
+    // The hammer lands on both boxes in the same step: each handler's change takes effect and
+    // nothing a later handler of that step reads has been freed.
+    ASSERT_GE(smasher->hits.size(), 2u);
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(b.get(), nullptr) << "B was destroyed";
+    auto* body = hammer->getComponent<RigidBody>();
+    EXPECT_TRUE(body->isFrozen());
+    const Vec3 restingAt = hammer->position();
+    run(0.5f);
+    EXPECT_EQ(hammer->position(), restingAt) << "a frozen body stays where it was";
 }
 
 }  // namespace
