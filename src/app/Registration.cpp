@@ -3,7 +3,7 @@
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/core/StaticState.h"
 #include "platform/vehicle/VehicleComponents.h"
-#include "state/GameComponents.h"
+#include "app/GameComponents.h"
 
 namespace dune {
 

@@ -1,4 +1,4 @@
-#include "state/GameComponents.h"
+#include "app/GameComponents.h"
 
 #include "course/CourseComponents.h"
 #include "screens/ScreenComponents.h"
