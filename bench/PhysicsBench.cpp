@@ -62,8 +62,6 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
             o->setPosition(p.at);
             o->addComponent<BoxCollider>()->size = p.size;
         }
-        SceneObject* gas = e.createObject("Gas");
-        gas->addComponent<ControlButton>()->setHeld(ControlButton::Source::Script, true);
         Car c;
         car = e.createObject("Car");
         car->setPosition({0, 0.8f, 0});
@@ -73,7 +71,7 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
         vc->mass = c.mass;
         vc->centerOfMassOffset = c.com;
         vc->topSpeed = 150;
-        vc->gasButton = gas;
+        vc->setDriverInput(1, 0, 0, 0);
         vc->useOnScreenButtons = false;
         vc->wheels.resize(4);
         for (int i = 0; i < 4; ++i) {

@@ -35,8 +35,8 @@ void setSourceVolume(const TemplateRef& ref, float volume) {
 }  // namespace
 
 void LevelManager::awake() {
-    // The game's rules for the car: speed by the chosen car, controls laid out by mode.
-    installCourseVehicleRules();
+    // The game's rules for each car: speed by the chosen car, controls laid out by mode.
+    installCourseVehicleRules(engine());
     engine().app().emulateTilt = SelectCarState::Tilt;
 }
 

@@ -1,7 +1,6 @@
 #include "course/VehicleRules.h"
 
-#include <map>
-
+#include "platform/engine/core/Engine.h"
 #include "platform/engine/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/CrossSceneState.h"
@@ -17,20 +16,22 @@ std::optional<float> courseSpeedValue(const Vec3& bodyVelocity) {
     return value;
 }
 
+// A button's place: on the canvas its anchors, pivot and anchored position (a place taken from
+// a button anchored to the other side of the screen must bring its anchors along); off-canvas
+// its local position.
+struct CourseControlLayout::Place {
+    bool onCanvas = false;
+    Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, anchored{0};
+    Vec3 local{0};
+};
+
+using Place = CourseControlLayout::Place;
+
 namespace {
 
 void show(const ObjectRef& button, bool visible) {
     if (SceneObject* o = button.get()) o->setActive(visible);
 }
-
-// A button's place: on the canvas its anchors, pivot and anchored position (a place taken from
-// a button anchored to the other side of the screen must bring its anchors along); off-canvas
-// its local position.
-struct Place {
-    bool onCanvas = false;
-    Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, anchored{0};
-    Vec3 local{0};
-};
 
 Place placeOf(SceneObject& o) {
     Place p;
@@ -66,22 +67,16 @@ void placeAt(SceneObject& o, const Vec3& position) {
     else o.setLocalPosition(position);
 }
 
-// The brake button's default place: where the scene put it, noted the first time the layout
-// sees that button (before tilt mode can move it).
-std::map<std::pair<uint32_t, uint32_t>, Place> brakeDefaults;
-
-Place brakeDefaultPlace(SceneObject& brake) {
-    auto key = std::make_pair(brake.handle().bits().index, brake.handle().bits().generation);
-    auto it = brakeDefaults.find(key);
-    if (it == brakeDefaults.end()) it = brakeDefaults.emplace(key, placeOf(brake)).first;
-    return it->second;
-}
-
 }  // namespace
 
-void layOutCourseControls(VehicleController& car) {
+void layOutCourseControls(VehicleController& car, CourseControlLayout& state) {
     SceneObject* brake = car.brakeButton.get();
-    if (brake) brakeDefaultPlace(*brake);
+    // The brake's default place: where the scene put it, noted the first time the layout sees
+    // that button (before tilt mode can move it).
+    if (brake && state.brakeButton != brake->handle()) {
+        state.brakeButton = brake->handle();
+        state.brakeDefault = std::make_shared<Place>(placeOf(*brake));
+    }
     if (SelectCarState::Tilt) {
         show(car.gasButton, true);
         show(car.brakeButton, true);
@@ -97,15 +92,18 @@ void layOutCourseControls(VehicleController& car) {
         show(car.rightButton, true);
         show(car.handbrakeButton, true);
         show(car.brakeButton, true);
-        if (brake) place(*brake, brakeDefaultPlace(*brake));
+        if (brake) place(*brake, *state.brakeDefault);
         if (SceneObject* handbrake = car.handbrakeButton.get()) placeAt(*handbrake, kHandbrakeTouchPosition);
     }
 }
 
-void installCourseVehicleRules() {
-    brakeDefaults.clear();  // a new course: its buttons are new objects
-    VehicleController::setSpeedRule(courseSpeedValue);
-    VehicleController::setLayoutRule(layOutCourseControls);
+void installCourseVehicleRules(VehicleController& car) {
+    car.speedRule = courseSpeedValue;
+    car.layoutRule = [state = CourseControlLayout{}](VehicleController& c) mutable { layOutCourseControls(c, state); };
+}
+
+void installCourseVehicleRules(Engine& engine) {
+    for (VehicleController* car : engine.findComponents<VehicleController>()) installCourseVehicleRules(*car);
 }
 
 }  // namespace dune

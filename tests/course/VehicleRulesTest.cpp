@@ -53,6 +53,7 @@ protected:
             car->handbrakeButton = handbrake;
         });
         ASSERT_TRUE(engine.loadSceneNow("Course"));
+        installCourseVehicleRules(*car);
     }
     Vec2 at(SceneObject* o) { return o->getComponent<RectTransform>()->anchoredPosition; }
     Vec2 anchor(SceneObject* o) { return o->getComponent<RectTransform>()->anchorMin; }
@@ -63,7 +64,7 @@ protected:
 TEST_F(Layout, TiltShowsGasAndBrakeWithBrakeWhereLeftWas) {
     SelectCarState::Tilt = true;
     SelectCarState::Touch = false;
-    layOutCourseControls(*car);
+    car->layoutRule(*car);
     EXPECT_TRUE(gas->activeSelf());
     EXPECT_TRUE(brake->activeSelf());
     EXPECT_FALSE(left->activeSelf());
@@ -76,14 +77,38 @@ TEST_F(Layout, TiltShowsGasAndBrakeWithBrakeWhereLeftWas) {
 TEST_F(Layout, TouchShowsAllFiveWithBrakeBackHomeAndHandbrakeOutOfView) {
     SelectCarState::Tilt = true;
     SelectCarState::Touch = false;
-    layOutCourseControls(*car);  // moves the brake first
+    car->layoutRule(*car);  // moves the brake first
     SelectCarState::Tilt = false;
     SelectCarState::Touch = true;
-    layOutCourseControls(*car);
+    car->layoutRule(*car);
     for (SceneObject* o : {gas, brake, left, right, handbrake}) EXPECT_TRUE(o->activeSelf()) << o->name();
     EXPECT_EQ(at(brake), Vec2(-420, 160));
     EXPECT_EQ(anchor(brake), Vec2(1, 0));
     EXPECT_EQ(at(handbrake), Vec2(-800, 110));
+}
+
+TEST(CourseRules, ArePluggedIntoEachCarOfTheCourseAlone) {
+    // A course plugs its rules into its own cars; a car elsewhere (another engine, a garage
+    // showroom) keeps the package's defaults.
+    Engine course, other;
+    auto scenes = std::make_shared<SceneBuilders>();
+    scenes->add("Cars", [](Engine& e) {
+        e.createObject("A")->addComponent<VehicleController>();
+        e.createObject("B")->addComponent<VehicleController>();
+    });
+    course.setSceneSource(scenes);
+    other.setSceneSource(scenes);
+    ASSERT_TRUE(course.loadSceneNow("Cars"));
+    ASSERT_TRUE(other.loadSceneNow("Cars"));
+    installCourseVehicleRules(course);
+    for (VehicleController* c : course.findComponents<VehicleController>()) {
+        EXPECT_TRUE(c->speedRule) << c->gameObject().name();
+        EXPECT_TRUE(c->layoutRule) << c->gameObject().name();
+    }
+    for (VehicleController* c : other.findComponents<VehicleController>()) {
+        EXPECT_FALSE(c->speedRule) << c->gameObject().name();
+        EXPECT_FALSE(c->layoutRule) << c->gameObject().name();
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "platform/vehicle/VehicleComponents.h"
 
-#include "platform/engine/core/StaticState.h"
 #include "platform/engine/data/Registry.h"
 #include "platform/vehicle/CameraSwitcher.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/ControlButton.h"
+#include "platform/vehicle/ControlButtonInput.h"
+#include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/WheelSettingsCodec.h"
 
@@ -16,9 +17,10 @@ void registerVehicleComponents() {
     once = true;
     registerComponent<VehicleController>("VehicleController");
     registerComponent<ControlButton>("ControlButton");
+    registerComponent<ControlButtonInput>("ControlButtonInput");
+    registerComponent<EngineSound>("EngineSound");
     registerComponent<ChaseCamera>("ChaseCamera");
     registerComponent<CameraSwitcher>("CameraSwitcher");
-    StaticState::addReset([] { VehicleController::resetRules(); });
 }
 
 }  // namespace dune

@@ -1,13 +1,10 @@
 #include "platform/vehicle/VehicleController.h"
 
-#include "platform/engine/audio/AudioSource.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
-#include "platform/engine/input/DrivingButtons.h"
 #include "platform/engine/physics/PhysicsEntry.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/Drivetrain.h"
@@ -15,15 +12,6 @@
 
 namespace dune {
 namespace {
-
-VehicleController::SpeedRule& speedRule() {
-    static VehicleController::SpeedRule rule;
-    return rule;
-}
-VehicleController::LayoutRule& layoutRule() {
-    static VehicleController::LayoutRule rule;
-    return rule;
-}
 
 constexpr float kKmh = 3.6f;
 constexpr float kParkSpeed = 0.6f;    // m/s: below this with no pedal the car holds still
@@ -57,61 +45,21 @@ struct VehicleController::Impl {
     float steer = 0;          // -1..1, smoothed
     float startTimer = 0;
     std::vector<std::pair<int, int>> axles;  // wheel pairs for the anti-roll bars
-    bool keyboardHeld = false;
 };
-
-// ---------------------------------------------------------------- rules
-
-void VehicleController::setSpeedRule(SpeedRule rule) { speedRule() = std::move(rule); }
-void VehicleController::setLayoutRule(LayoutRule rule) { layoutRule() = std::move(rule); }
-void VehicleController::resetRules() {
-    speedRule() = nullptr;
-    layoutRule() = nullptr;
-}
 
 // ---------------------------------------------------------------- life
 
-VehicleController::VehicleController(const VehicleController& o)
-    : Component(o),
-      canControl(o.canControl),
-      engineRunning(o.engineRunning),
-      engineStarting(o.engineStarting),
-      runEngineAtAwake(o.runEngineAtAwake),
-      useOnScreenButtons(o.useOnScreenButtons),
-      speed(o.speed),
-      gasButton(o.gasButton),
-      brakeButton(o.brakeButton),
-      leftButton(o.leftButton),
-      rightButton(o.rightButton),
-      handbrakeButton(o.handbrakeButton),
-      mass(o.mass),
-      chassisSize(o.chassisSize),
-      centerOfMassOffset(o.centerOfMassOffset),
-      wheels(o.wheels),
-      idleRpm(o.idleRpm),
-      maxRpm(o.maxRpm),
-      maxEngineTorque(o.maxEngineTorque),
-      torqueCurve(o.torqueCurve),
-      gearRatios(o.gearRatios),
-      finalDrive(o.finalDrive),
-      reverseTorque(o.reverseTorque),
-      brakeForce(o.brakeForce),
-      handbrakeForce(o.handbrakeForce),
-      handbrakeGrip(o.handbrakeGrip),
-      maxSteerAngle(o.maxSteerAngle),
-      highSpeedSteerAngle(o.highSpeedSteerAngle),
-      topSpeed(o.topSpeed),
-      antiRoll(o.antiRoll),
-      downforce(o.downforce),
-      airControl(o.airControl),
-      engineStartTime(o.engineStartTime),
-      aeroDrag(o.aeroDrag),
-      steerSpeed(o.steerSpeed) {}
+VehicleController::VehicleController() = default;
+VehicleController::VehicleController(const VehicleController&) = default;
+VehicleController::~VehicleController() = default;
 
-VehicleController::~VehicleController() { delete impl; }
+void VehicleController::setDriverInput(float throttle, float brake, float steer, float handbrake) {
+    input_ = {std::clamp(throttle, 0.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f),
+              std::clamp(handbrake, 0.0f, 1.0f)};
+}
 
 void VehicleController::awake() {
-    if (!impl) impl = new Impl;
+    if (!impl) impl = std::make_unique<Impl>();
     auto* rb = gameObject().getComponent<RigidBody>();
     if (!rb) {
         Log::error("VehicleController on \"" + gameObject().path() + "\" needs a RigidBody on the same object");
@@ -133,11 +81,7 @@ void VehicleController::start() {
     }
 }
 
-void VehicleController::onEnable() {}
-
 void VehicleController::onDisable() {
-    if (SceneObject* o = engineSound.get())
-        if (auto* sound = o->getComponent<AudioSource>(); sound && sound->isPlaying()) sound->stop();
     // Out of the driver's hands: no drive, the car rolls out against its rolling resistance;
     // the suspension keeps working.
     if (!impl || !impl->rig) return;
@@ -146,7 +90,6 @@ void VehicleController::onDisable() {
         impl->rig->applyEngineForce(0, i);
         impl->rig->setBrake(brakeForce * kRollingResistance * dt, i);
     }
-    releaseKeyboard();
 }
 
 void VehicleController::onDestroy() {
@@ -180,11 +123,7 @@ ControlButton* VehicleController::button(const ObjectRef& r) const {
     return o ? o->getComponent<ControlButton>() : nullptr;
 }
 
-float VehicleController::steerInput() const {
-    ControlButton* r = button(rightButton);
-    ControlButton* l = button(leftButton);
-    return (r ? r->input : 0.f) - (l ? l->input : 0.f);
-}
+float VehicleController::steerInput() const { return canControl ? input_.steer : 0.0f; }
 
 int VehicleController::wheelsTouching() const {
     if (!impl || !impl->rig) return 0;
@@ -205,6 +144,26 @@ float VehicleController::steeringAngle() const {
     for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < impl->rig->getNumWheels(); ++i)
         if (wheels[i].steer) return glm::degrees(impl->rig->getSteeringValue(static_cast<int>(i)));
     return 0;
+}
+
+float VehicleController::wheelbase() const {
+    if (wheels.empty()) return std::max(1.0f, chassisSize.z * 0.7f);
+    float front = wheels[0].position.z, rear = front;
+    for (const WheelSettings& w : wheels) {
+        front = std::max(front, w.position.z);
+        rear = std::min(rear, w.position.z);
+    }
+    return std::max(0.5f, front - rear);
+}
+
+// Full lock at a standstill, and at speed the angle whose turn asks for steerGrip of cornering
+// (a = v^2 tan(angle) / wheelbase), so that the same key press gives the same sideways pull at
+// any speed.
+float VehicleController::steerLock() const {
+    const float v = std::abs(forwardSpeed());
+    float lock = maxSteerAngle;
+    if (v > 0.5f) lock = std::min(lock, glm::degrees(std::atan(wheelbase() * steerGrip / (v * v))));
+    return std::clamp(lock, std::min(highSpeedSteerAngle, maxSteerAngle), maxSteerAngle);
 }
 
 // ---------------------------------------------------------------- building
@@ -253,8 +212,8 @@ void VehicleController::fixedUpdate() {
     const Vec3 velocity = rb.velocity();
 
     // The speed value, by the game's rule (km/h unless a rule is plugged in).
-    if (auto& rule = speedRule()) {
-        if (auto v = rule(velocity)) speed = *v;
+    if (speedRule) {
+        if (auto v = speedRule(velocity)) speed = *v;
     } else {
         speed = glm::length(velocity) * kKmh;
     }
@@ -270,15 +229,14 @@ void VehicleController::fixedUpdate() {
     // Pedals and steering: only while the driver has the car.
     float gas = 0, brake = 0, handbrake = 0, steer = 0;
     if (canControl) {
-        ControlButton* g = button(gasButton);
-        ControlButton* b = button(brakeButton);
-        ControlButton* h = button(handbrakeButton);
-        gas = g ? std::clamp(g->input, 0.0f, 1.0f) : 0;
-        brake = b ? std::clamp(b->input, 0.0f, 1.0f) : 0;
-        handbrake = h ? std::clamp(h->input, 0.0f, 1.0f) : 0;
-        steer = std::clamp(steerInput(), -1.0f, 1.0f);
+        gas = input_.throttle;
+        brake = input_.brake;
+        handbrake = input_.handbrake;
+        steer = input_.steer;
     }
-    impl->steer = approach(impl->steer, steer, steerSpeed * dt);
+    // The wheels turn in at steerSpeed and come back to the centre (or through it) faster.
+    const bool returning = std::abs(steer) < std::abs(impl->steer) || steer * impl->steer < 0;
+    impl->steer = approach(impl->steer, steer, (returning ? std::max(steerSpeed, steerReturnSpeed) : steerSpeed) * dt);
 
     DrivetrainSettings ds{idleRpm, maxRpm, maxEngineTorque, torqueCurve, gearRatios, finalDrive, topSpeed};
     impl->drivetrain.update(ds, std::max(0.0f, speed));
@@ -327,12 +285,25 @@ void VehicleController::fixedUpdate() {
     }
 
     // Steering narrows with speed. In this frame (right x, up y, forward z) positive values steer right.
-    const float f = std::clamp(speed / std::max(1.0f, topSpeed), 0.0f, 1.0f);
-    const float lock = glm::radians(maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * f);
+    const float lock = glm::radians(steerLock());
     for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i)
         rig.setSteeringValue(wheels[i].steer ? impl->steer * lock : 0, static_cast<int>(i));
 
     applyChassisForces(gas - brake, velocity);
+    dampYaw(impl->steer * lock, 1 - handbrake);
+}
+
+// On its wheels the car turns at the rate its steered wheels ask for (v tan(angle) / wheelbase,
+// positive to the right) and no faster: the body's yaw rate is pulled toward it, so the car
+// straightens when the steering is let go and a short tap corrects rather than spins. A pulled
+// handbrake lets the tail step out.
+void VehicleController::dampYaw(float steerRadians, float strength) {
+    if (yawDamping <= 0 || strength <= 0 || wheelsTouching() < 3) return;
+    RigidBody& rb = *impl->body.get();
+    const Vec3 up = gameObject().up();
+    const float wanted = forwardSpeed() * std::tan(steerRadians) / wheelbase();
+    const float now = glm::dot(rb.angularVelocity(), up);
+    rb.addTorque(up * ((wanted - now) * yawDamping * strength), ForceMode::Acceleration);
 }
 
 // Anti-roll bars, downforce, air drag, and a little control in the air.
@@ -372,46 +343,7 @@ void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocit
 
 // ---------------------------------------------------------------- frame
 
-void VehicleController::update() {
-    // Keyboard and gamepad hold the same on-screen buttons while this car is driven.
-    if (canControl) {
-        const InputState& in = engine().input();
-        holdFromKeyboard(in.getButton(driving::kGas), in.getButton(driving::kBrake), in.getButton(driving::kLeft),
-                         in.getButton(driving::kRight), in.getButton(driving::kHandbrake));
-    } else {
-        releaseKeyboard();
-    }
-    placeWheelModels();
-    updateEngineSound();
-}
-
-void VehicleController::updateEngineSound() {
-    SceneObject* o = engineSound.get();
-    AudioSource* sound = o ? o->getComponent<AudioSource>() : nullptr;
-    if (!sound) return;
-    if (!engineRunning) {
-        if (sound->isPlaying()) sound->stop();
-        return;
-    }
-    const float span = std::max(1.0f, maxRpm - idleRpm);
-    const float load = std::clamp((rpm_ - idleRpm) / span, 0.0f, 1.0f);
-    sound->pitch = 0.7f + 1.3f * load;
-    if (!sound->isPlaying()) sound->play();
-}
-
-void VehicleController::holdFromKeyboard(bool gas, bool brake, bool left, bool right, bool handbrake) {
-    const std::pair<const ObjectRef*, bool> keys[] = {
-        {&gasButton, gas}, {&brakeButton, brake}, {&leftButton, left}, {&rightButton, right}, {&handbrakeButton, handbrake}};
-    for (auto& [ref, held] : keys)
-        if (ControlButton* b = button(*ref); b && b->isHeld(ControlButton::Source::Keyboard) != held)
-            b->setHeld(ControlButton::Source::Keyboard, held);
-    if (impl) impl->keyboardHeld = gas || brake || left || right || handbrake;
-}
-
-void VehicleController::releaseKeyboard() {
-    if (!impl || !impl->keyboardHeld) return;
-    holdFromKeyboard(false, false, false, false, false);
-}
+void VehicleController::update() { placeWheelModels(); }
 
 void VehicleController::placeWheelModels() {
     if (!impl || !impl->rig) return;
@@ -431,8 +363,8 @@ void VehicleController::placeWheelModels() {
 void VehicleController::onGUI() {
     // The on-screen control layout: while the driver has the car and drives by its buttons.
     if (!canControl || !useOnScreenButtons) return;
-    if (auto& rule = layoutRule()) {
-        rule(*this);
+    if (layoutRule) {
+        layoutRule(*this);
         return;
     }
     for (const ObjectRef* r : {&gasButton, &brakeButton, &leftButton, &rightButton, &handbrakeButton})

@@ -1,13 +1,16 @@
 #pragma once
 // The car: a Bullet raycast vehicle with engine, automatic gearbox, brakes, handbrake,
-// speed-sensitive steering, anti-roll, downforce and a little air control.
-// The game plugs in two rules: how the speed value is computed and how the on-screen controls
-// are laid out.
+// speed-sensitive steering, yaw damping, anti-roll, downforce and a little air control. It is
+// driven through setDriverInput (ControlButtonInput feeds it from the on-screen buttons, the
+// engine's sound is EngineSound's). The game plugs two rules into each car: how the speed value
+// is computed and how the on-screen controls are laid out.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/NotCopied.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/vehicle/ControlButton.h"
 
@@ -32,35 +35,40 @@ struct WheelSettings {
 
 class VehicleController : public Component {
 public:
-    VehicleController() = default;
-    VehicleController(const VehicleController& other);  // a copy builds its own vehicle
+    VehicleController();
+    VehicleController(const VehicleController&);  // the default copy: every field, no rig
     ~VehicleController() override;
 
-    // --- Plug-in rules (set by the game when a course starts) ---
+    // --- Plug-in rules (set per car by the game when a course starts) ---
     // Speed value from the body's velocity (units per second) -> reported speed. Returning
-    // nullopt leaves the value as it was. Default: km/h (x 3.6).
+    // nullopt leaves the value as it was. Unset: km/h (x 3.6).
     using SpeedRule = std::function<std::optional<float>(const Vec3& bodyVelocity)>;
     // Runs in the GUI pass while the car accepts control and uses its on-screen buttons.
-    // Default: shows all five buttons.
+    // Unset: shows all five buttons.
     using LayoutRule = std::function<void(VehicleController&)>;
-    static void setSpeedRule(SpeedRule rule);
-    static void setLayoutRule(LayoutRule rule);
-    static void resetRules();
+    SpeedRule speedRule;
+    LayoutRule layoutRule;
+
+    // --- The driver: pedals 0..1, steering -1 (full left) .. 1 (full right) ---
+    // Kept until the next call; ignored while the car does not accept control.
+    void setDriverInput(float throttle, float brake, float steer, float handbrake);
+    struct DriverInput {
+        float throttle = 0, brake = 0, steer = 0, handbrake = 0;
+    };
+    const DriverInput& driverInput() const { return input_; }
 
     // --- Flags the game drives ---
-    bool canControl = true;           // inputs ignored while clear
+    bool canControl = true;           // driver input ignored while clear
     bool engineRunning = false;
     bool engineStarting = false;      // in the start-up sequence
     bool runEngineAtAwake = true;
-    bool useOnScreenButtons = true;
+    bool useOnScreenButtons = true;   // driven by its on-screen buttons (laid out in the GUI pass)
     void startStopEngine();           // starts a stopped engine, stops a running one
     void killEngine();
     float speed = 0;                  // the speed value, by the plugged-in rule, every physics step
 
-    // --- On-screen buttons ---
+    // --- On-screen buttons (shown and placed by the layout step) ---
     ObjectRef gasButton, brakeButton, leftButton, rightButton, handbrakeButton;
-    // The engine's looping sound: plays while the engine runs, its pitch follows the rpm.
-    ObjectRef engineSound;
     ControlButton* button(const ObjectRef& r) const;
 
     // --- Tuning ---
@@ -80,24 +88,33 @@ public:
     float brakeForce = 3500;              // N per wheel at full brake
     float handbrakeForce = 6000;          // N per handbrake wheel
     float handbrakeGrip = 0.55f;          // side grip left on the handbrake wheels while it is pulled
+    // Steering narrows with speed: full lock is maxSteerAngle at a standstill, and at speed no
+    // more than asks the car for steerGrip (m/s^2) of cornering, but never below highSpeedSteerAngle.
     float maxSteerAngle = 32;             // degrees at standstill
-    float highSpeedSteerAngle = 9;        // degrees at topSpeed
+    float highSpeedSteerAngle = 1.5f;     // degrees, the least full lock at any speed
+    float steerGrip = 14;                 // m/s^2 of cornering that full lock asks for at speed
     float topSpeed = 200;                 // km/h for steering and gearbox scaling
     float antiRoll = 8000;
     float downforce = 3;
     float airControl = 1.5f;
     float engineStartTime = 0.6f;
     float aeroDrag = 0.35f;               // N per (m/s)^2
-    float steerSpeed = 4;                 // steering travel per second (full lock = 1)
+    float steerSpeed = 4;                 // steering travel per second toward lock (full lock = 1)
+    float steerReturnSpeed = 10;          // steering travel per second back toward the centre
+    // On the ground the body's yaw rate is pulled toward the rate its steering asks for, at this
+    // rate per second: a released key straightens the car, a tap corrects rather than spins.
+    float yawDamping = 5;
 
     // Read-outs
     float rpm() const { return rpm_; }
     int gear() const { return gear_; }
-    float steerInput() const;             // right minus left
+    float steerInput() const;             // the steering the driver asks for now (-1..1)
     bool wheelsOnGround() const;          // at least one wheel touches something
     int wheelsTouching() const;
     float forwardSpeed() const;           // m/s along the car's nose (negative rolling back)
     float steeringAngle() const;          // degrees the steered wheels point now (positive: right)
+    float steerLock() const;              // degrees of full lock at the current speed
+    float wheelbase() const;              // metres between the front and rear wheels
 
     template <class B>
     static void describe(B& b) {
@@ -112,7 +129,6 @@ public:
             .field("leftButton", &VehicleController::leftButton)
             .field("rightButton", &VehicleController::rightButton)
             .field("handbrakeButton", &VehicleController::handbrakeButton)
-            .field("engineSound", &VehicleController::engineSound)
             .field("mass", &VehicleController::mass)
             .field("chassisSize", &VehicleController::chassisSize)
             .field("centerOfMassOffset", &VehicleController::centerOfMassOffset)
@@ -129,13 +145,16 @@ public:
             .field("handbrakeGrip", &VehicleController::handbrakeGrip)
             .field("maxSteerAngle", &VehicleController::maxSteerAngle)
             .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
+            .field("steerGrip", &VehicleController::steerGrip)
             .field("topSpeed", &VehicleController::topSpeed)
             .field("antiRoll", &VehicleController::antiRoll)
             .field("downforce", &VehicleController::downforce)
             .field("airControl", &VehicleController::airControl)
             .field("engineStartTime", &VehicleController::engineStartTime)
             .field("aeroDrag", &VehicleController::aeroDrag)
-            .field("steerSpeed", &VehicleController::steerSpeed);
+            .field("steerSpeed", &VehicleController::steerSpeed)
+            .field("steerReturnSpeed", &VehicleController::steerReturnSpeed)
+            .field("yawDamping", &VehicleController::yawDamping);
         b.command("startStopEngine", &VehicleController::startStopEngine);
     }
 
@@ -144,22 +163,18 @@ public:
     void fixedUpdate() override;
     void update() override;
     void onGUI() override;
-    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 
-    // Keyboard and gamepad: holds (or lets go of) this car's buttons as the Keyboard source.
-    void holdFromKeyboard(bool gas, bool brake, bool left, bool right, bool handbrake);
-    void releaseKeyboard();
-
-    struct Impl;
-    Impl* impl = nullptr;
+    struct Impl;  // the car's Bullet rig and drivetrain; a copy builds its own when it wakes
+    NotCopied<std::unique_ptr<Impl>> impl;
 
 private:
     bool buildRig();
     void applyChassisForces(float pitchInput, const Vec3& velocity);
+    void dampYaw(float steerRadians, float strength);
     void placeWheelModels();
-    void updateEngineSound();
+    DriverInput input_;
     float rpm_ = 0;
     int gear_ = 1;
 };

@@ -13,6 +13,9 @@
 
 namespace dune::test {
 
+// The game's speed factor of each car (its rule is the body speed times the factor).
+inline constexpr float kSpeedFactor[] = {0, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f};
+
 struct CarTemplateRig {
     Engine engine;
     SceneObject* car = nullptr;
@@ -43,6 +46,9 @@ struct CarTemplateRig {
         loaded = engine.loadSceneNow("Track");
         controller = engine.findComponent<VehicleController>();
         if (!controller) return;
+        // The game's speed rule for this car: body speed times the car's factor.
+        const float k = kSpeedFactor[carNumber];
+        controller->speedRule = [k](const Vec3& v) { return std::optional<float>(glm::length(v) * k); };
         car = controller->object();
         gas = controller->button(controller->gasButton);
         brake = controller->button(controller->brakeButton);

@@ -3,22 +3,16 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/CarTemplateRig.h"
+#include "platform/vehicle/EngineSound.h"
 
 using namespace dune;
 using dune::test::CarTemplateRig;
 
 namespace {
 
-// The game's speed factor of each car (its rule is the body speed times the factor).
-const float kFactor[] = {0, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f};
+const auto& kFactor = dune::test::kSpeedFactor;
 
-class CarTemplates : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        float k = kFactor[GetParam()];
-        VehicleController::setSpeedRule([k](const Vec3& v) { return std::optional<float>(glm::length(v) * k); });
-    }
-};
+class CarTemplates : public ::testing::TestWithParam<int> {};
 
 TEST_P(CarTemplates, LoadsWiredToTheScenesButtons) {
     CarTemplateRig r(GetParam());
@@ -81,7 +75,9 @@ TEST_P(CarTemplates, HoldsAFullLockTurnAtSpeed) {
 TEST_P(CarTemplates, EngineSoundRunsWithTheEngineAndRisesWithRpm) {
     CarTemplateRig r(GetParam());
     r.run(1.0f);
-    SceneObject* o = r.controller->engineSound.get();
+    auto* engineSound = r.car->getComponent<EngineSound>();
+    ASSERT_TRUE(engineSound);
+    SceneObject* o = engineSound->sound.get();
     ASSERT_TRUE(o);
     AudioSource* sound = o->getComponent<AudioSource>();
     ASSERT_TRUE(sound);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/input/DrivingButtons.h"
 #include "platform/vehicle/VehicleTestRig.h"
 
 using namespace dune;
@@ -20,7 +19,7 @@ TEST(VehicleController, DrivesForwardThenBrakesToRest) {
     EXPECT_TRUE(w.controller->engineRunning);
     EXPECT_EQ(w.controller->wheelsTouching(), 4);
     const float z0 = w.car->position().z;
-    w.gas->setHeld(ControlButton::Source::Pointer, true);
+    w.controller->setDriverInput(1, 0, 0, 0);
     w.run(3);
     const float fwd = w.controller->forwardSpeed();
     EXPECT_GT(fwd, 15.0f);
@@ -30,11 +29,10 @@ TEST(VehicleController, DrivesForwardThenBrakesToRest) {
     EXPECT_NEAR(w.controller->speed, glm::length(w.body().velocity()) * 3.6f, 1.5f) << "the default speed value is km/h";
     EXPECT_GT(w.controller->gear(), 1);
 
-    w.gas->setHeld(ControlButton::Source::Pointer, false);
-    w.brake->setHeld(ControlButton::Source::Pointer, true);
+    w.controller->setDriverInput(0, 1, 0, 0);
     float t = w.runUntil([&] { return w.controller->forwardSpeed() < 0.5f; }, 6);
     EXPECT_LT(t, 4.0f) << "brakes bring it down from " << fwd << " m/s";
-    w.brake->setHeld(ControlButton::Source::Pointer, false);
+    w.controller->setDriverInput(0, 0, 0, 0);
     w.run(2);
     EXPECT_LT(glm::length(w.body().velocity()), 0.2f) << "and it stays at rest";
 }
@@ -43,7 +41,7 @@ TEST(VehicleController, BrakePedalReversesFromStandstill) {
     DrivingWorld w;
     w.load();
     w.run(0.5f);
-    w.brake->setHeld(ControlButton::Source::Pointer, true);
+    w.controller->setDriverInput(0, 1, 0, 0);
     w.run(2);
     EXPECT_LT(w.controller->forwardSpeed(), -2.0f);
 }
@@ -57,10 +55,9 @@ TEST(VehicleController, SteersLeftAndRight) {
         DrivingWorld w;
         w.load();
         w.run(0.5f);
-        w.gas->setHeld(ControlButton::Source::Pointer, true);
+        w.controller->setDriverInput(1, 0, 0, 0);
         w.run(1);
-        ControlButton* steer = c.sign > 0 ? w.right : w.left;
-        steer->setHeld(ControlButton::Source::Pointer, true);
+        w.controller->setDriverInput(1, 0, c.sign, 0);
         w.run(1.5f);
         EXPECT_GT(w.heading() * c.sign, 20.0f) << c.side;
         EXPECT_GT(w.car->position().x * c.sign, 1.0f) << c.side;
@@ -84,8 +81,7 @@ TEST(VehicleController, WithoutControlOrEngineItDoesNotDrive) {
         w.load();
         w.run(0.5f);
         c.apply(w);
-        w.gas->setHeld(ControlButton::Source::Pointer, true);
-        w.right->setHeld(ControlButton::Source::Pointer, true);
+        w.controller->setDriverInput(1, 0, 1, 0);
         w.run(2);
         EXPECT_LT(glm::length(w.body().velocity()), 0.3f) << c.what;
         EXPECT_NEAR(w.heading(), 0.0f, 1.0f) << c.what;
@@ -96,7 +92,7 @@ TEST(VehicleController, DisablingWhileDrivingStopsTheDrive) {
     DrivingWorld w;
     w.load();
     w.run(0.5f);
-    w.gas->setHeld(ControlButton::Source::Pointer, true);
+    w.controller->setDriverInput(1, 0, 0, 0);
     w.run(2);
     const float before = w.controller->forwardSpeed();
     w.controller->setEnabled(false);
@@ -179,9 +175,7 @@ TEST(VehicleController, SameInputsGiveTheSameTrajectory) {
     auto drive = [](DrivingWorld& w) {
         std::vector<Vec3> path;
         for (int i = 0; i < 240; ++i) {
-            w.gas->setHeld(ControlButton::Source::Pointer, i > 20);
-            w.right->setHeld(ControlButton::Source::Pointer, i > 100 && i < 160);
-            w.handbrake->setHeld(ControlButton::Source::Pointer, i > 140 && i < 150);
+            w.controller->setDriverInput(i > 20, 0, i > 100 && i < 160, i > 140 && i < 150);
             w.engine.frame(1.0f / 60);
             path.push_back(w.car->position());
         }
@@ -200,11 +194,11 @@ TEST(VehicleController, SpeedValueFollowsThePluggedRule) {
     DrivingWorld w;
     w.load();
     w.body().setVelocity({0, 0, 10});
-    VehicleController::setSpeedRule([](const Vec3& v) { return std::optional<float>(glm::length(v) * 2.5f); });
+    w.controller->speedRule = ([](const Vec3& v) { return std::optional<float>(glm::length(v) * 2.5f); });
     w.engine.frame(1.0f / 60);
     EXPECT_NEAR(w.controller->speed, glm::length(w.body().velocity()) * 2.5f, 0.6f);
     w.controller->speed = 77;
-    VehicleController::setSpeedRule([](const Vec3&) { return std::optional<float>(); });
+    w.controller->speedRule = ([](const Vec3&) { return std::optional<float>(); });
     w.run(0.2f);
     EXPECT_EQ(w.controller->speed, 77) << "no value from the rule leaves the speed as it was";
 }
@@ -222,10 +216,10 @@ TEST(VehicleController, LayoutStepRunsOnlyWhileTheDriverHasTheCar) {
         EXPECT_TRUE(b->gameObject().activeSelf()) << b->gameObject().name() << ": the default layout shows all five";
 
     int calls = 0;
-    VehicleController::setLayoutRule([&](VehicleController& c) {
+    w.controller->layoutRule = [&](VehicleController& c) {
         ++calls;
         c.leftButton->setActive(false);
-    });
+    };
     w.run(0.1f);
     EXPECT_GT(calls, 0);
     EXPECT_FALSE(w.left->gameObject().activeSelf());
@@ -233,22 +227,6 @@ TEST(VehicleController, LayoutStepRunsOnlyWhileTheDriverHasTheCar) {
     calls = 0;
     w.run(0.1f);
     EXPECT_EQ(calls, 0);
-}
-
-TEST(VehicleController, DrivingKeysHoldTheButtonsOfTheCarInHand) {
-    DrivingWorld w;
-    w.load();
-    w.engine.queueInput([](InputState& in) { in.pressButton(driving::kGas); });
-    w.run(0.1f);
-    EXPECT_TRUE(w.gas->isHeld(ControlButton::Source::Keyboard));
-    EXPECT_TRUE(w.gas->pressing);
-    w.controller->canControl = false;
-    w.run(0.1f);
-    EXPECT_FALSE(w.gas->pressing) << "a car out of the driver's hands lets go";
-    w.controller->canControl = true;
-    w.engine.queueInput([](InputState& in) { in.releaseButton(driving::kGas); });
-    w.run(0.1f);
-    EXPECT_FALSE(w.gas->pressing);
 }
 
 }  // namespace

@@ -3,14 +3,12 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/NotCopied.h"
 
 namespace dune {
 
 class Collider : public Component {
 public:
-    Collider() = default;
-    Collider(const Collider& o)  // a copy starts without Bullet state of its own
-        : Component(o), isTrigger(o.isTrigger), friction(o.friction), restitution(o.restitution), center(o.center) {}
     bool isTrigger = false;
     float friction = 0.8f;
     float restitution = 0.0f;
@@ -23,8 +21,8 @@ public:
     void onTransformSet() override;
     bool listensToTransform() const override { return true; }
 
-    struct Impl;
-    Impl* impl = nullptr;
+    struct Impl;  // Bullet state, owned by the physics system; a copy starts without any
+    NotCopied<Impl*> impl;
 
     // The shared fields, listed for the concrete collider type T.
     template <class T, class B>

@@ -10,16 +10,6 @@ namespace {
 btRigidBody* live(const RigidBody& rb) { return rb.impl ? rb.impl->body.get() : nullptr; }
 }  // namespace
 
-RigidBody::RigidBody(const RigidBody& o)
-    : Component(o),
-      mass(o.mass),
-      isKinematic(o.isKinematic),
-      useGravity(o.useGravity),
-      drag(o.drag),
-      angularDrag(o.angularDrag),
-      constraints(o.constraints),
-      centerOfMass(o.centerOfMass) {}
-
 btRigidBody* RigidBody::bulletBody() const { return live(*this); }
 bool RigidBody::inSimulation() const { return impl && impl->inWorld; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A simulated body (Bullet underneath). Its object's colliders (on it and its children) make its shape.
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/NotCopied.h"
 
 class btRigidBody;
 
@@ -24,8 +25,6 @@ enum Freeze : int {
 
 class RigidBody : public Component {
 public:
-    RigidBody() = default;
-    RigidBody(const RigidBody& other);  // a copy starts without Bullet state of its own
     // Wired fields.
     float mass = 1;
     bool isKinematic = false;
@@ -86,8 +85,8 @@ public:
             .field("centerOfMass", &RigidBody::centerOfMass);
     }
 
-    struct Impl;  // Bullet state, owned by the physics system
-    Impl* impl = nullptr;
+    struct Impl;  // Bullet state, owned by the physics system; a copy starts without any
+    NotCopied<Impl*> impl;
 };
 
 }  // namespace dune

@@ -1,0 +1,23 @@
+#pragma once
+// Drives the car on its object from its on-screen control buttons: gas, brake and handbrake as
+// the pedals, the right button's value minus the left one's as the steering. The driving
+// actions (keyboard, gamepad) press the same buttons while the car is in the driver's hands, so
+// this one path serves every way of driving. It feeds the car only while the car drives by its
+// on-screen buttons.
+#include "platform/engine/core/Component.h"
+
+namespace dune {
+
+class VehicleController;
+
+class ControlButtonInput : public Component {
+public:
+    void update() override;
+    void onDisable() override;
+
+private:
+    VehicleController* car() const;
+    void holdFromActions(VehicleController& car);
+};
+
+}  // namespace dune
