@@ -1,7 +1,8 @@
-// The cost of a drawn frame: building and submitting one frame of a course-like scene (track
-// pieces on pillars, a car, a sun with shadows, a heads-up interface) into the offscreen surface
-// at 1280 x 720. The GPU's own work is waited for outside the timed part, so the figure is the
-// CPU's share; draw calls per frame are reported as a counter.
+// The cost of a drawn frame: one frame of a course-like scene (track pieces on pillars, a car,
+// a sun with shadows, a heads-up interface) drawn into the offscreen surface at 1280 x 720 and
+// finished, against the floor of a frame at the same size that only clears and finishes. Both
+// are real time: on a software rasteriser the GPU's work is the CPU's, on other threads. Draw
+// calls per frame are reported as a counter.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -89,10 +90,12 @@ void buildCourse(Engine& e) {
     widget(e, canvas, {0, 0}, {680, 160}, {200, 200}, "arrow_right", "");
 }
 
-void BM_RenderFrameCourse(benchmark::State& state) {
+// One presentation at 1280 x 720 with a scene built by `build`, timed frame by frame, each
+// frame drawn and finished.
+void runFrames(benchmark::State& state, void (*build)(Engine&)) {
     Engine engine;
     auto scenes = std::make_shared<SceneBuilders>();
-    scenes->add("Course", buildCourse);
+    scenes->add("Bench", build);
     engine.setSceneSource(scenes);
     PresentationOptions options;
     options.offscreen = true;
@@ -105,18 +108,24 @@ void BM_RenderFrameCourse(benchmark::State& state) {
         state.SkipWithError(("no GL context: " + error).c_str());
         return;
     }
-    engine.loadSceneNow("Course");
+    engine.loadSceneNow("Bench");
     engine.frame(1.0f / 60);  // meshes built and uploaded once, as on a level's first frame
     glFinish();
     for (auto _ : state) {
         engine.frame(1.0f / 60);
         presentation->present();
-        state.PauseTiming();
         glFinish();
-        state.ResumeTiming();
     }
     state.counters["draw_calls"] = presentation->drawCallsLastFrame();
 }
-BENCHMARK(BM_RenderFrameCourse)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFrameCourse(benchmark::State& state) { runFrames(state, buildCourse); }
+BENCHMARK(BM_RenderFrameCourse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: an empty scene, so the frame is the clear of the frame target and its finish.
+void BM_RenderFrameClear(benchmark::State& state) {
+    runFrames(state, [](Engine&) {});
+}
+BENCHMARK(BM_RenderFrameClear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

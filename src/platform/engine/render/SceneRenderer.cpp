@@ -232,6 +232,10 @@ void SceneRenderer::drawMeshes(Engine& engine, const Sun& sun, const Mat4& viewP
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);  // open shapes (planes, pipes) show both sides
+    // Meshes wind their outer faces counter-clockwise about the outward normal; drawn in the
+    // game's left-handed frame they turn clockwise on the screen, and gl_FrontFacing must
+    // say so for the lighting's two-sided normals.
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     g.mesh.use();
     g.mesh.set("uViewProj", viewProj);
@@ -267,6 +271,7 @@ void SceneRenderer::drawMeshes(Engine& engine, const Sun& sun, const Mat4& viewP
         ++drawCalls_;
     }
     glBindVertexArray(0);
+    glFrontFace(GL_CCW);
 }
 
 void SceneRenderer::drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj) {
