@@ -2,9 +2,11 @@
 // the scene files, building every object and starting the scene (bodies into the physics world).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/DataFolder.h"
 #include "app/Registration.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
@@ -21,7 +23,13 @@ void BM_LoadCourseScene(benchmark::State& state) {
     const std::string scene = "Car" + std::to_string(car) + "_Level";
     dune::Engine engine;
     engine.setPrefs(dune::PreferenceStore::inMemory());
-    engine.setSceneSource(std::make_shared<dune::SceneFiles>(dune::SceneFiles::defaultRoot()));
+    std::string error;
+    std::filesystem::path data = dune::findDataFolder({}, error);
+    if (data.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine.setSceneSource(std::make_shared<dune::SceneFiles>(data));
     dune::SelectCarState::carPlay(car) = true;
     dune::SelectLevelState::levelPlay(12) = true;
     for (auto _ : state)

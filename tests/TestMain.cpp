@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/Registration.h"
 #include "platform/engine/core/Log.h"
 
@@ -13,6 +15,8 @@ class FreshProcessState : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     dune::Log::setEchoToStderr(false);
+    // Sessions that name no --data play the project's own assets (the test binary has none beside it).
+    setenv("DUNEBOLT_DATA", DUNEBOLT_TEST_ASSETS, 0);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessState);
     return RUN_ALL_TESTS();
 }

@@ -19,7 +19,7 @@ struct AppOptions {
 
     // Scene data and saved progress.
     bool checkData = false;   // validate every scene and exit
-    std::string dataDir;      // empty: the compiled-in assets (or DUNEBOLT_DATA)
+    std::string dataDir;      // empty: looked up (DataFolder.h)
     std::string profileDir;   // empty: the player's data folder
 
     // Where the run starts and how long it lasts.
@@ -37,6 +37,9 @@ struct AppOptions {
     std::string ads = "on";        // on | off | fail
     std::string social = "ok";     // ok | fail
     bool offlineServices = false;  // the QA console keeps the offline services (cards, toasts) instead of its fakes
+
+    // The terminal: info, warnings and errors; with verbose the game's debug lines too.
+    bool verbose = false;
 
     bool renders() const { return !headless; }
 };

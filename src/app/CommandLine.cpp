@@ -22,6 +22,7 @@ std::string readSize(const std::string& text, AppOptions& o) {
 int parseCommandLine(int argc, char** argv, AppOptions& o) {
     CLI::App cli{"Dunebolt: stunt driving on elevated courses"};
     cli.get_formatter()->column_width(34);
+    cli.set_version_flag("--version", std::string("Dunebolt ") + DUNEBOLT_VERSION, "Print the version and exit");
 
     auto* headless = cli.add_flag("--headless", o.headless, "Run without a window, audio or drawing (same frame loop, same physics)");
     auto* offscreen = cli.add_flag("--offscreen", o.offscreen, "Render into an offscreen surface instead of a window (no display needed)");
@@ -35,7 +36,8 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
         ->check(CLI::ExistingFile);
 
     cli.add_flag("--check-data", o.checkData, "Validate every scene of the data folder and exit (non-zero on any error)");
-    cli.add_option("--data", o.dataDir, "Scene data folder (default: the game's own assets)")->check(CLI::ExistingDirectory);
+    cli.add_option("--data", o.dataDir, "Game data folder, the one that holds scenes/ (default: next to the binary, or <prefix>/share/dunebolt)")
+        ->check(CLI::ExistingDirectory);
     cli.add_option("--profile", o.profileDir, "Folder of the saved progress (default: $XDG_DATA_HOME/dunebolt)");
 
     cli.add_option("--scene", o.scene, "First scene to open (default: Splash)");
@@ -54,6 +56,8 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--social", o.social, "Offline game services sign-in: ok or fail")->check(CLI::IsMember({"ok", "fail"}));
     cli.add_flag("--offline-services", o.offlineServices,
                  "Under --automation keep the offline advertisement and game-service cards (for screenshots of them)");
+
+    cli.add_flag("--verbose,-v", o.verbose, "Also show the game's debug lines on the terminal");
 
     try {
         cli.parse(argc, argv);

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/DataFolder.h"
 #include "app/Registration.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/data/SceneLoader.h"
@@ -11,7 +12,13 @@ namespace dune {
 
 int checkSceneData(const AppOptions& options, std::ostream& out) {
     registerAllComponents();
-    auto files = std::make_shared<SceneFiles>(options.dataDir.empty() ? SceneFiles::defaultRoot() : std::filesystem::path(options.dataDir));
+    std::string error;
+    std::filesystem::path data = findDataFolder(options.dataDir, error);
+    if (data.empty()) {
+        out << "check-data: " << error << "\n";
+        return 1;
+    }
+    auto files = std::make_shared<SceneFiles>(data);
     std::vector<std::string> names = files->sceneNames();
     if (names.empty()) {
         out << "check-data: no scenes under " << (files->root() / "scenes").string() << "\n";

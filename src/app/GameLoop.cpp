@@ -39,6 +39,11 @@ int runGameLoop(GameSession& session) {
             last = now;
         }
         if (!session.frame(dt)) break;
+        if (engine.app().suspended()) {
+            // Back from the background, the game goes on where it was: the time away is not a frame.
+            last = Clock::now();
+            continue;
+        }
         ++count;
         if (engine.app().quitRequested) break;
         if (frames && count >= *frames) break;

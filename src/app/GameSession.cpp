@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/DataFolder.h"
 #include "app/FirstScene.h"
 #include "app/Registration.h"
 #include "app/ServiceSetup.h"
@@ -20,12 +21,8 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
     if (options.level) SelectLevelState::levelPlay(*options.level) = true;
 
     std::unique_ptr<GameSession> s(new GameSession(options));
-    fs::path data = options.dataDir.empty() ? SceneFiles::defaultRoot() : fs::path(options.dataDir);
-    std::error_code ec;
-    if (!fs::is_directory(data / "scenes", ec)) {
-        error = "no scene folder at " + (data / "scenes").string() + " (--data names the folder that holds scenes/)";
-        return nullptr;
-    }
+    fs::path data = findDataFolder(options.dataDir, error);
+    if (data.empty()) return nullptr;
     s->scenes_ = std::make_shared<SceneFiles>(data);
 
     s->engine_ = std::make_unique<Engine>();
@@ -72,6 +69,11 @@ std::string GameSession::firstScene() const { return options_.scene.empty() ? kF
 
 bool GameSession::frame(float dt) {
     if (presentation_ && !presentation_->pumpEvents()) return false;
+    if (engine_->app().suspended()) {
+        // In the background the game waits for its window to come back, and nothing runs.
+        if (presentation_) presentation_->waitForEvents(200);
+        return true;
+    }
     engine_->frame(dt);
     if (presentation_) presentation_->present();
     return true;

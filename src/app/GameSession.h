@@ -26,7 +26,8 @@ public:
 
     // The scene a run opens: --scene, else the game's first scene.
     std::string firstScene() const;
-    // Runs one whole frame: device events, the engine's frame, presenting it.
+    // Runs one whole frame: device events, the engine's frame, presenting it. While the game is
+    // suspended (its window in the background) it only waits for the window's events.
     // False once the player closed the window.
     bool frame(float realDeltaSeconds);
 

@@ -9,10 +9,12 @@
 #include "app/GameLoop.h"
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
+#include "platform/engine/core/Log.h"
 
 int main(int argc, char** argv) {
     dune::AppOptions options;
     if (int code = dune::parseCommandLine(argc, argv, options); code >= 0) return code;
+    dune::Log::setStderrLevel(options.verbose ? dune::LogLevel::Debug : dune::LogLevel::Info);
     if (options.checkData) return dune::checkSceneData(options, std::cout);
 
     std::string error;

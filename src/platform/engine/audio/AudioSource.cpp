@@ -28,7 +28,7 @@ void AudioSource::start() {
 }
 
 void AudioSource::update() {
-    if (!playing_ || engine().app().audioPaused) return;
+    if (!playing_ || engine().app().soundHeld()) return;
     played_ += engine().time().unscaledDeltaTime;
     // Without a mixer channel a one-shot ends when its clip would have; with one the audio system tells.
     if (!loop && channel < 0) {

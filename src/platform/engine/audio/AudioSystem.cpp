@@ -144,8 +144,8 @@ void AudioSystem::stop(AudioSource& source) {
 void AudioSystem::endGui(Engine& engine) {
     if (!open_) return;
     const AppState& app = engine.app();
-    if (app.audioPaused != paused_) {
-        paused_ = app.audioPaused;
+    if (app.soundHeld() != paused_) {
+        paused_ = app.soundHeld();
         if (paused_) Mix_Pause(-1);
         else Mix_Resume(-1);
     }

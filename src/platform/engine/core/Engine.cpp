@@ -324,6 +324,7 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::frame(float realDt) {
+    if (app_.suspended()) return;  // in the background: no frame, no game time
     if (app_.framesHeld) {
         heldFrame(realDt);
         return;

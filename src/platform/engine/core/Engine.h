@@ -92,7 +92,8 @@ public:
     const std::vector<Component*>& liveComponents() const { return live_; }
 
     // --- The frame ---
-    // One frame. While app().framesHeld is set, only the systems' GUI pass and drawing run.
+    // One frame. While app().framesHeld is set, only the systems' GUI pass and drawing run;
+    // while app().suspended() nothing runs and no time passes.
     void frame(float realDeltaSeconds);
     Time& time() { return time_; }
     const Time& time() const { return time_; }

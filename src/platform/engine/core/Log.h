@@ -1,5 +1,7 @@
 #pragma once
-// The engine log: debug and error lines, to stderr with their level and to every listener.
+// The engine log: debug, info, warning and error lines, to every listener and, from a chosen
+// level up, to stderr. The terminal shows info and up by default (the game's debug lines with
+// --verbose); listeners such as the QA console receive every line.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,13 +9,15 @@
 
 namespace dune {
 
-enum class LogLevel { Debug, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
 public:
     using Listener = std::function<void(LogLevel, const std::string&)>;
 
     static void debug(std::string_view text);
+    static void info(std::string_view text);
+    static void warning(std::string_view text);
     static void error(std::string_view text);
     static void write(LogLevel level, std::string_view text);
 
@@ -23,7 +27,10 @@ public:
 
     // Lines are always delivered to listeners; stderr echo can be muted (tests, automation).
     static void setEchoToStderr(bool echo);
-    static const char* levelName(LogLevel level) { return level == LogLevel::Debug ? "debug" : "error"; }
+    // The lowest level echoed to stderr (Info unless set).
+    static void setStderrLevel(LogLevel level);
+    static LogLevel stderrLevel();
+    static const char* levelName(LogLevel level);
 };
 
 // Collects log lines while alive; handy in tests.

@@ -10,10 +10,6 @@
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/data/Registry.h"
 
-#ifndef DUNEBOLT_ASSETS_DIR
-#define DUNEBOLT_ASSETS_DIR "assets"
-#endif
-
 namespace dune {
 namespace fs = std::filesystem;
 
@@ -340,11 +336,6 @@ private:
 }  // namespace
 
 SceneFiles::SceneFiles(fs::path dataRoot) : root_(std::move(dataRoot)) {}
-
-fs::path SceneFiles::defaultRoot() {
-    if (const char* env = std::getenv("DUNEBOLT_DATA"); env && *env) return env;
-    return DUNEBOLT_ASSETS_DIR;
-}
 
 fs::path SceneFiles::sceneFile(const std::string& name) const { return root_ / "scenes" / (name + ".json"); }
 

@@ -28,9 +28,6 @@ public:
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path sceneFile(const std::string& name) const;
 
-    // The project's own assets folder (compiled in), or DUNEBOLT_DATA when set.
-    static std::filesystem::path defaultRoot();
-
 private:
     std::filesystem::path root_;
 };

@@ -35,6 +35,9 @@ public:
     virtual ~Presentation() = default;
     // Pumps window and device events; false once the player closed the window.
     virtual bool pumpEvents() = 0;
+    // Sleeps until a window or device event arrives or `ms` milliseconds pass (a suspended game
+    // waits here instead of running frames).
+    virtual void waitForEvents(int ms) = 0;
     // Presents the frame the engine just rendered.
     virtual void present() = 0;
     // Writes the last rendered frame as PNG.

@@ -156,21 +156,7 @@ bool SdlPresentation::pumpEvents() {
         if (press && app.framesHeld && !windowKey) continue;
         switch (e.type) {
             case SDL_QUIT: closed_ = true; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSizes();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !focusPaused_) {
-                    // Like a phone sending the game to the background: sound stops, touches end.
-                    focusPaused_ = true;
-                    pausedBeforeFocus_ = app.audioPaused;
-                    app.audioPaused = true;
-                    if (input_) input_->releaseAll();
-                }
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusPaused_) {
-                    focusPaused_ = false;
-                    app.audioPaused = pausedBeforeFocus_;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-                break;
+            case SDL_WINDOWEVENT: windowEvent(e.window); break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
                     setFullscreen(!fullscreen_);
@@ -194,6 +180,40 @@ bool SdlPresentation::pumpEvents() {
     }
     applyAppState();
     return !closed_ && !app.quitRequested;
+}
+
+// The window tells the game what a phone tells an app: focus lost (sound pauses, touches and keys
+// end) and background (minimized or hidden: the game is suspended until the window is back).
+void SdlPresentation::windowEvent(const SDL_WindowEvent& e) {
+    AppState& app = engine_.app();
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: updateSizes(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            app.focused = false;
+            if (input_) input_->releaseAll();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: app.focused = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (app.visible) Log::debug("window in the background: the game is suspended");
+            app.visible = false;
+            if (input_) input_->releaseAll();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (!app.visible) Log::debug("window back: the game resumes");
+            app.visible = true;
+            updateSizes();
+            break;
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        default: break;
+    }
+}
+
+void SdlPresentation::waitForEvents(int ms) {
+    SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void SdlPresentation::present() {

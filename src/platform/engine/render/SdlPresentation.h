@@ -21,6 +21,7 @@ public:
     ~SdlPresentation() override;
 
     bool pumpEvents() override;
+    void waitForEvents(int ms) override;
     void present() override;
     bool screenshot(const std::string& path, std::string& error) override;
     int drawCallsLastFrame() const override;
@@ -32,6 +33,7 @@ private:
     SdlPresentation(Engine& engine, PresentationOptions options) : engine_(engine), options_(std::move(options)) {}
     void updateSizes();
     void applyAppState();
+    void windowEvent(const SDL_WindowEvent& e);
     void screenshotToDataFolder();
 
     Engine& engine_;
@@ -44,8 +46,6 @@ private:
     SceneRenderer* renderer_ = nullptr;
     bool fullscreen_ = false;
     bool closed_ = false;
-    bool focusPaused_ = false;     // audio paused by us when focus went
-    bool pausedBeforeFocus_ = false;
     int appliedSleep_ = 0;
 };
 
