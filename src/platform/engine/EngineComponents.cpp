@@ -13,6 +13,8 @@
 #include "platform/engine/render/ParticleEffect.h"
 #include "platform/engine/ui/Animator.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/KeepInside.h"
+#include "platform/engine/ui/RectMask.h"
 #include "platform/engine/ui/UiWidgets.h"
 
 namespace dune {
@@ -25,6 +27,8 @@ void registerPresentationComponents() {
     registerComponent<ParticleEffect>("ParticleEffect");
     registerComponent<Canvas>("Canvas");
     registerComponent<RectTransform>("RectTransform");
+    registerComponent<RectMask>("RectMask");
+    registerComponent<KeepInside>("KeepInside");
     registerComponent<Image>("Image");
     registerComponent<Text>("Text");
     registerComponent<Button>("Button");

@@ -1,28 +1,40 @@
 #pragma once
-// Short notices at the bottom of the screen ("Link copied", "Achievement unlocked"), as the
-// phone's own toasts. They count down in real time and are drawn over everything in the GUI pass.
+// Short notices ("Link copied", "Achievement unlocked", where a screenshot went), as the phone's
+// own toasts. They sit at the top edge of the screen, just under the screens' top bars, where
+// they cover none of the panels' buttons; they count down in real time and are drawn over
+// everything in the GUI pass, sized to the screen as the canvases are.
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/EngineSystem.h"
+#include "platform/engine/core/Types.h"
 
 namespace dune {
 
 class Toasts : public EngineSystem {
 public:
     static constexpr float kSeconds = 3.0f;
+    // Where the first toast's top edge sits, in units of a 1080-high screen (under a 130-high top bar).
+    static constexpr float kTop = 150;
     struct Toast {
         std::string text;
         float secondsLeft;
+    };
+    struct Rect {
+        Vec2 min, max;  // screen pixels, y down
     };
     // The engine's toasts (added to the engine on first use).
     static Toasts& of(Engine& engine);
     void show(std::string text, float seconds = kSeconds);
     const std::deque<Toast>& shown() const { return toasts_; }
+    // Where the toasts were laid out in the last GUI pass (also without a window).
+    const std::vector<Rect>& lastRects() const { return rects_; }
     void endGui(Engine& engine) override;
 
 private:
     std::deque<Toast> toasts_;
+    std::vector<Rect> rects_;
 };
 
 }  // namespace dune

@@ -4,7 +4,9 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/KeepInside.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
+#include "platform/engine/ui/RectMask.h"
 #include "platform/engine/ui/UiWidgets.h"
 
 namespace dune {
@@ -44,15 +46,17 @@ void UiLayout::build(const Engine& engine, Vec2 screenSize) {
         n.toScreen = root;
         n.screenMin = {0, 0};
         n.screenMax = screenSize;
+        n.clipMin = {0, 0};
+        n.clipMax = screenSize;
         n.pixelScale = s;
         nodes_.push_back(n);
         int index = static_cast<int>(nodes_.size()) - 1;
         for (SceneObject* ch : c->gameObject().children())
-            if (ch->activeInHierarchy()) add(*ch, c, index, {0, 0}, size, root);
+            if (ch->activeInHierarchy()) add(*ch, c, index, {0, 0}, size, root, {0, 0}, screenSize);
     }
 }
 
-void UiLayout::add(SceneObject& o, Canvas* canvas, int parent, Vec2 pMin, Vec2 pMax, const UiAffine& parentT) {
+void UiLayout::add(SceneObject& o, Canvas* canvas, int parent, Vec2 pMin, Vec2 pMax, const UiAffine& parentT, Vec2 clipMin, Vec2 clipMax) {
     UiNode n;
     n.object = &o;
     n.canvas = canvas;
@@ -67,6 +71,19 @@ void UiLayout::add(SceneObject& o, Canvas* canvas, int parent, Vec2 pMin, Vec2 p
         pivotPos = aMin + (aMax - aMin) * r.pivot + r.anchoredPosition;
         n.localMin = pivotPos - size * r.pivot;
         n.localMax = n.localMin + size;
+        if (auto* keep = o.getComponent<KeepInside>(); keep && keep->enabled()) {
+            // Slide back inside the parent (centred in it when it is too small to hold it).
+            Vec2 lo = pMin + keep->margin, hi = pMax - keep->margin;
+            Vec2 shift(0);
+            for (int i = 0; i < 2; ++i) {
+                if (n.localMax[i] - n.localMin[i] > hi[i] - lo[i]) shift[i] = (lo[i] + hi[i] - n.localMin[i] - n.localMax[i]) * 0.5f;
+                else if (n.localMin[i] < lo[i]) shift[i] = lo[i] - n.localMin[i];
+                else if (n.localMax[i] > hi[i]) shift[i] = hi[i] - n.localMax[i];
+            }
+            n.localMin += shift;
+            n.localMax += shift;
+            pivotPos += shift;
+        }
     } else {
         n.localMin = pMin;
         n.localMax = pMax;
@@ -80,12 +97,18 @@ void UiLayout::add(SceneObject& o, Canvas* canvas, int parent, Vec2 pMin, Vec2 p
     n.screenMin = glm::min(a, b);
     n.screenMax = glm::max(a, b);
     n.pixelScale = std::abs(n.toScreen.scale.y);
+    n.clipMin = clipMin;
+    n.clipMax = clipMax;
+    if (auto* mask = o.getComponent<RectMask>(); mask && mask->enabled()) {
+        clipMin = glm::max(clipMin, n.screenMin);
+        clipMax = glm::min(clipMax, n.screenMax);
+    }
     nodes_.push_back(n);
     int index = static_cast<int>(nodes_.size()) - 1;
     Vec2 myMin = n.localMin, myMax = n.localMax;
     UiAffine myT = n.toScreen;
     for (SceneObject* ch : o.children())
-        if (ch->activeInHierarchy()) add(*ch, canvas, index, myMin, myMax, myT);
+        if (ch->activeInHierarchy()) add(*ch, canvas, index, myMin, myMax, myT, clipMin, clipMax);
 }
 
 const UiNode* UiLayout::find(const SceneObject* object) const {

@@ -27,9 +27,20 @@ struct UiNode {
     Vec2 localMin{0}, localMax{0};  // its rectangle in its own frame (canvas units)
     UiAffine toScreen;
     Vec2 screenMin{0}, screenMax{0};
+    Vec2 clipMin{0}, clipMax{0};  // what of the screen it may show on: the screen cut by its ancestors' masks
     float pixelScale = 1;  // screen pixels per canvas unit (vertical), for text sizes
     int parent = -1;       // index of the parent node
-    bool contains(Vec2 p) const { return p.x >= screenMin.x && p.x <= screenMax.x && p.y >= screenMin.y && p.y <= screenMax.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= screenMin.x && p.x <= screenMax.x && p.y >= screenMin.y && p.y <= screenMax.y && p.x >= clipMin.x &&
+               p.x <= clipMax.x && p.y >= clipMin.y && p.y <= clipMax.y;
+    }
+    // The part of it that shows: its rectangle within its clip (empty when min > max).
+    Vec2 visibleMin() const { return glm::max(screenMin, clipMin); }
+    Vec2 visibleMax() const { return glm::min(screenMax, clipMax); }
+    bool shows() const {
+        Vec2 a = visibleMin(), b = visibleMax();
+        return b.x > a.x && b.y > a.y;
+    }
 };
 
 class UiLayout {
@@ -45,7 +56,7 @@ public:
     Vec2 screenSize() const { return screen_; }
 
 private:
-    void add(SceneObject& o, Canvas* canvas, int parent, Vec2 pMin, Vec2 pMax, const UiAffine& parentT);
+    void add(SceneObject& o, Canvas* canvas, int parent, Vec2 pMin, Vec2 pMax, const UiAffine& parentT, Vec2 clipMin, Vec2 clipMax);
     std::vector<UiNode> nodes_;
     Vec2 screen_{1920, 1080};
 };

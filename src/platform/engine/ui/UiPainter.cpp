@@ -154,8 +154,10 @@ void UiPainter::paintNode(ImDrawList& l, const UiNode& n, const UiFonts& fonts, 
 
 void UiPainter::paint(ImDrawList& l, const UiLayout& layout, const UiFonts& fonts, const PointerRouter* router) const {
     for (const UiNode& n : layout.nodes()) {
-        if (n.screenMax.x - n.screenMin.x <= 0 || n.screenMax.y - n.screenMin.y <= 0) continue;
+        if (n.screenMax.x - n.screenMin.x <= 0 || n.screenMax.y - n.screenMin.y <= 0 || !n.shows()) continue;
+        l.PushClipRect(V(n.clipMin), V(n.clipMax), true);
         paintNode(l, n, fonts, router && router->holdsObject(*n.object));
+        l.PopClipRect();
     }
 }
 

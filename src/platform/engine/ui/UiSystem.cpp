@@ -50,9 +50,9 @@ std::optional<std::pair<Vec2, Vec2>> UiSystem::screenRect(const Engine& engine, 
 }
 
 bool UiSystem::clickAtCentre(Engine& engine, const SceneObject& object) {
-    auto r = screenRect(engine, object);
-    if (!r) return false;
-    Vec2 c = (r->first + r->second) * 0.5f;
+    const UiNode* n = layoutNow(engine).find(&object);
+    if (!n || !n->shows()) return false;
+    Vec2 c = (n->visibleMin() + n->visibleMax()) * 0.5f;  // the part a mask leaves showing
     const int id = 9000;  // a pointer of its own, never a finger's
     router_.down(layout_, id, c);
     bool taken = router_.isDown(id);

@@ -1,0 +1,199 @@
+// Every screen and panel fits every shape of screen a player has: 4:3 tablets, 16:10, 16:9,
+// long phones and 21:9. At each size every button that shows lies wholly on the screen and no
+// two of them overlap; a toast covers none of them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/ui/PointerHoldTarget.h"
+#include "platform/engine/ui/UiSystem.h"
+#include "platform/engine/ui/UiWidgets.h"
+#include "platform/os/Toasts.h"
+#include "support/ConsoleSession.h"
+#include "support/TempDir.h"
+
+using namespace dune;
+using Json = nlohmann::json;
+
+namespace {
+
+struct ScreenSize {
+    const char* shape;
+    float w, h;
+};
+const ScreenSize kSizes[] = {
+    {"4:3", 1024, 768}, {"4:3", 800, 600}, {"16:10", 1280, 800}, {"16:9", 1280, 720},
+    {"16:9", 1920, 1080}, {"19.5:9", 2340, 1080}, {"21:9", 2560, 1080},
+    {"a window resized square", 900, 900},
+};
+
+// A screen or panel as the player reaches it, through the QA console.
+struct ScreenState {
+    const char* name;
+    std::vector<std::string> commands;
+    bool buttonless = false;  // a screen a player only waits on
+};
+
+const std::string kCourse = R"({"cmd":"set","static":"SelectCarManager.car3Play","value":true})"
+                            "\n" R"({"cmd":"set","static":"SelectLevelManager.Level4_Play","value":true})"
+                            "\n" R"({"cmd":"load","scene":"Car3_Level"})"
+                            "\n" R"({"cmd":"step","frames":90})";
+const std::string kDriving = kCourse + "\n" R"({"cmd":"call","component":"CarChange","command":"GAME_PLAY"})"
+                                       "\n" R"({"cmd":"step","frames":60})";
+
+std::vector<ScreenState> states() {
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    };
+    const std::string garage = R"({"cmd":"load","scene":"SelectCarScene"})" "\n" R"({"cmd":"step","frames":10})";
+    const std::string carousel = R"({"cmd":"load","scene":"SelectLevel"})" "\n" R"({"cmd":"step","frames":10})";
+    std::vector<ScreenState> all = {
+        {"splash", lines(R"({"cmd":"load","scene":"Splash"})" "\n" R"({"cmd":"step","frames":30})"), true},
+        {"garage", lines(garage)},
+        {"garage, car 3", lines(garage + "\n" R"({"cmd":"call","component":"SelectCarManager","command":"NEXT_CAR"})"
+                                         "\n" R"({"cmd":"call","component":"SelectCarManager","command":"NEXT_CAR"})")},
+        {"garage, settings", lines(garage + "\n" R"({"cmd":"call","component":"SelectCarManager","command":"SETTING"})"
+                                            "\n" R"({"cmd":"step","frames":90})")},
+        {"garage, more coins", lines(garage + "\n" R"({"cmd":"call","component":"SelectCarManager","command":"MORE_COINS"})"
+                                              "\n" R"({"cmd":"step","frames":90})")},
+        {"garage, exit", lines(garage + "\n" R"({"cmd":"key","key":"back"})" "\n" R"({"cmd":"step","frames":5})")},
+        {"garage, privacy notice closed", lines(garage + "\n" R"({"cmd":"call","component":"SelectCarManager","command":"privacy_imgg"})"
+                                                         "\n" R"({"cmd":"step","frames":2})")},
+        {"carousel, level 1", lines(carousel)},
+        {"carousel, level 2", lines(carousel + "\n" R"({"cmd":"focus","level":2})")},
+        {"carousel, level 10", lines(carousel + "\n" R"({"cmd":"focus","level":10})")},
+        {"carousel, level 20", lines(carousel + "\n" R"({"cmd":"focus","level":20})")},
+        {"carousel, loading", lines(carousel + "\n" R"({"cmd":"set","ref":"SelectLevelManager.LoadingScree","active":true})"), true},
+        {"course, staging", lines(kCourse)},
+        {"course, driving", lines(kDriving)},
+        {"course, paused", lines(kDriving + "\n" R"({"cmd":"call","component":"LevelManager","command":"PAUSE"})"
+                                            "\n" R"({"cmd":"step","frames":5})")},
+        {"course, upgrade", lines(kDriving + "\n" R"({"cmd":"call","component":"LevelManager","command":"UPGRADE"})"
+                                             "\n" R"({"cmd":"step","frames":90})")},
+        {"course, game over", lines(kDriving + "\n" R"({"cmd":"set","name":"GameOverPanel","active":true})")},
+        {"course, level complete", lines(kDriving + "\n" R"({"cmd":"set","name":"LevelCompletePanel","active":true})")},
+        {"course, tilt steering", lines(R"({"cmd":"set","static":"SelectCarManager.Tilt","value":true})"
+                                        "\n" R"({"cmd":"set","static":"SelectCarManager.Touch","value":false})" "\n" + kDriving)},
+        {"menu", lines(R"({"cmd":"load","scene":"Level_1"})" "\n" R"({"cmd":"step","frames":5})")},
+    };
+    return all;
+}
+
+struct Shown {
+    std::string name;
+    Vec2 min, max;
+};
+
+bool catchesPresses(const SceneObject& o) {
+    for (auto& c : o.components())
+        if (c->enabled() && (dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get()) || dynamic_cast<PointerHoldTarget*>(c.get())))
+            return true;
+    return false;
+}
+
+struct Buttons {
+    std::vector<Shown> visible;   // what a player sees and can press
+    std::vector<Shown> offScreen; // laid out wholly beyond the screen's edges
+};
+
+// The buttons (and sliders and driving controls) of the layout: those a player sees (on the
+// screen at all, not scrolled out of a mask, not covered where a press would land on them) and
+// those wholly off the screen.
+Buttons buttonsOf(const UiLayout& layout) {
+    Buttons out;
+    const Vec2 screen = layout.screenSize();
+    for (const UiNode& n : layout.nodes()) {
+        if (n.parent < 0 || !catchesPresses(*n.object)) continue;
+        const bool masked = n.clipMin != Vec2(0) || n.clipMax != screen;
+        if (masked && !n.shows()) continue;  // scrolled out of its window
+        if (n.screenMax.x <= 0 || n.screenMax.y <= 0 || n.screenMin.x >= screen.x || n.screenMin.y >= screen.y) {
+            out.offScreen.push_back({n.object->path(), n.screenMin, n.screenMax});
+            continue;
+        }
+        if (!n.shows()) continue;
+        Vec2 a = n.visibleMin(), b = n.visibleMax();
+        Vec2 centre = glm::clamp((a + b) * 0.5f, Vec2(0), screen);
+        const UiNode* top = layout.hitTest(centre);
+        bool covered = top && top != &n;
+        for (const UiNode* p = top; covered && p; p = p->parent >= 0 ? &layout.nodes()[p->parent] : nullptr)
+            if (p == &n) covered = false;  // its own icon or label
+        if (covered) continue;
+        out.visible.push_back({n.object->path(), a, b});
+    }
+    return out;
+}
+
+bool overlap(Vec2 a0, Vec2 a1, Vec2 b0, Vec2 b1) { return a0.x < b1.x && b0.x < a1.x && a0.y < b1.y && b0.y < a1.y; }
+
+std::string describe(const Shown& s) {
+    std::ostringstream o;
+    o << s.name << " [" << s.min.x << "," << s.min.y << " - " << s.max.x << "," << s.max.y << "]";
+    return o.str();
+}
+
+class ScreenLayout : public ::testing::TestWithParam<ScreenState> {};
+
+TEST_P(ScreenLayout, EveryVisibleButtonIsOnScreenAndNoneOverlapAtEveryShape) {
+    const ScreenState& state = GetParam();
+    test::TempDir profile;
+    test::ConsoleSession console;
+    AppOptions o;
+    o.profileDir = (profile / "p").string();
+    std::string error;
+    ASSERT_TRUE(console.open(o, error)) << error;
+    for (const std::string& line : state.commands) ASSERT_EQ(console.reply(line)["ok"], true) << line;
+    Engine& engine = console.session().engine();
+    UiSystem* ui = engine.system<UiSystem>();
+    ASSERT_TRUE(ui);
+
+    std::map<std::string, std::string> shownAt;  // button -> a size it shows at
+    std::map<std::string, std::string> goneAt;   // button -> a size it is off the screen at
+    int seen = 0;
+    for (const ScreenSize& size : kSizes) {
+        const std::string where = std::to_string(int(size.w)) + "x" + std::to_string(int(size.h)) + " (" + size.shape + ")";
+        SCOPED_TRACE(std::string(state.name) + " at " + where);
+        ui->setScreenSize({size.w, size.h});
+        Toasts::of(engine).show("Achievement unlocked: Keen Rider");
+        engine.frame(1.0f / 60);  // a frame at this size: layout steps and the toast run
+        Buttons all = buttonsOf(ui->layoutNow(engine));
+        const auto& buttons = all.visible;
+        seen += static_cast<int>(buttons.size());
+        for (const Shown& b : buttons) {
+            shownAt.emplace(b.name, where);
+            EXPECT_TRUE(b.min.x >= -0.5f && b.min.y >= -0.5f && b.max.x <= size.w + 0.5f && b.max.y <= size.h + 0.5f)
+                << describe(b) << " is not wholly on the screen";
+        }
+        for (const Shown& b : all.offScreen) goneAt.emplace(b.name, where);
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(overlap(buttons[i].min, buttons[i].max, buttons[j].min, buttons[j].max))
+                    << describe(buttons[i]) << " overlaps " << describe(buttons[j]);
+        for (const auto& t : Toasts::of(engine).lastRects()) {
+            EXPECT_TRUE(t.min.x >= 0 && t.min.y >= 0 && t.max.x <= size.w && t.max.y <= size.h) << "the toast leaves the screen";
+            for (const Shown& b : buttons)
+                EXPECT_FALSE(overlap(t.min, t.max, b.min, b.max)) << "the toast covers " << describe(b);
+        }
+    }
+    // Out of view on purpose (a panel slid away) is out of view at every size; a button that a
+    // wider screen shows and a narrower one loses has fallen off its edge.
+    for (const auto& [name, where] : goneAt)
+        if (auto it = shownAt.find(name); it != shownAt.end())
+            ADD_FAILURE() << state.name << ": " << name << " shows at " << it->second << " but is off the screen at " << where;
+    if (state.buttonless) EXPECT_EQ(seen, 0) << "a screen to wait on shows buttons";
+    else EXPECT_GT(seen, 0) << "no buttons found: the state was not reached";
+}
+
+std::string stateName(const ::testing::TestParamInfo<ScreenState>& info) {
+    std::string n;
+    for (char c : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenLayout, ::testing::ValuesIn(states()), stateName);
+
+}  // namespace
