@@ -12,6 +12,7 @@ struct AppOptions {
     bool offscreen = false;   // renders every frame into an offscreen surface (screenshots without a display)
     bool fullscreen = false;
     int width = 1280, height = 720;
+    bool sizeGiven = false;   // --size given: a headless run lays its interface out on that screen too
 
     // The QA console (automation driver): commands from stdin, or from scriptFile when set.
     bool automation = false;

@@ -14,6 +14,7 @@ std::string readSize(const std::string& text, AppOptions& o) {
         return "--size takes WIDTHxHEIGHT, for example 1280x720 (at least 160x120), not \"" + text + "\"";
     o.width = w;
     o.height = h;
+    o.sizeGiven = true;
     return {};
 }
 

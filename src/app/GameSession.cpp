@@ -9,6 +9,7 @@
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/prefs/PreferenceStore.h"
+#include "platform/engine/ui/UiSystem.h"
 #include "state/CrossSceneState.h"
 
 namespace dune {
@@ -39,6 +40,8 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
     engine.app().headless = options.headless;
     if (options.headless) {
         installHeadlessSystems(engine);
+        if (options.sizeGiven)
+            if (auto* ui = engine.system<UiSystem>()) ui->setScreenSize({float(options.width), float(options.height)});
     } else {
         PresentationOptions p;
         p.offscreen = options.offscreen;

@@ -197,3 +197,37 @@ std::string stateName(const ::testing::TestParamInfo<ScreenState>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenLayout, ::testing::ValuesIn(states()), stateName);
 
 }  // namespace
+
+namespace {
+
+// Layouts can be checked from outside the game too: the QA console reports where an interface
+// object sits on the screen and how it is anchored.
+TEST(ScreenLayoutConsole, ObjectReportsItsRectInScreenPixelsAndItsAnchors) {
+    test::TempDir profile;
+    test::ConsoleSession console;
+    AppOptions o;
+    o.profileDir = (profile / "p").string();
+    o.width = 800;
+    o.height = 600;
+    o.sizeGiven = true;
+    std::string error;
+    ASSERT_TRUE(console.open(o, error)) << error;
+    ASSERT_EQ(console.reply(std::string(R"({"cmd":"load","scene":"SelectLevel"})"))["ok"], true);
+    // The next-level arrow: 120 units square, 110 in from the right edge, 10 below the middle,
+    // on a canvas of 1080 units to the screen's 600 pixels.
+    Json arrow = console.reply(std::string(R"({"cmd":"object","name":"NextLevel"})"));
+    ASSERT_EQ(arrow["ok"], true) << arrow;
+    const float u = 600.0f / 1080;
+    const float expected[4] = {800 - 170 * u, 300 - 50 * u, 120 * u, 120 * u};
+    ASSERT_EQ(arrow["rect"].size(), 4u) << arrow;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(arrow["rect"][i].get<float>(), expected[i], 0.01f) << i << ": " << arrow["rect"];
+    EXPECT_EQ(arrow["anchorMin"], Json::array({1, 0.5}));
+    EXPECT_EQ(arrow["anchorMax"], Json::array({1, 0.5}));
+    EXPECT_EQ(arrow["anchoredPosition"], Json::array({-110, -10}));
+
+    Json hidden = console.reply(std::string(R"({"cmd":"object","ref":"SelectLevelManager.LoadingScree"})"));
+    EXPECT_TRUE(hidden["rect"].is_null()) << "an inactive overlay has no place on the screen: " << hidden;
+    EXPECT_FALSE(console.reply(std::string(R"({"cmd":"object","name":"Main Camera"})")).contains("rect")) << "not an interface object";
+}
+
+}  // namespace

@@ -6,12 +6,32 @@
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/ui/Animator.h"
+#include "platform/engine/ui/UiSystem.h"
 #include "platform/engine/ui/UiWidgets.h"
 
 namespace dune {
 namespace {
 
-Json describe(SceneObject& o) {
+// An interface object's place: its rectangle on the screen in pixels (origin top left) as it
+// is laid out now, and its anchors.
+void describeRect(Engine& engine, SceneObject& o, Json& j) {
+    auto* rect = o.getComponent<RectTransform>();
+    if (!rect) return;
+    j["anchorMin"] = {codec::floatJson(rect->anchorMin.x), codec::floatJson(rect->anchorMin.y)};
+    j["anchorMax"] = {codec::floatJson(rect->anchorMax.x), codec::floatJson(rect->anchorMax.y)};
+    j["anchoredPosition"] = {codec::floatJson(rect->anchoredPosition.x), codec::floatJson(rect->anchoredPosition.y)};
+    UiSystem* ui = engine.system<UiSystem>();
+    const UiNode* n = ui ? ui->layoutNow(engine).find(&o) : nullptr;
+    if (!n) {
+        j["rect"] = nullptr;  // not laid out: inactive, or on no active canvas
+        return;
+    }
+    j["rect"] = {codec::floatJson(n->screenMin.x), codec::floatJson(n->screenMin.y), codec::floatJson(n->screenMax.x - n->screenMin.x),
+                 codec::floatJson(n->screenMax.y - n->screenMin.y)};
+    j["screen"] = {codec::floatJson(ui->screenSize().x), codec::floatJson(ui->screenSize().y)};
+}
+
+Json describe(Engine& engine, SceneObject& o) {
     Json j = {{"name", o.name()},
               {"parent", o.parent() ? Json(o.parent()->name()) : Json(nullptr)},
               {"active", o.activeSelf()},
@@ -37,10 +57,11 @@ Json describe(SceneObject& o) {
     for (auto& c : o.components()) components[c->typeName()] = c->enabled();
     j["components"] = components;
     if (auto* body = o.getComponent<RigidBody>()) j["velocity"] = codec::vec3Json(body->velocity());
+    describeRect(engine, o, j);
     return j;
 }
 
-Json object(CommandContext& ctx, const Json& cmd) { return describe(ctx.object(cmd)); }
+Json object(CommandContext& ctx, const Json& cmd) { return describe(ctx.engine(), ctx.object(cmd)); }
 
 Json count(CommandContext& ctx, const Json& cmd) {
     Engine& engine = ctx.engine();
