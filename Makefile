@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench screenshots clean
+.PHONY: deps configure build run test bench screenshots icons install package clean
 
 deps:
 	@bash scripts/install-deps
@@ -24,6 +24,18 @@ bench: build
 
 screenshots: build
 	@bash scripts/screenshots $(BUILD)/dunebolt docs/screenshots
+
+icons: build
+	@bash scripts/icons $(BUILD)/dunebolt
+
+# make install PREFIX=/usr/local (default), or any folder: bin/, share/dunebolt, launcher, icons.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the installed tree, in $(BUILD)/.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	@rm -rf $(BUILD)

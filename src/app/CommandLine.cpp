@@ -9,9 +9,9 @@ namespace {
 std::string readSize(const std::string& text, AppOptions& o) {
     int w = 0, h = 0;
     char x = 0, rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 160 || h < 120 ||
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
         w > 16384 || h > 16384)
-        return "--size takes WIDTHxHEIGHT, for example 1280x720 (at least 160x120), not \"" + text + "\"";
+        return "--size takes WIDTHxHEIGHT, for example 1280x720 (at least 64x64), not \"" + text + "\"";
     o.width = w;
     o.height = h;
     o.sizeGiven = true;
