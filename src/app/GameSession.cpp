@@ -4,6 +4,7 @@
 
 #include "app/DataFolder.h"
 #include "app/FirstScene.h"
+#include "app/InputBindings.h"
 #include "app/Registration.h"
 #include "app/ServiceSetup.h"
 #include "platform/engine/data/SceneLoader.h"
@@ -29,6 +30,7 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
     s->engine_ = std::make_unique<Engine>();
     Engine& engine = *s->engine_;
     engine.setSceneSource(s->scenes_);
+    bindGameActions(engine.input());
     engine.setPrefs(PreferenceStore::open(options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir)));
     PhysicsWorld::of(engine);  // installed before any system runs, so no body creates it mid-frame
 

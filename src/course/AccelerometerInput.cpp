@@ -24,6 +24,7 @@ std::string formatGeneral(float value) {
 }
 
 void AccelerometerInput::update() {
+    emulation_.step(engine().input(), engine().time().unscaledDeltaTime);
     const float x = engine().input().acceleration().x;
     const float dt = engine().time().deltaTime;
     ControlButton* r = buttonOn(right);

@@ -1,7 +1,9 @@
 #pragma once
 // Tilt steering: the device's sideways acceleration drives the right and left steering buttons'
 // input values (the buttons themselves are hidden in tilt mode). Stored disabled on the player's
-// car; the Play command enables it in tilt mode.
+// car; the Play command enables it in tilt mode. On a desktop without a motion sensor the
+// steering keys or a stick tilt an emulated device first (TiltEmulation).
+#include "course/TiltEmulation.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/data/Refs.h"
 
@@ -28,6 +30,9 @@ public:
             .field("right", &AccelerometerInput::right)
             .field("left", &AccelerometerInput::left);
     }
+
+private:
+    TiltEmulation emulation_;
 };
 
 // The tilt read-out's text: the number in the general numeric format ("0.5", "-0.15", "1E-05").

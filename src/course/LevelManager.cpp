@@ -37,10 +37,7 @@ void setSourceVolume(const TemplateRef& ref, float volume) {
 void LevelManager::awake() {
     // The game's rules for each car: speed by the chosen car, controls laid out by mode.
     installCourseVehicleRules(engine());
-    engine().app().emulateTilt = SelectCarState::Tilt;
 }
-
-void LevelManager::onDestroy() { engine().app().emulateTilt = false; }
 
 void LevelManager::start() {
     vehicleController = engine().findComponent<VehicleController>();

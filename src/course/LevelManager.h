@@ -36,7 +36,6 @@ public:
     void awake() override;
     void start() override;
     void update() override;
-    void onDestroy() override;
 
     // The clock's re-arm: after `waitTime` game seconds, sets Timer.
     void WaitAndActive1(float waitTime);

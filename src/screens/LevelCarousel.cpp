@@ -50,9 +50,6 @@ void LevelCarousel::layout() {
 }
 
 void LevelCarousel::update() {
-    InputState& in = engine().input();
-    if (in.getButtonDown("Right")) NEXT();
-    if (in.getButtonDown("Left")) PREVIOUS();
     if (!dragging_ && position_ != static_cast<float>(target_)) {
         const float dt = engine().time().unscaledDeltaTime;
         const float goal = static_cast<float>(target_);

@@ -1,9 +1,9 @@
 #pragma once
 // The level carousel: its children (the level buttons, in order) sit side by side, and the
 // one nearest the centre is enlarged to focusScale (at least 1.5, which makes it the chosen
-// level) while the others stay below 1.5. The player scrolls it by dragging or swiping, by
-// the left and right keys or a gamepad (virtual buttons "Left" and "Right"), or by its arrow
-// buttons (PREVIOUS, NEXT); when let go it settles on the nearest button. It opens on the level
+// level) while the others stay below 1.5. The player scrolls it by dragging or swiping, or by
+// its arrow buttons (PREVIOUS, NEXT; the left and right keys press them); when let go it
+// settles on the nearest button. It opens on the level
 // chosen last in this run of the game (the lowest flagged level), or on startIndex.
 #include "platform/engine/core/Component.h"
 #include "platform/engine/ui/PointerDragTarget.h"

@@ -76,12 +76,11 @@ TEST_F(Carousel, ScalesStayOnTheirSideOfTheThreshold) {
     EXPECT_FLOAT_EQ(carousel->scaleFor(3, false), carousel->sideScale);
 }
 
-TEST_F(Carousel, FocusKeysAndSwipesSettleOnAButtonWithinTheStrip) {
+TEST_F(Carousel, FocusArrowsAndSwipesSettleOnAButtonWithinTheStrip) {
     carousel->focusIndex(11);
     settle();
     EXPECT_EQ(enlarged(), std::vector<int>{11});
-    world.engine.queueInput([](InputState& in) { in.pressButton("Right"); });
-    world.engine.frame(1.0f / 60);
+    carousel->NEXT();
     settle();
     EXPECT_EQ(carousel->targetIndex(), 12);
     carousel->focusIndex(40);

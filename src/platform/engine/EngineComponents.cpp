@@ -4,6 +4,8 @@
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/core/StaticState.h"
 #include "platform/engine/data/Registry.h"
+#include "platform/engine/input/ActionButton.h"
+#include "platform/engine/input/KeyboardHint.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/physics/ShapeFactory.h"
@@ -33,6 +35,8 @@ void registerPresentationComponents() {
     registerComponent<Text>("Text");
     registerComponent<Button>("Button");
     registerComponent<Slider>("Slider");
+    registerComponent<ActionButton>("ActionButton");
+    registerComponent<KeyboardHint>("KeyboardHint");
     registerComponent<Animator>("Animator");
     registerComponent<AudioSource>("AudioSource");
 }

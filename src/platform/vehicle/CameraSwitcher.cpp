@@ -30,6 +30,10 @@ void CameraSwitcher::ChangeCamera() {
     applyMode();
 }
 
+void CameraSwitcher::update() {
+    if (!action.empty() && engine().input().getButtonDown(action)) ChangeCamera();
+}
+
 void CameraSwitcher::applyMode() {
     SceneObject* cam = camera();
     if (!cam) return;

@@ -1,6 +1,9 @@
 #pragma once
 // Cycles the camera modes: 0 the chase camera (camera detached from any parent), then orbit,
-// hood, bumper and top views. Counts of 5 or more wrap to 0.
+// hood, bumper and top views. Counts of 5 or more wrap to 0. While enabled, the input action
+// named in `action` steps to the next mode each time it goes down.
+#include <string>
+
 #include "platform/engine/core/Component.h"
 #include "platform/engine/data/Refs.h"
 
@@ -11,8 +14,10 @@ public:
     ObjectRef target;        // the car
     ObjectRef cameraObject;  // the camera this switcher moves
     int cameraChangeCount = 0;
+    std::string action = "NextCamera";  // the input action that changes the camera
     void ChangeCamera();     // advances the count and applies the mode
     void applyMode();
+    void update() override;
     void lateUpdate() override;
 
     enum Mode { kChase = 0, kOrbit = 1, kHood = 2, kBumper = 3, kTop = 4 };
@@ -25,6 +30,7 @@ public:
     template <class B>
     static void describe(B& b) {
         b.field("target", &CameraSwitcher::target).field("cameraObject", &CameraSwitcher::cameraObject).field("cameraChangeCount", &CameraSwitcher::cameraChangeCount);
+        b.field("action", &CameraSwitcher::action);
         b.field("hoodOffset", &CameraSwitcher::hoodOffset)
             .field("bumperOffset", &CameraSwitcher::bumperOffset)
             .field("orbitDistance", &CameraSwitcher::orbitDistance)

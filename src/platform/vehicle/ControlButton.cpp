@@ -14,6 +14,7 @@ void ControlButton::setHeld(Source source, bool held) {
 
 // Game time: a paused game (speed 0) leaves the pedals where they are.
 void ControlButton::update() {
+    if (!action.empty()) setHeld(Source::Action, actionHolds && engine().input().getButton(action));
     float dt = engine().time().deltaTime;
     float target = pressing ? 1.0f : 0.0f;
     if (input < target)
@@ -21,5 +22,8 @@ void ControlButton::update() {
     else if (input > target)
         input = std::max(target, input - sensitivity * dt);
 }
+
+// Hidden, the button no longer counts as held by its action.
+void ControlButton::onDisable() { setHeld(Source::Action, false); }
 
 }  // namespace dune

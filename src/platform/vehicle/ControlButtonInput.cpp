@@ -1,7 +1,5 @@
 #include "platform/vehicle/ControlButtonInput.h"
 
-#include <utility>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneObject.h"
 #include "platform/vehicle/ControlButton.h"
@@ -17,25 +15,13 @@ float valueOf(const VehicleController& car, const ObjectRef& ref) {
 
 VehicleController* ControlButtonInput::car() const { return gameObject().getComponent<VehicleController>(); }
 
-// The driving actions hold the buttons of the car in the driver's hands (as the Keyboard source).
-void ControlButtonInput::holdFromActions(VehicleController& c) {
-    const InputState& in = engine().input();
-    const std::pair<const ObjectRef*, const char*> bindings[] = {{&c.gasButton, "Gas"},
-                                                                 {&c.brakeButton, "Brake"},
-                                                                 {&c.leftButton, "Left"},
-                                                                 {&c.rightButton, "Right"},
-                                                                 {&c.handbrakeButton, "Handbrake"}};
-    for (auto& [ref, action] : bindings) {
-        const bool held = c.canControl && c.isActiveAndEnabled() && in.getButton(action);
-        if (ControlButton* b = c.button(*ref); b && b->isHeld(ControlButton::Source::Keyboard) != held)
-            b->setHeld(ControlButton::Source::Keyboard, held);
-    }
-}
-
 void ControlButtonInput::update() {
     VehicleController* c = car();
     if (!c || !c->useOnScreenButtons) return;
-    holdFromActions(*c);
+    // Keys and pads hold the car's buttons only while the car is in the driver's hands.
+    const bool inHand = c->canControl && c->isActiveAndEnabled();
+    for (const ObjectRef* ref : {&c->gasButton, &c->brakeButton, &c->leftButton, &c->rightButton, &c->handbrakeButton})
+        if (ControlButton* b = c->button(*ref)) b->actionHolds = inHand;
     c->setDriverInput(valueOf(*c, c->gasButton), valueOf(*c, c->brakeButton),
                       valueOf(*c, c->rightButton) - valueOf(*c, c->leftButton), valueOf(*c, c->handbrakeButton));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Drives the car on its object from its on-screen control buttons: gas, brake and handbrake as
 // the pedals, the right button's value minus the left one's as the steering. The driving
-// actions (keyboard, gamepad) press the same buttons while the car is in the driver's hands, so
-// this one path serves every way of driving. It feeds the car only while the car drives by its
+// actions (keyboard, gamepad) press the same buttons (ControlButton::action), so this one path
+// serves every way of driving. It feeds the car only while the car drives by its
 // on-screen buttons.
 #include "platform/engine/core/Component.h"
 
@@ -17,7 +17,6 @@ public:
 
 private:
     VehicleController* car() const;
-    void holdFromActions(VehicleController& car);
 };
 
 }  // namespace dune

@@ -45,11 +45,35 @@ TEST(ControlButton, PressedWhileAnySourceHoldsIt) {
     ControlButton* b = nullptr;
     s.load([&](Engine& e) { b = e.createObject("Gas")->addComponent<ControlButton>(); });
     b->setHeld(ControlButton::Source::Pointer, true);
-    b->setHeld(ControlButton::Source::Keyboard, true);
+    b->setHeld(ControlButton::Source::Script, true);
     b->setHeld(ControlButton::Source::Pointer, false);
     EXPECT_TRUE(b->pressing);
-    b->setHeld(ControlButton::Source::Keyboard, false);
+    b->setHeld(ControlButton::Source::Script, false);
     EXPECT_FALSE(b->pressing);
+}
+
+TEST(ControlButton, HeldWhileItsActionIsHeldAndShown) {
+    Stage s;
+    ControlButton *gas = nullptr, *brake = nullptr;
+    s.load([&](Engine& e) {
+        gas = e.createObject("Gas")->addComponent<ControlButton>();
+        gas->action = "Gas";
+        brake = e.createObject("Brake")->addComponent<ControlButton>();
+        brake->action = "Brake";
+    });
+    s.engine.queueInput([](InputState& in) { in.pressButton("Gas"); });
+    s.run(0.5f);
+    EXPECT_TRUE(gas->pressing);
+    EXPECT_EQ(gas->input, 1.0f);
+    EXPECT_FALSE(brake->pressing) << "only the button of the held action";
+    EXPECT_EQ(brake->input, 0.0f);
+    gas->gameObject().setActive(false);
+    EXPECT_FALSE(gas->pressing) << "a hidden button is not held by its action";
+    gas->gameObject().setActive(true);
+    s.engine.queueInput([](InputState& in) { in.releaseButton("Gas"); });
+    s.run(0.5f);
+    EXPECT_FALSE(gas->pressing);
+    EXPECT_EQ(gas->input, 0.0f);
 }
 
 TEST(ControlButton, HiddenOrPausedItKeepsWhatOthersWrite) {
@@ -125,6 +149,21 @@ TEST(CameraSwitcher, CountsWrapToTheChaseViewWithTheCameraDetached) {
         s.run(0.1f);
     }
     EXPECT_FALSE(s.chase->enabled()) << "the orbit view is not the chase view";
+}
+
+TEST(CameraSwitcher, ItsActionStepsToTheNextViewWhileEnabled) {
+    CameraStage s;
+    s.engine.queueInput([](InputState& in) { in.tap("NextCamera"); });
+    s.run(0.1f);
+    EXPECT_EQ(s.switcher->cameraChangeCount, 1);
+    s.engine.queueInput([](InputState& in) { in.pressButton("NextCamera"); });
+    s.run(0.5f);
+    EXPECT_EQ(s.switcher->cameraChangeCount, 2) << "once per press, not per frame held";
+    s.engine.queueInput([](InputState& in) { in.releaseButton("NextCamera"); });
+    s.switcher->setEnabled(false);
+    s.engine.queueInput([](InputState& in) { in.tap("NextCamera"); });
+    s.run(0.1f);
+    EXPECT_EQ(s.switcher->cameraChangeCount, 2) << "a disabled switcher (staging) ignores it";
 }
 
 TEST(CameraSwitcher, TopViewLooksDownOnTheCar) {

@@ -64,9 +64,10 @@ TEST(ControlButtonInput, TheButtonsDriveTheCarOnlyWhileItUsesThem) {
 
 TEST(ControlButtonInput, DrivingKeysHoldTheButtonsOfTheCarInHand) {
     ButtonDriven w;
+    w.gas->action = "Gas";
     w.engine.queueInput([](InputState& in) { in.pressButton("Gas"); });
     w.run(0.1f);
-    EXPECT_TRUE(w.gas->isHeld(ControlButton::Source::Keyboard));
+    EXPECT_TRUE(w.gas->isHeld(ControlButton::Source::Action));
     EXPECT_TRUE(w.gas->pressing);
     w.controller->canControl = false;
     w.run(0.1f);

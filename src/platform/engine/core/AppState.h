@@ -10,8 +10,6 @@ struct AppState {
     bool quitRequested = false;
     bool headless = true;       // no window, no audio device, no drawing
     bool framesHeld = false;    // a full-screen card covers the game: its frames stand still (Engine::frame)
-    bool emulateTilt = false;   // steering keys / stick drive the device acceleration (tilt steering chosen)
-
     // Set by the platform from its window or page, as a phone tells an app. Out of focus the
     // sound pauses and the game goes on; in the background (minimized, hidden, a hidden tab)
     // the game is suspended: no frames, no game time, no sound, until it is visible again.

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/core/Engine.h"
-#include "platform/engine/data/Registry.h"
-#include "platform/engine/input/DrivingButtons.h"
+#include "platform/engine/input/ActionButton.h"
 #include "platform/engine/ui/UiSystem.h"
 
 namespace dune {
@@ -35,6 +34,7 @@ void InputSystem::shutdown() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
     devices_ = false;
     events_.clear();
+    keys_.clear();
 }
 
 void InputSystem::openController(int index) {
@@ -46,38 +46,40 @@ void InputSystem::openController(int index) {
 
 void InputSystem::releaseAll() {
     keys_.clear();
-    fireKey_ = firePad_ = false;
     if (ui_) ui_->cancelPointers();
 }
 
-float InputSystem::stickX() const {
+bool InputSystem::keyHeld(int scancode) const {
+    auto it = keys_.find(scancode);
+    return it != keys_.end() && it->second;
+}
+
+bool InputSystem::padButtonHeld(int button) const {
+    for (auto& [id, pad] : pads_)
+        if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button))) return true;
+    return false;
+}
+
+// The largest travel of that axis in that direction over every pad, 0..1.
+float InputSystem::axisTravel(int axis, float direction) const {
     float best = 0;
     for (auto& [id, pad] : pads_) {
-        float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
-        if (std::fabs(x) > std::fabs(best)) best = x;
+        float v = SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(axis)) / 32767.0f * direction;
+        best = std::max(best, std::min(1.0f, v));
     }
-    if (std::fabs(best) < deadZone) return 0;
-    // Rescale past the dead zone so that the stick still reaches full travel.
-    float s = (std::fabs(best) - deadZone) / (1 - deadZone);
-    return std::copysign(std::min(1.0f, s), best);
+    return best;
 }
 
-void InputSystem::nextCamera(Engine& engine) {
-    for (Component* c : engine.liveComponents()) {
-        if (!c || !c->type() || c->type()->name != "CameraSwitcher" || !c->isActiveAndEnabled()) continue;
-        if (const CommandInfo* cmd = c->type()->command("ChangeCamera")) cmd->run(*c);
-        return;
-    }
-}
-
-void InputSystem::handle(Engine& engine, const SDL_Event& e) {
+void InputSystem::handle(Engine& engine, const SDL_Event& e, bool presses) {
     InputState& in = engine.input();
     switch (e.type) {
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
             keys_[e.key.keysym.scancode] = true;
-            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) in.pressBack();
-            if (e.key.keysym.scancode == SDL_SCANCODE_C) nextCamera(engine);
+            // A tap shorter than a frame still counts as a press (of an action not held already).
+            if (presses)
+                for (const std::string& a : in.actionsForKey(e.key.keysym.scancode))
+                    if (!in.getButton(a)) in.tap(a);
             break;
         case SDL_KEYUP: keys_[e.key.keysym.scancode] = false; break;
         case SDL_MOUSEBUTTONDOWN:
@@ -111,58 +113,52 @@ void InputSystem::handle(Engine& engine, const SDL_Event& e) {
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) in.pressBack();
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) nextCamera(engine);
+            if (presses)
+                for (const std::string& a : in.actionsForButton(e.cbutton.button))
+                    if (!in.getButton(a)) in.tap(a);
             break;
         default: break;
     }
 }
 
-void InputSystem::setVirtual(Engine& engine, const char* name, bool held, bool& last) {
-    // Only changes are written, so presses from scripts are not undone by idle devices.
-    if (held == last) return;
-    last = held;
-    if (held) engine.input().pressButton(name);
-    else engine.input().releaseButton(name);
-}
-
-void InputSystem::processInput(Engine& engine) {
-    if (!devices_) return;
+void InputSystem::readDevices(Engine& engine, bool presses) {
+    InputState& in = engine.input();
+    in.setHasPlayerDevices(true);
+    in.setHasAccelerometer(accel_ != nullptr);
     auto events = std::move(events_);
     events_.clear();
-    for (const SDL_Event& e : events) handle(engine, e);
+    for (const SDL_Event& e : events) handle(engine, e, presses);
 
-    auto key = [&](SDL_Scancode s) { auto it = keys_.find(s); return it != keys_.end() && it->second; };
-    bool padA = false, padX = false;
-    float trigR = 0, trigL = 0;
-    for (auto& [id, pad] : pads_) {
-        padA |= SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;
-        padX |= SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X) != 0;
-        trigR = std::max(trigR, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0f);
-        trigL = std::max(trigL, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0f);
+    for (const std::string& name : in.actions()) {
+        const ActionBinding& b = *in.binding(name);
+        float value = 0;
+        for (int k : b.keys)
+            if (keyHeld(k)) value = 1;
+        for (int button : b.buttons)
+            if (padButtonHeld(button)) value = 1;
+        for (const AxisBinding& axis : b.axes) {
+            // Rescaled past the dead zone, so that the stick still reaches full travel.
+            const float travel = axisTravel(axis.axis, axis.direction);
+            if (travel > axis.deadZone) value = std::max(value, (travel - axis.deadZone) / std::max(1e-3f, 1 - axis.deadZone));
+        }
+        in.setDevice(name, value > 0, value);
     }
-    const float stick = stickX();
-    setVirtual(engine, "Fire1", key(SDL_SCANCODE_LCTRL) || padA, fireLast_);
-
-    const bool steerLeft = key(SDL_SCANCODE_LEFT) || key(SDL_SCANCODE_A) || stick < 0;
-    const bool steerRight = key(SDL_SCANCODE_RIGHT) || key(SDL_SCANCODE_D) || stick > 0;
-    const bool tiltMode = engine.app().emulateTilt && !accel_;
-    setVirtual(engine, driving::kGas, key(SDL_SCANCODE_UP) || key(SDL_SCANCODE_W) || trigR > 0.3f, driveLast_[Gas]);
-    setVirtual(engine, driving::kBrake, key(SDL_SCANCODE_DOWN) || key(SDL_SCANCODE_S) || trigL > 0.3f, driveLast_[Brake]);
-    setVirtual(engine, driving::kLeft, steerLeft && !tiltMode, driveLast_[Left]);
-    setVirtual(engine, driving::kRight, steerRight && !tiltMode, driveLast_[Right]);
-    setVirtual(engine, driving::kHandbrake, key(SDL_SCANCODE_SPACE) || padX, driveLast_[Handbrake]);
 
     if (accel_) {
         float v[3] = {0, 0, 0};
-        if (SDL_SensorGetData(accel_, v, 3) == 0) engine.input().setAcceleration(-Vec3(v[0], v[1], v[2]) / SDL_STANDARD_GRAVITY);
-    } else if (tiltMode) {
-        // The emulated device turns no faster than a hand would turn a phone.
-        float target = stick != 0 ? stick * tiltFull : (steerRight ? tiltFull : 0) - (steerLeft ? tiltFull : 0);
-        float step = tiltRate * std::max(0.0f, engine.time().unscaledDeltaTime);
-        tilt_ += std::clamp(target - tilt_, -step, step);
-        engine.input().setAcceleration({tilt_, 0, -std::sqrt(std::max(0.0f, 1 - tilt_ * tilt_))});
+        if (SDL_SensorGetData(accel_, v, 3) == 0) in.setAcceleration(-Vec3(v[0], v[1], v[2]) / SDL_STANDARD_GRAVITY);
     }
+}
+
+void InputSystem::processInput(Engine& engine) {
+    if (devices_) readDevices(engine, true);
+    ActionButton::pressFor(engine, ui_);
+}
+
+void InputSystem::beginGui(Engine& engine) {
+    // Frames held by a full-screen card: the card reads its own keys; ours only keep in step,
+    // and whatever went down meanwhile is over before the next running frame begins.
+    if (devices_ && engine.app().framesHeld) readDevices(engine, false);
 }
 
 }  // namespace dune

@@ -1,10 +1,13 @@
 #pragma once
 // The player's devices in the input step of the frame: keyboard, mouse and touches (routed to
 // the UI as pointers), gamepads through SDL's game controller API, and the device's
-// accelerometer where there is one (or a tilt emulated from the steering keys or a stick when
-// tilt steering is chosen). Keys: Escape / gamepad Back or B: the back key; left Ctrl /
-// gamepad A: "Fire1"; arrows or WASD, Space, gamepad triggers and stick: the driving buttons
-// (DrivingButtons.h); C / gamepad Y: the next camera.
+// accelerometer where there is one. Keys, gamepad buttons and axes become the actions bound
+// to them in the engine's action map (InputState); what the actions mean is the app's and the
+// game's business. After the devices, a key press that is bound to an ActionButton presses
+// that button (ActionButton.h), also for scripted presses.
+//
+// While a full-screen card holds the frames the devices are still read, so that keys stay
+// in step, but nothing they do then counts as a press once the frames run again.
 #include <functional>
 #include <map>
 #include <vector>
@@ -17,6 +20,7 @@
 namespace dune {
 
 class UiSystem;
+class InputState;
 
 class InputSystem : public EngineSystem {
 public:
@@ -37,30 +41,24 @@ public:
     void shutdown();
 
     void processInput(Engine& engine) override;
-
-    float deadZone = 0.2f;          // of a stick's travel
-    float tiltRate = 2.5f;          // g per second the emulated tilt may change
-    float tiltFull = 0.7f;          // g of emulated tilt at full steering
+    void beginGui(Engine& engine) override;
 
 private:
-    enum Drive { Gas, Brake, Left, Right, Handbrake, DriveCount };
-    void handle(Engine& engine, const SDL_Event& e);
-    void setVirtual(Engine& engine, const char* name, bool held, bool& last);
-    void nextCamera(Engine& engine);
+    void readDevices(Engine& engine, bool presses);
+    void handle(Engine& engine, const SDL_Event& e, bool presses);
     void openController(int index);
-    float stickX() const;
+    bool keyHeld(int scancode) const;
+    bool padButtonHeld(int button) const;
+    float axisTravel(int axis, float direction) const;
 
     UiSystem* ui_;
     bool devices_;
     std::vector<SDL_Event> events_;
     Vec2 pointerScale_{1, 1};
     Vec2 drawable_{1280, 720};
-    std::map<SDL_Scancode, bool> keys_;
+    std::map<int, bool> keys_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     SDL_Sensor* accel_ = nullptr;
-    bool fireKey_ = false, firePad_ = false, fireLast_ = false;
-    bool driveLast_[DriveCount] = {};
-    float tilt_ = 0;
 };
 
 }  // namespace dune

@@ -2,18 +2,13 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneBuilders.h"
-#include "platform/engine/input/DrivingButtons.h"
 #include "platform/engine/input/InputSystem.h"
+#include "platform/engine/input/InputTestKit.h"
 
 using namespace dune;
+using dune::test::keyEvent;
 
 namespace {
-SDL_Event key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = code;
-    return e;
-}
 
 struct InputScene {
     InputScene() {
@@ -22,7 +17,11 @@ struct InputScene {
         engine.setSceneSource(scenes);
         engine.loadSceneNow("Empty");
         input = engine.addSystem(std::make_unique<InputSystem>(nullptr, true));
+        in().bind("Back", {{SDL_SCANCODE_ESCAPE}, {SDL_CONTROLLER_BUTTON_B}, {}});
+        in().bind("Gas", {{SDL_SCANCODE_UP, SDL_SCANCODE_W}, {}, {{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1, 0.3f}}});
+        in().bind("Fire1", {{SDL_SCANCODE_LCTRL}, {}, {}});
     }
+    InputState& in() { return engine.input(); }
     void frame(std::initializer_list<SDL_Event> events = {}, float dt = 1.0f / 60) {
         for (auto& e : events) input->handleEvent(e);
         engine.frame(dt);
@@ -30,49 +29,69 @@ struct InputScene {
     Engine engine;
     InputSystem* input = nullptr;
 };
+
 }  // namespace
 
-TEST(InputSystem, KeysBecomeTheBackKeyFire1AndTheDrivingButtons) {
+TEST(InputSystem, BoundKeysHoldTheirActionsAndGoDownOnce) {
     InputScene s;
-    InputState& in = s.engine.input();
-    s.frame({key(SDL_SCANCODE_ESCAPE, true), key(SDL_SCANCODE_LCTRL, true), key(SDL_SCANCODE_W, true)});
+    InputState& in = s.in();
+    s.frame({keyEvent(SDL_SCANCODE_ESCAPE, true), keyEvent(SDL_SCANCODE_LCTRL, true), keyEvent(SDL_SCANCODE_W, true)});
     EXPECT_TRUE(in.backDown());
     EXPECT_TRUE(in.getButtonDown("Fire1"));
-    EXPECT_TRUE(in.getButton(driving::kGas));
+    EXPECT_TRUE(in.getButton("Gas"));
+    EXPECT_EQ(in.value("Gas"), 1.0f);
     s.frame();
     EXPECT_FALSE(in.backDown());
-    EXPECT_FALSE(in.getButtonDown("Fire1"));
+    EXPECT_FALSE(in.getButtonDown("Fire1")) << "down in one frame only";
     EXPECT_TRUE(in.getButton("Fire1"));
-    s.frame({key(SDL_SCANCODE_LCTRL, false), key(SDL_SCANCODE_W, false), key(SDL_SCANCODE_SPACE, true), key(SDL_SCANCODE_LEFT, true)});
+    // Either of two keys holds the action; it lets go when the last of them is up.
+    s.frame({keyEvent(SDL_SCANCODE_UP, true), keyEvent(SDL_SCANCODE_W, false), keyEvent(SDL_SCANCODE_LCTRL, false)});
+    EXPECT_TRUE(in.getButton("Gas"));
+    EXPECT_FALSE(in.getButtonDown("Gas")) << "still held: no new press";
     EXPECT_FALSE(in.getButton("Fire1"));
-    EXPECT_FALSE(in.getButton(driving::kGas));
-    EXPECT_TRUE(in.getButton(driving::kHandbrake));
-    EXPECT_TRUE(in.getButton(driving::kLeft));
+    s.frame({keyEvent(SDL_SCANCODE_UP, false), keyEvent(SDL_SCANCODE_SPACE, true)});
+    EXPECT_FALSE(in.getButton("Gas"));
+    EXPECT_EQ(in.value("Gas"), 0.0f);
+    EXPECT_FALSE(in.getButton("Space")) << "an unbound key is no action";
+}
+
+TEST(InputSystem, ATapWithinOneFrameStillGoesDown) {
+    InputScene s;
+    s.frame({keyEvent(SDL_SCANCODE_ESCAPE, true), keyEvent(SDL_SCANCODE_ESCAPE, false)});
+    EXPECT_TRUE(s.in().backDown());
+    EXPECT_FALSE(s.in().getButton("Back"));
 }
 
 TEST(InputSystem, IdleDevicesLeaveScriptedPressesAlone) {
     InputScene s;
-    s.engine.queueInput([](InputState& in) { in.pressButton(driving::kGas); });
+    s.engine.queueInput([](InputState& in) { in.pressButton("Gas"); });
     s.frame();
+    EXPECT_TRUE(s.in().getButtonDown("Gas"));
+    s.frame({keyEvent(SDL_SCANCODE_W, true)});
+    s.frame({keyEvent(SDL_SCANCODE_W, false)});
+    EXPECT_TRUE(s.in().getButton("Gas")) << "the key's release does not end the scripted press";
+    EXPECT_EQ(s.in().value("Gas"), 1.0f);
+    s.engine.queueInput([](InputState& in) { in.releaseButton("Gas"); });
     s.frame();
-    EXPECT_TRUE(s.engine.input().getButton(driving::kGas));
+    EXPECT_FALSE(s.in().getButton("Gas"));
 }
 
-TEST(InputSystem, TiltModeTurnsTheSteeringKeysIntoARateLimitedTilt) {
+TEST(InputSystem, KeysPressedWhileACardHoldsTheFramesDoNotPressAfterwards) {
     InputScene s;
-    InputState& in = s.engine.input();
-    s.engine.app().emulateTilt = true;
-    s.frame({key(SDL_SCANCODE_RIGHT, true)}, 0.1f);
-    EXPECT_FALSE(in.getButton(driving::kRight));
-    EXPECT_NEAR(in.acceleration().x, 0.25f, 1e-4f);  // 2.5 g per second for 0.1 s
-    for (int i = 0; i < 10; ++i) s.frame({}, 0.1f);
-    EXPECT_NEAR(in.acceleration().x, 0.7f, 1e-4f);  // full steering tilt, no further
-    s.frame({key(SDL_SCANCODE_RIGHT, false)}, 0.1f);
-    EXPECT_NEAR(in.acceleration().x, 0.45f, 1e-4f);
+    s.engine.app().framesHeld = true;
+    s.frame({keyEvent(SDL_SCANCODE_ESCAPE, true), keyEvent(SDL_SCANCODE_W, true)});
+    s.frame({keyEvent(SDL_SCANCODE_ESCAPE, false)});
+    s.engine.app().framesHeld = false;
+    s.frame();
+    EXPECT_FALSE(s.in().backDown()) << "the card took that Escape";
+    EXPECT_TRUE(s.in().getButton("Gas")) << "a key still held is still held";
+    EXPECT_FALSE(s.in().getButtonDown("Gas"));
+}
 
-    // Out of tilt mode the keys steer and the tilt is left to the device (or a script).
-    s.engine.app().emulateTilt = false;
-    s.frame({key(SDL_SCANCODE_LEFT, true)}, 0.1f);
-    EXPECT_TRUE(in.getButton(driving::kLeft));
-    EXPECT_NEAR(in.acceleration().x, 0.45f, 1e-4f);
+TEST(InputSystem, ReportsThatAPlayersDevicesFeedTheActions) {
+    InputScene s;
+    EXPECT_FALSE(s.in().hasPlayerDevices());
+    s.frame();
+    EXPECT_TRUE(s.in().hasPlayerDevices());
+    EXPECT_FALSE(s.in().hasAccelerometer()) << "no motion sensor under the test driver";
 }

@@ -1,0 +1,19 @@
+#include "platform/engine/input/KeyboardHint.h"
+
+#include "platform/engine/core/SceneObject.h"
+
+namespace dune {
+
+bool KeyboardHint::keyboardPlatform() {
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+void KeyboardHint::awake() {
+    if (!keyboardPlatform()) gameObject().setActive(false);
+}
+
+}  // namespace dune
