@@ -10,7 +10,7 @@
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/UiSystem.h"
 #include "platform/engine/ui/UiWidgets.h"
-#include "platform/os/Toasts.h"
+#include "platform/engine/ui/Toasts.h"
 #include "support/ConsoleSession.h"
 #include "support/TempDir.h"
 

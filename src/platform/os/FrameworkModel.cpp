@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "platform/engine/core/Engine.h"
-#include "platform/os/Toasts.h"
+#include "platform/engine/ui/Toasts.h"
 
 namespace dune {
 

@@ -4,12 +4,14 @@
 #include "platform/os/DesktopOperatingSystem.h"
 #include "platform/os/FrameworkModel.h"
 #include "platform/os/ScriptedOperatingSystem.h"
-#include "platform/os/Toasts.h"
+#include "platform/engine/ui/Toasts.h"
 
 namespace dune {
 
 void installDesktopOs(Engine& engine) {
-    os::install(engine, std::make_shared<DesktopOperatingSystem>());
+    auto system = std::make_shared<DesktopOperatingSystem>();
+    os::install(engine, system);
+    engine.addSystem(std::make_unique<LinkFailureToasts>(system));
     hostbridge::install(engine, std::make_shared<DesktopHostBridge>(engine));
     Toasts::of(engine);  // drawn inside the GUI pass: installed before the UI system closes it
 }

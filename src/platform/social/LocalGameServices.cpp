@@ -5,7 +5,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
-#include "platform/os/Toasts.h"
+#include "platform/engine/ui/Toasts.h"
 
 namespace dune {
 

@@ -1,7 +1,7 @@
 #include "platform/social/SocialSetup.h"
 
 #include "platform/engine/core/Engine.h"
-#include "platform/os/Toasts.h"
+#include "platform/engine/ui/Toasts.h"
 #include "platform/social/AchievementsScreen.h"
 #include "platform/social/LocalGameServices.h"
 #include "platform/social/ScriptedGameServices.h"

@@ -4,7 +4,7 @@
 #include "platform/os/FrameworkModel.h"
 #include "platform/os/OsSetup.h"
 #include "platform/os/ScriptedOperatingSystem.h"
-#include "platform/os/Toasts.h"
+#include "platform/engine/ui/Toasts.h"
 #include "screens/ShareIntent.h"
 
 using namespace dune;

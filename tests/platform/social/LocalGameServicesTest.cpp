@@ -5,7 +5,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/prefs/PreferenceStore.h"
-#include "platform/os/Toasts.h"
+#include "platform/engine/ui/Toasts.h"
 #include "platform/social/LocalGameServices.h"
 #include "platform/social/SocialSetup.h"
 

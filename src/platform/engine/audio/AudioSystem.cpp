@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
@@ -42,9 +46,36 @@ void pitchEffect(int, void* stream, int len, void* udata) {
     v->phase = phase;
 }
 
+// The sound backends (ALSA above all) write their own complaints straight to stderr while they
+// look for a device; with none there, that is a screenful of noise for one fact, which open()
+// reports itself. Stderr goes to /dev/null while the device is opened.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<AudioSystem> AudioSystem::open(std::string& error) {
+    QuietStderr quiet;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("audio: SDL audio would not start: ") + SDL_GetError();
         return nullptr;

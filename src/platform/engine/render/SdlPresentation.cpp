@@ -13,6 +13,7 @@
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/render/PngWriter.h"
 #include "platform/engine/render/SceneRenderer.h"
+#include "platform/engine/ui/Toasts.h"
 #include "platform/engine/ui/UiSystem.h"
 
 namespace dune {
@@ -59,7 +60,10 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     if (options.audio) {
         std::string audioError;
         if (auto audio = AudioSystem::open(audioError)) p->audio_ = engine.addSystem(std::move(audio));
-        else Log::error(audioError + " (the game runs silent)");
+        else {
+            Log::debug(audioError);
+            Log::info("no sound device: the game runs silent");
+        }
     }
     auto renderer = SceneRenderer::create(p->ui_, error);
     if (!renderer) return nullptr;
@@ -128,8 +132,13 @@ void SdlPresentation::screenshotToDataFolder() {
     std::filesystem::path dir = options_.screenshotDir.empty() ? std::filesystem::path(".") : std::filesystem::path(options_.screenshotDir);
     std::string path = (dir / (std::string("dunebolt-") + stamp + ".png")).string();
     std::string error;
-    if (screenshot(path, error)) Log::debug("screenshot written to " + path);
-    else Log::error(error);
+    if (screenshot(path, error)) {
+        Log::info("screenshot written to " + path);
+        Toasts::of(engine_).show("Screenshot saved: " + path);
+    } else {
+        Log::error(error);
+        Toasts::of(engine_).show("The screenshot could not be saved: " + error, 5.0f);
+    }
 }
 
 void SdlPresentation::applyAppState() {

@@ -1,4 +1,8 @@
 #include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +55,32 @@ TEST(AudioSystem, SourcesPlayOnMixerChannelsAtTheirVolume) {
     EXPECT_EQ(Mix_Playing(ch), 0);
     audio->shutdown();
     EXPECT_FALSE(audio->isOpen());
+}
+
+// Looking for a sound device writes nothing to the terminal, found or not: the backends' own
+// complaints (ALSA's screenful without a sound card) stay out of it, and open() says why.
+TEST(AudioSystem, OpeningWritesNothingToStderrWithOrWithoutADevice) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);  // the backend that complains most when there is no card
+    std::FILE* capture = std::tmpfile();
+    ASSERT_TRUE(capture);
+    std::fflush(stderr);
+    int original = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    std::string error;
+    auto opened = AudioSystem::open(error);
+    std::fflush(stderr);
+    dup2(original, STDERR_FILENO);
+    close(original);
+    opened.reset();
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+
+    std::string written;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) written += static_cast<char>(c);
+    std::fclose(capture);
+    EXPECT_EQ(written, "") << "while opening the sound device";
+    if (!opened && error.empty()) ADD_FAILURE() << "no device and no reason given";
 }

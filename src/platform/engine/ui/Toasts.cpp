@@ -1,4 +1,4 @@
-#include "platform/os/Toasts.h"
+#include "platform/engine/ui/Toasts.h"
 
 #include <algorithm>
 
