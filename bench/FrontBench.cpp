@@ -26,7 +26,8 @@ struct SignedInClient {
     LocalGameServices* client;
     SignedInClient() {
         std::filesystem::remove_all(dir);
-        engine.setPrefs(PreferenceStore::open(dir));
+        std::string error;
+        engine.setPrefs(PreferenceStore::open(dir, error));
         client = &installLocalGameServices(engine, SocialMode::Ok, AchievementResource::catalogue());
         client->activate(engine);
         social::authenticateLocalUser(engine, nullptr);

@@ -11,6 +11,7 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/engine/ui/UiSystem.h"
+#include "platform/os/Toasts.h"
 #include "state/CrossSceneState.h"
 
 namespace dune {
@@ -31,7 +32,15 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
     Engine& engine = *s->engine_;
     engine.setSceneSource(s->scenes_);
     bindGameActions(engine.input());
-    engine.setPrefs(PreferenceStore::open(options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir)));
+    const fs::path saveFolder = options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir);
+    std::string refused;
+    auto prefs = PreferenceStore::open(saveFolder, refused);
+    if (!prefs) {
+        error = refused;
+        return nullptr;
+    }
+    const bool keepsChanges = prefs->keepsChanges();
+    engine.setPrefs(std::move(prefs));
     PhysicsWorld::of(engine);  // installed before any system runs, so no body creates it mid-frame
 
     if (options.automation && !options.offlineServices)
@@ -52,7 +61,7 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
         p.height = options.height;
         p.audio = !options.automation && !options.offscreen;
         p.vsync = !options.offscreen;
-        p.screenshotDir = (options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir)).string();
+        p.screenshotDir = saveFolder.string();
         std::string why;
         s->presentation_ = Presentation::create(engine, p, why);
         if (!s->presentation_) {
@@ -62,6 +71,8 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
         }
         engine.app().headless = false;
     }
+    // The store has said why in the log; the player hears it on the screen.
+    if (!keepsChanges) Toasts::of(engine).show(kChangesNotKept, kChangesNotKeptSeconds);
     return s;
 }
 
@@ -75,7 +86,9 @@ std::string GameSession::firstScene() const { return options_.scene.empty() ? kF
 bool GameSession::frame(float dt) {
     if (presentation_ && !presentation_->pumpEvents()) return false;
     if (engine_->app().suspended()) {
-        // In the background the game waits for its window to come back, and nothing runs.
+        // In the background the game waits for its window to come back, and nothing runs; a
+        // phone may end a game in the background, so nothing is left unsaved there.
+        engine_->commitPrefs();
         if (presentation_) presentation_->waitForEvents(200);
         return true;
     }

@@ -14,8 +14,13 @@ class SceneFiles;
 
 class GameSession {
 public:
+    // Shown when the save folder cannot be written: the progress shown is the saved one, and
+    // what is earned in this run is lost at exit.
+    static constexpr const char* kChangesNotKept = "Saves are read-only: progress made now will not be kept";
+    static constexpr float kChangesNotKeptSeconds = 8.0f;
+
     // Builds everything the options ask for. Null with `error` set when something is missing
-    // (no display for a window, no scene folder).
+    // (no display for a window, no scene folder) or the save folder is held by another game.
     static std::unique_ptr<GameSession> create(const AppOptions& options, std::string& error);
     ~GameSession();
 

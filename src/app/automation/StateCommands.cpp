@@ -108,7 +108,11 @@ Json prefsGet(CommandContext& ctx, const Json& cmd) { return {{"value", ctx.engi
 Json prefsSet(CommandContext& ctx, const Json& cmd) {
     std::string key = stringField(cmd, "key");
     if (key.empty()) throw CommandError("field \"key\" must not be empty");
-    ctx.engine().prefs().setInt(key, intField(cmd, "value"));
+    PreferenceStore& prefs = ctx.engine().prefs();
+    prefs.setInt(key, intField(cmd, "value"));
+    // A hand edit is saved at once; a refusal (disk full, read-only, locked) is the reply.
+    if (!prefs.commit())
+        throw CommandError("\"" + key + "\" holds for this run only: the store refused to save it (" + prefs.lastError() + ")");
     return {};
 }
 

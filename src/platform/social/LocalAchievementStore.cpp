@@ -3,46 +3,33 @@
 #include <sqlite3.h>
 
 #include "platform/engine/core/Log.h"
+#include "platform/engine/prefs/PreferenceStore.h"
 
 namespace dune {
 
 namespace {
-void logSqlError(sqlite3* db, const std::string& what) {
-    Log::error("Achievements table: " + what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
-}
+constexpr const char* kCreate = "CREATE TABLE IF NOT EXISTS achievements (id TEXT PRIMARY KEY, unlocked_at INTEGER NOT NULL)";
 }  // namespace
 
-LocalAchievementStore::LocalAchievementStore(sqlite3* db) : db_(db) {
-    if (!db_) return;
-    char* err = nullptr;
-    if (sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS achievements (id TEXT PRIMARY KEY, unlocked_at INTEGER NOT NULL)",
-                     nullptr, nullptr, &err) != SQLITE_OK) {
-        Log::error(std::string("Achievements table: cannot create it: ") + (err ? err : "unknown error"));
-        sqlite3_free(err);
-        return;
-    }
-    if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO achievements (id, unlocked_at) VALUES (?1, ?2)", -1, &insert_,
-                           nullptr) != SQLITE_OK) {
-        logSqlError(db_, "cannot prepare the insert");
-        insert_ = nullptr;
-    }
-    load();
+LocalAchievementStore::LocalAchievementStore(PreferenceStore& prefs) : prefs_(prefs), storeSerial_(prefs.serial()) {
+    load(prefs);
 }
 
-LocalAchievementStore::~LocalAchievementStore() {
-    if (insert_) sqlite3_finalize(insert_);
-}
-
-void LocalAchievementStore::load() {
+void LocalAchievementStore::load(PreferenceStore& prefs) {
+    sqlite3* db = prefs.database();
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT id, unlocked_at FROM achievements", -1, &select, nullptr) != SQLITE_OK) {
-        logSqlError(db_, "cannot read it");
+    // A store that has never unlocked anything has no table yet: nothing to read.
+    if (sqlite3_prepare_v2(db, "SELECT id, unlocked_at FROM achievements", -1, &select, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(select);
         return;
     }
-    while (sqlite3_step(select) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const unsigned char* id = sqlite3_column_text(select, 0);
         if (id) unlocked_[reinterpret_cast<const char*>(id)] = sqlite3_column_int64(select, 1);
     }
+    if (rc != SQLITE_DONE)
+        Log::error("Achievements table in " + prefs.file().string() + ": cannot read it: " + sqlite3_errmsg(db));
     sqlite3_finalize(select);
 }
 
@@ -54,12 +41,25 @@ std::optional<std::int64_t> LocalAchievementStore::unlockedAt(const std::string&
 
 bool LocalAchievementStore::unlock(const std::string& id, std::int64_t when) {
     if (!unlocked_.emplace(id, when).second) return false;
-    if (!insert_) return true;
-    sqlite3_reset(insert_);
-    sqlite3_bind_text(insert_, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(insert_, 2, when);
-    if (sqlite3_step(insert_) != SQLITE_DONE) logSqlError(db_, "cannot record \"" + id + "\"");
-    sqlite3_reset(insert_);
+    prefs_.queueWrite([id, when](sqlite3* db, std::string& error) {
+        char* msg = nullptr;
+        if (sqlite3_exec(db, kCreate, nullptr, nullptr, &msg) != SQLITE_OK) {
+            error = "creating the achievements table: " + std::string(msg ? msg : sqlite3_errmsg(db));
+            sqlite3_free(msg);
+            return false;
+        }
+        sqlite3_stmt* insert = nullptr;
+        bool ok = sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO achievements (id, unlocked_at) VALUES (?1, ?2)", -1, &insert,
+                                     nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_bind_text(insert, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 2, when);
+            ok = sqlite3_step(insert) == SQLITE_DONE;
+        }
+        if (!ok) error = "recording the achievement \"" + id + "\": " + sqlite3_errmsg(db);
+        sqlite3_finalize(insert);
+        return ok;
+    });
     return true;
 }
 

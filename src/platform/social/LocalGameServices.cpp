@@ -22,9 +22,9 @@ void LocalGameServices::debug(const std::string& line) const {
 }
 
 LocalAchievementStore& LocalGameServices::store() {
-    // The preference store can be swapped (a new profile); follow its database.
-    sqlite3* db = engine_.prefs().database();
-    if (!store_ || store_->database() != db) store_ = std::make_unique<LocalAchievementStore>(db);
+    // The preference store can be swapped (a new profile); follow it.
+    PreferenceStore& prefs = engine_.prefs();
+    if (!store_ || store_->storeSerial() != prefs.serial()) store_ = std::make_unique<LocalAchievementStore>(prefs);
     return *store_;
 }
 

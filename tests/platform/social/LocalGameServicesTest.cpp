@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/engine/ui/Toasts.h"
 #include "platform/social/LocalGameServices.h"
 #include "platform/social/SocialSetup.h"
+#include "support/TempDir.h"
 
 using namespace dune;
 
@@ -29,6 +31,7 @@ struct LocalClient : ::testing::Test {
         return answer;
     }
     int tableRows() {
+        engine.commitPrefs();  // an unlock lands with the frame's commit
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(engine.prefs().database(), "SELECT COUNT(*) FROM achievements", -1, &st, nullptr);
         sqlite3_step(st);
@@ -61,17 +64,38 @@ TEST_F(LocalClient, AFirstUnlockIsStoredWithItsDateAndAnnouncedOnce) {
 }
 
 TEST_F(LocalClient, UnlocksSurviveARestartOfTheClient) {
-    auto dir = std::filesystem::temp_directory_path() / ("dunebolt-social-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    engine.setPrefs(PreferenceStore::open(dir));
+    test::TempDir dir;
+    std::string error;
+    engine.setPrefs(PreferenceStore::open(dir.path(), error));
     start();
     social::authenticateLocalUser(engine, nullptr);
     report("ach_b");
+    engine.setPrefs(nullptr);  // the game closes its save folder
     Engine next;  // the next run of the game
-    next.setPrefs(PreferenceStore::open(dir));
+    next.setPrefs(PreferenceStore::open(dir.path(), error));
     LocalGameServices again(next);
     EXPECT_EQ(again.unlockedAt("ach_b"), std::int64_t{1700000000});
-    std::filesystem::remove_all(dir);
+}
+
+// The table keeps no statement open on the save file: the engine's shutdown closes the file
+// (SQLite removes the write-ahead log when the last connection closes), with no error line.
+TEST(LocalClientShutdown, TheSaveFileClosesAtExitAfterAnUnlock) {
+    test::TempDir dir;
+    LogCapture log;
+    {
+        Engine engine;
+        std::string error;
+        engine.setPrefs(PreferenceStore::open(dir.path(), error));
+        auto& client = installLocalGameServices(engine, SocialMode::Ok, catalogue());
+        client.activate(engine);
+        social::authenticateLocalUser(engine, nullptr);
+        social::reportProgress(engine, "ach_a", 100.0, nullptr);
+        engine.frame(1.0f / 60);
+        ASSERT_TRUE(client.unlockedAt("ach_a"));
+        ASSERT_TRUE(std::filesystem::exists(dir / "prefs.sqlite-wal"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite-wal")) << "the save file was left open at exit";
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
 }
 
 TEST_F(LocalClient, AFailedSignInRecordsNothing) {

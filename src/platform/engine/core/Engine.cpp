@@ -20,6 +20,9 @@ Engine::~Engine() {
     for (auto& s : systems_) s.system->sceneUnloading(*this);
     teardownScene(*scene_, false);
     systems_.clear();
+    // The services may keep tables in the preference file: they go first, the store closes last.
+    services_.clear();
+    prefs_.reset();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -335,6 +338,11 @@ void Engine::frame(float realDt) {
     time_.realtimeSinceStartup += realDt;
     ++time_.frameCount;
 
+    // Saved progress is committed once the frame's handlers have run, so that the writes of one
+    // game action reach the disk together; this first commit takes what was written between
+    // frames (console commands, callbacks).
+    commitPrefs();
+
     // 1. Input and UI events.
     input_.beginFrame();
     auto pending = std::move(pendingInput_);
@@ -377,12 +385,14 @@ void Engine::frame(float realDt) {
     if (!app_.headless)
         for (auto& s : systems_) s.system->render(*this);
 
-    // 8. Destroys, then 9. a pending scene load.
+    // 8. Destroys, the frame's saved progress, then 9. a pending scene load.
     flushDestroyed();
+    commitPrefs();
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
         doLoad(name);
+        commitPrefs();
     }
 }
 
@@ -397,6 +407,7 @@ void Engine::heldFrame(float realDt) {
     for (auto& s : systems_) s.system->endGui(*this);
     if (!app_.headless)
         for (auto& s : systems_) s.system->render(*this);
+    commitPrefs();  // the card's answer may have paid a reward
 }
 
 // ---------------------------------------------------------------- scenes
@@ -417,7 +428,10 @@ bool Engine::loadSceneNow(const std::string& name) {
     }
     if (events_.hasListeners()) events_.emit({{"event", "scene"}, {"name", name}});
     pendingScene_.clear();
-    return doLoad(name);
+    commitPrefs();
+    bool loaded = doLoad(name);
+    commitPrefs();
+    return loaded;
 }
 
 void Engine::teardownScene(Scene& scene, bool callHooks) {
@@ -492,6 +506,10 @@ void Engine::startScene() {
 // ---------------------------------------------------------------- prefs
 
 void Engine::setPrefs(std::unique_ptr<PreferenceStore> prefs) { prefs_ = std::move(prefs); }
+
+void Engine::commitPrefs() {
+    if (prefs_) prefs_->commit();
+}
 
 PreferenceStore& Engine::prefs() {
     if (!prefs_) prefs_ = PreferenceStore::inMemory();

@@ -112,6 +112,9 @@ public:
     void setPrefs(std::unique_ptr<PreferenceStore> prefs);
     PreferenceStore& prefs();
     bool hasPrefs() const { return prefs_ != nullptr; }
+    // Commits what the store holds uncommitted. The frame does this itself after its handlers
+    // and around a scene load.
+    void commitPrefs();
 
     // --- Systems ---
     template <class T>

@@ -1,49 +1,109 @@
 #pragma once
-// The persistent integer store: one SQLite table of (key, value). Every setInt is its own
-// committed write, so a kill at any moment loses nothing already written.
+// The persistent integer store: one SQLite table of (key, value) in the save folder.
+//
+// The store holds its folder for the whole run (SaveFolderLock), so nobody else changes the
+// values under it: they are read once at opening and live in memory, and a write is seen by
+// the next read at once. Writes reach the disk in commits. The engine commits when a frame has
+// run its handlers and before a scene switch, so the writes of one game action (a purchase, a
+// finish, an award) are all on disk or none is: a kill loses at most that frame's action whole.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace dune {
 
+class SaveFolderLock;
+
 class PreferenceStore {
 public:
-    // Opens (or creates) the store in `directory`. A file that cannot be opened as a store is
-    // moved aside, one error line is logged, and a fresh store is used.
-    static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& directory);
+    // Opens (or creates) the store in `directory` and takes the folder. Null, with `error`
+    // saying why, when another running game holds the folder or another program keeps the save
+    // file locked. Every other trouble still gives a store, with one error line in the log:
+    //  - a file that is not a store is moved aside (kept, never deleted) and a fresh store used;
+    //  - a folder or file that cannot be written gives the saved progress read-only;
+    //  - when nothing can be opened at all, progress lives in memory for this run.
+    static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& directory, std::string& error);
     // A store that lives only in memory (tests, tools).
     static std::unique_ptr<PreferenceStore> inMemory();
-    // The player's data folder: $XDG_DATA_HOME/dunebolt, else ~/.local/share/dunebolt.
+    // The player's data folder: $XDG_DATA_HOME/dunebolt when that is an absolute path, else
+    // ~/.local/share/dunebolt.
     static std::filesystem::path defaultDirectory();
     static constexpr const char* kFileName = "prefs.sqlite";
 
-    ~PreferenceStore();
+    ~PreferenceStore();  // commits what is left, then closes the file and frees the folder
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     int getInt(const std::string& key) const;  // 0 when never written
     void setInt(const std::string& key, int value);
 
-    // The open database, for other local tables kept beside the preferences (achievements).
+    // Writes every change since the last commit (values and queued table rows) in one
+    // transaction. True when they are on disk, or when there was nothing to write. A refused
+    // commit (disk full, read-only, locked) logs one error line; the values hold for this run,
+    // lastError() says why, and the next change tries the whole lot again.
+    bool commit();
+    bool hasUncommitted() const { return !dirty_.empty() || !queued_.empty(); }
+    // Why the last commit did not reach the disk; empty after one that did.
+    const std::string& lastError() const { return lastError_; }
+    // False for a store whose changes cannot be kept (a read-only folder, or progress in memory
+    // because no file could be opened); whyNotKept() says why.
+    bool keepsChanges() const { return whyNotKept_.empty(); }
+    const std::string& whyNotKept() const { return whyNotKept_; }
+
+    // Other tables of the same file (the offline achievements) write through here, so that
+    // their rows land in the same commit as the values of the same frame.
+    using TableWrite = std::function<bool(sqlite3* db, std::string& error)>;
+    void queueWrite(TableWrite write);
+
+    // Runs after every commit that reached the disk: the one place where saved data becomes
+    // durable (a browser build flushes its file system here).
+    void setCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
+
+    // Test hook, run at every point where a write happens: each setInt, each row a commit
+    // writes, and the final step of a commit. A test ends the process there to act out a crash.
+    enum class WritePoint { Set, Row, Commit };
+    void setWriteProbe(std::function<void(WritePoint)> probe) { probe_ = std::move(probe); }
+
+    // The open database, for reading the other local tables kept beside the preferences.
     sqlite3* database() const { return db_; }
     const std::filesystem::path& file() const { return file_; }
+    // Unique among the stores of this process (a new profile is a new store).
+    std::uint64_t serial() const { return serial_; }
 
 private:
+    enum class Opened { Ok, Broken, Busy, Unwritable };
     PreferenceStore(sqlite3* db, std::filesystem::path file);
-    static sqlite3* openValid(const std::filesystem::path& file, std::string& error);
-    static std::unique_ptr<PreferenceStore> openFile(const std::filesystem::path& file, std::string& error);
+    static Opened openWritable(const std::filesystem::path& file, sqlite3*& db, std::string& error);
+    static Opened openReadOnly(const std::filesystem::path& file, sqlite3*& db, std::string& error);
+    static std::unique_ptr<PreferenceStore> memoryFallback(const std::string& why);
+    bool load(std::string& error);
     bool prepare(std::string& error);
+    bool writeAll(std::string& error);
+    void probe(WritePoint point) {
+        if (probe_) probe_(point);
+    }
 
     sqlite3* db_;
     std::filesystem::path file_;
-    sqlite3_stmt* select_ = nullptr;
+    std::unique_ptr<SaveFolderLock> lock_;
     sqlite3_stmt* upsert_ = nullptr;
-    mutable std::unordered_map<std::string, int> cache_;  // read-through, written on every set
+    std::uint64_t serial_;
+    std::unordered_map<std::string, int> values_;  // every key of the file, as this run sees it
+    std::map<std::string, int> dirty_;             // written since the last commit that reached the disk
+    std::vector<TableWrite> queued_;
+    bool attemptDue_ = false;  // a change arrived since the last commit attempt
+    std::string lastError_;
+    std::string whyNotKept_;
+    std::function<void()> commitListener_;
+    std::function<void(WritePoint)> probe_;
 };
 
 }  // namespace dune

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
-#include <set>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 using namespace dune;
@@ -37,18 +42,41 @@ std::vector<fs::path> brokenFiles(const fs::path& dir) {
     return out;
 }
 
+std::unique_ptr<PreferenceStore> openStore(const fs::path& dir) {
+    std::string error;
+    auto store = PreferenceStore::open(dir, error);
+    EXPECT_TRUE(store) << error;
+    return store;
+}
+
+// What another program sees in the file, without going through (or waiting for) the store.
+int onDisk(const fs::path& dir, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir / PreferenceStore::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    int value = 0;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+}
+
 TEST(PreferenceStore, KeepsValuesAcrossARestart) {
     test::TempDir dir;
     {
-        auto store = PreferenceStore::open(dir.path());
+        auto store = openStore(dir.path());
         EXPECT_EQ(store->getInt("TotalCoins"), 0) << "a key never written reads 0";
         store->setInt("TotalCoins", 1000);
         store->setInt("TotalCoins", 1500);
         store->setInt("Level2Unlock", 1);
+        EXPECT_TRUE(store->commit());
         store->setInt("Min", INT_MIN);
-        store->setInt("Max", INT_MAX);
+        store->setInt("Max", INT_MAX);  // left for the close to commit
     }
-    auto store = PreferenceStore::open(dir.path());
+    auto store = openStore(dir.path());
     EXPECT_EQ(store->getInt("TotalCoins"), 1500);
     EXPECT_EQ(store->getInt("Level2Unlock"), 1);
     EXPECT_EQ(store->getInt("Min"), INT_MIN);
@@ -56,16 +84,80 @@ TEST(PreferenceStore, KeepsValuesAcrossARestart) {
     EXPECT_EQ(store->getInt("level2unlock"), 0) << "keys are case-sensitive";
 }
 
-TEST(PreferenceStore, AWriteSurvivesAKillRightAfterSetIntReturned) {
+TEST(PreferenceStore, WritesAreSeenAtOnceAndReachTheDiskTogetherAtTheCommit) {
+    test::TempDir dir;
+    auto store = openStore(dir.path());
+    int commits = 0;
+    store->setCommitListener([&] { ++commits; });
+    store->setInt("TotalCoins", 20000);
+    ASSERT_TRUE(store->commit());
+    EXPECT_EQ(commits, 1);
+
+    store->setInt("TotalCoins", store->getInt("TotalCoins") - 20000);
+    EXPECT_EQ(store->getInt("TotalCoins"), 0) << "a read inside the action sees its own write";
+    store->setInt("Car3Unlock", 1);
+    EXPECT_TRUE(store->hasUncommitted());
+    EXPECT_EQ(onDisk(dir.path(), "TotalCoins"), 20000);
+    EXPECT_EQ(onDisk(dir.path(), "Car3Unlock"), 0);
+    EXPECT_TRUE(store->commit());
+    EXPECT_EQ(onDisk(dir.path(), "TotalCoins"), 0);
+    EXPECT_EQ(onDisk(dir.path(), "Car3Unlock"), 1);
+    EXPECT_EQ(commits, 2);
+    EXPECT_TRUE(store->commit()) << "nothing left to write";
+    EXPECT_EQ(commits, 2) << "a commit with nothing to write does not reach the disk";
+}
+
+// A crash at every point where the store writes: after a restart the action is whole or absent.
+TEST(PreferenceStore, AKillAtAnyWriteOfACommitLeavesItWholeOrAbsent) {
+    const std::vector<std::pair<std::string, int>> action = {{"TotalCoins", 0}, {"Car3Unlock", 1}, {"Car3Seen", 7}};
+    int points = 0;
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE("killed at write point " + std::to_string(killAt));
+        test::TempDir dir;
+        {
+            auto store = openStore(dir.path());
+            store->setInt("TotalCoins", 20000);
+            ASSERT_TRUE(store->commit());
+        }
+        int status = test::runChild([&] {
+            std::string error;
+            auto store = PreferenceStore::open(dir.path(), error);
+            if (!store) return 3;
+            int seen = 0;
+            store->setWriteProbe([&](PreferenceStore::WritePoint) {
+                if (++seen == killAt) _exit(test::kKilled);
+            });
+            for (auto& [key, value] : action) store->setInt(key, value);
+            store->commit();
+            _exit(0);  // no orderly close: the commit alone made it durable
+        });
+        auto store = openStore(dir.path());
+        bool whole = store->getInt("TotalCoins") == 0 && store->getInt("Car3Unlock") == 1 && store->getInt("Car3Seen") == 7;
+        bool absent = store->getInt("TotalCoins") == 20000 && store->getInt("Car3Unlock") == 0 && store->getInt("Car3Seen") == 0;
+        EXPECT_TRUE(whole || absent) << store->getInt("TotalCoins") << " coins, Car3Unlock " << store->getInt("Car3Unlock");
+        if (status == 0) {
+            EXPECT_TRUE(whole) << "the commit returned, so the action is on disk";
+            break;
+        }
+        ASSERT_EQ(status, test::kKilled);
+        EXPECT_TRUE(absent) << "killed before the commit finished";
+        ++points;
+    }
+    EXPECT_EQ(points, 7) << "three sets, three rows and the commit itself";
+}
+
+TEST(PreferenceStore, ACommitSurvivesAKillRightAfterItReturned) {
     test::TempDir dir;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto store = PreferenceStore::open(dir.path());
+        std::string error;
+        auto store = PreferenceStore::open(dir.path(), error);
         store->setInt("TotalCoins", 4242);
         store->setInt("Car3Unlock", 1);
+        store->commit();
         char c = 'w';
         (void)!write(ready[1], &c, 1);
         pause();  // killed here, the store still open
@@ -80,7 +172,7 @@ TEST(PreferenceStore, AWriteSurvivesAKillRightAfterSetIntReturned) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    auto store = PreferenceStore::open(dir.path());
+    auto store = openStore(dir.path());
     EXPECT_EQ(store->getInt("TotalCoins"), 4242);
     EXPECT_EQ(store->getInt("Car3Unlock"), 1);
 }
@@ -92,13 +184,14 @@ TEST(PreferenceStore, CorruptFileIsMovedAsideAndAFreshStoreWorks) {
         SCOPED_TRACE(round);
         dir.write(PreferenceStore::kFileName, garbage + std::to_string(round));
         LogCapture log;
-        auto store = PreferenceStore::open(dir.path());
+        auto store = openStore(dir.path());
         EXPECT_EQ(log.count(LogLevel::Error), 1);
         EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_TRUE(log.contains(PreferenceStore::kFileName));
         EXPECT_EQ(store->getInt("TotalCoins"), 0);
         store->setInt("TotalCoins", 10 * round);
         EXPECT_EQ(store->getInt("TotalCoins"), 10 * round);
+        store.reset();
         // Every broken file is kept, the earlier ones untouched.
         auto kept = brokenFiles(dir.path());
         ASSERT_EQ(kept.size(), static_cast<size_t>(round));
@@ -106,7 +199,7 @@ TEST(PreferenceStore, CorruptFileIsMovedAsideAndAFreshStoreWorks) {
         for (auto& k : kept) contents.insert(slurp(k));
         for (int r = 1; r <= round; ++r) EXPECT_TRUE(contents.count(garbage + std::to_string(r)));
     }
-    auto reopened = PreferenceStore::open(dir.path());
+    auto reopened = openStore(dir.path());
     EXPECT_EQ(reopened->getInt("TotalCoins"), 20);
 }
 
@@ -119,25 +212,166 @@ TEST(PreferenceStore, ADatabaseWithAForeignPrefsTableCountsAsBroken) {
         sqlite3_close(db);
     }
     LogCapture log;
-    auto store = PreferenceStore::open(dir.path());
+    auto store = openStore(dir.path());
     EXPECT_EQ(log.count(LogLevel::Error), 1);
     store->setInt("TotalCoins", 7);
+    EXPECT_TRUE(store->commit());
     EXPECT_EQ(store->getInt("TotalCoins"), 7);
     EXPECT_EQ(brokenFiles(dir.path()).size(), 1u);
 }
 
-TEST(PreferenceStore, ARefusedWriteIsLoggedAndTheValueHoldsForTheRun) {
+TEST(PreferenceStore, ARefusedCommitIsLoggedKeptForTheRunAndTriedAgainWithTheNextChange) {
     test::TempDir dir;
-    auto store = PreferenceStore::open(dir.path());
+    auto store = openStore(dir.path());
     store->setInt("TotalCoins", 100);
+    ASSERT_TRUE(store->commit());
     ASSERT_EQ(sqlite3_exec(store->database(), "PRAGMA query_only = 1;", nullptr, nullptr, nullptr), SQLITE_OK);
     LogCapture log;
     store->setInt("TotalCoins", 600);
+    store->setInt("Car2Unlock", 1);
+    EXPECT_FALSE(store->commit());
+    EXPECT_NE(store->lastError().find("readonly"), std::string::npos) << store->lastError();
     EXPECT_EQ(log.count(LogLevel::Error), 1);
-    EXPECT_TRUE(log.contains("TotalCoins"));
-    EXPECT_EQ(store->getInt("TotalCoins"), 600);
-    store.reset();
-    EXPECT_EQ(PreferenceStore::open(dir.path())->getInt("TotalCoins"), 100) << "the disk kept the last write it took";
+    EXPECT_FALSE(store->commit()) << "nothing new: no second attempt";
+    EXPECT_EQ(log.count(LogLevel::Error), 1) << "and no second line";
+    EXPECT_EQ(store->getInt("TotalCoins"), 600) << "the run goes on with the value";
+    EXPECT_EQ(onDisk(dir.path(), "TotalCoins"), 100) << "the disk kept the last commit it took";
+
+    ASSERT_EQ(sqlite3_exec(store->database(), "PRAGMA query_only = 0;", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setInt("Level2Unlock", 1);
+    EXPECT_TRUE(store->commit());
+    EXPECT_TRUE(store->lastError().empty());
+    EXPECT_EQ(onDisk(dir.path(), "TotalCoins"), 600) << "the refused change went with the next one";
+    EXPECT_EQ(onDisk(dir.path(), "Car2Unlock"), 1);
+    EXPECT_EQ(onDisk(dir.path(), "Level2Unlock"), 1);
+}
+
+TEST(PreferenceStore, ASecondStoreOnAHeldFolderIsRefusedUntilTheFirstCloses) {
+    test::TempDir dir;
+    auto first = openStore(dir.path());
+    first->setInt("TotalCoins", 1000);
+    std::string error;
+    EXPECT_FALSE(PreferenceStore::open(dir.path(), error));
+    EXPECT_NE(error.find("in use by another running game"), std::string::npos) << error;
+    EXPECT_NE(error.find(dir.path().string()), std::string::npos) << error;
+    first.reset();
+    auto second = openStore(dir.path());
+    EXPECT_EQ(second->getInt("TotalCoins"), 1000);
+}
+
+TEST(PreferenceStore, TheFolderIsFreeAgainOnceTheGameHoldingItWasKilled) {
+    test::TempDir dir;
+    int status = test::runChild([&] {
+        std::string error;
+        auto store = PreferenceStore::open(dir.path(), error);
+        if (!store) return 3;
+        store->setInt("TotalCoins", 70);
+        store->commit();
+        raise(SIGKILL);
+        return 0;
+    });
+    ASSERT_EQ(status, -SIGKILL);
+    auto store = openStore(dir.path());
+    EXPECT_EQ(store->getInt("TotalCoins"), 70);
+}
+
+TEST(PreferenceStore, AFileAnotherProgramKeepsLockedIsWaitedForAndNeverMovedAside) {
+    test::TempDir dir;
+    openStore(dir.path())->setInt("TotalCoins", 321);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / PreferenceStore::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Released a moment later: the game waits for it and opens the saved progress.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    LogCapture log;
+    auto store = openStore(dir.path());
+    release.join();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("TotalCoins"), 321);
+    EXPECT_TRUE(store->keepsChanges());
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+    EXPECT_TRUE(brokenFiles(dir.path()).empty());
+}
+
+// Runs `body` in a child for which the folders made read-only are read-only: as an unprivileged
+// user when the tests run as root, who could write anyway. Its exit status is what body returned.
+int withoutWriteAccess(const std::function<int()>& body) {
+    return test::runChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
+        return body();
+    });
+}
+
+TEST(PreferenceStore, AReadOnlyFolderShowsTheSavedProgressAndSaysChangesCannotBeKept) {
+    test::TempDir home;
+    const fs::path dir = home / "saves";
+    {
+        auto store = openStore(dir);
+        store->setInt("TotalCoins", 4200);
+        store->setInt("Level5Unlock", 1);
+    }
+    chmod(dir.c_str(), 0555);
+    chmod(home.path().c_str(), 0755);
+    int status = withoutWriteAccess([&] {
+        LogCapture log;
+        std::string error;
+        auto store = PreferenceStore::open(dir, error);
+        if (!store) return 10;
+        if (store->getInt("TotalCoins") != 4200 || store->getInt("Level5Unlock") != 1) return 11;
+        if (store->keepsChanges() || log.count(LogLevel::Error) != 1 || !log.contains("cannot be kept")) return 12;
+        store->setInt("TotalCoins", 4700);
+        if (store->getInt("TotalCoins") != 4700) return 13;
+        if (store->commit() || store->lastError().find("cannot be written") == std::string::npos) return 14;
+        return 0;
+    });
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(status, 0) << "see the numbered check in the child";
+    EXPECT_TRUE(brokenFiles(dir).empty());
+    EXPECT_EQ(openStore(dir)->getInt("TotalCoins"), 4200);
+}
+
+TEST(PreferenceStore, AReadOnlyFolderWithoutASaveStartsFreshInMemory) {
+    test::TempDir home;
+    const fs::path dir = home / "empty";
+    fs::create_directories(dir);
+    chmod(dir.c_str(), 0555);
+    chmod(home.path().c_str(), 0755);
+    int status = withoutWriteAccess([&] {
+        std::string error;
+        auto store = PreferenceStore::open(dir, error);
+        if (!store) return 10;
+        if (store->keepsChanges() || store->getInt("TotalCoins") != 0) return 11;
+        store->setInt("TotalCoins", 500);
+        return store->getInt("TotalCoins") == 500 && !store->commit() ? 0 : 12;
+    });
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(PreferenceStore, TheDataFolderFollowsAnAbsoluteXdgDataHomeOnly) {
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string keptXdg = savedXdg ? savedXdg : "";
+    setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
+    const fs::path home = std::getenv("HOME");
+    struct Case {
+        const char* xdg;
+        fs::path expected;
+    };
+    for (const Case& k : {Case{"/srv/data", "/srv/data/dunebolt"}, Case{"relative/data", home / ".local/share/dunebolt"},
+                          Case{"./data", home / ".local/share/dunebolt"}, Case{"", home / ".local/share/dunebolt"}}) {
+        SCOPED_TRACE(k.xdg);
+        setenv("XDG_DATA_HOME", k.xdg, 1);
+        EXPECT_EQ(PreferenceStore::defaultDirectory(), k.expected);
+    }
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", keptXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
