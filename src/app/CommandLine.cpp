@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstdlib>
+
 namespace dune {
 namespace {
 
@@ -15,6 +18,17 @@ std::string readSize(const std::string& text, AppOptions& o) {
     o.width = w;
     o.height = h;
     o.sizeGiven = true;
+    return {};
+}
+
+// --frames N: a whole number of frames within a range a person can read back.
+constexpr long kMaxFrames = 1000000000;
+std::string checkFrames(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    long long n = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || n < 1 || n > kMaxFrames)
+        return "takes a whole number of frames from 1 to " + std::to_string(kMaxFrames) + ", not \"" + text + "\"";
     return {};
 }
 
@@ -42,7 +56,7 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--profile", o.profileDir, "Folder of the saved progress (default: $XDG_DATA_HOME/dunebolt)");
 
     cli.add_option("--scene", o.scene, "First scene to open (default: Splash)");
-    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", o.frames, "Stop after N frames (1 or more)")->check(CLI::Validator(checkFrames, "N"));
     cli.add_option("--screenshot", o.screenshotFile, "Write the last frame as PNG to FILE (needs a window or --offscreen)");
     cli.add_option("--car", o.car, "Choose car N (1-5) as the garage would")->check(CLI::Range(1, 5));
     cli.add_option("--level", o.level, "Choose level N (1-20) as the level carousel would")->check(CLI::Range(1, 20));

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -16,9 +19,9 @@ struct RunResult {
     std::string out;
 };
 
-// Runs the binary with `args` (stderr dropped) and collects its standard output.
-RunResult runDunebolt(const std::string& args) {
-    std::string command = std::string("'") + DUNEBOLT_BINARY + "' " + args + " 2>/dev/null";
+// Runs the binary with `args` and collects its standard output (and its errors when asked).
+RunResult runDunebolt(const std::string& args, bool withErrors = false) {
+    std::string command = std::string("'") + DUNEBOLT_BINARY + "' " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     RunResult r;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -78,6 +81,59 @@ TEST(DuneboltBinary, BadFlagsAreRefused) {
         SCOPED_TRACE(args);
         EXPECT_NE(runDunebolt(std::string(args) + " --check-data").exitCode, 0);
     }
+}
+
+TEST(DuneboltBinary, ABadFrameCountIsRefusedInPlainWords) {
+    for (const char* frames : {"-5", "0", "2.5", "99999999999999999999"}) {
+        SCOPED_TRACE(frames);
+        RunResult r = runDunebolt(std::string("--headless --frames ") + frames + " --check-data", true);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.out.find("from 1 to 1000000000, not \"" + std::string(frames) + "\""), std::string::npos) << r.out;
+    }
+}
+
+// A game that holds its save folder: a QA console waiting for its next line.
+class HeldSaveFolder {
+public:
+    HeldSaveFolder(const std::filesystem::path& profile, const std::filesystem::path& out) : out_(out) {
+        std::string command = std::string("'") + DUNEBOLT_BINARY + "' --headless --automation --profile " + quoted(profile) + " >" +
+                              quoted(out) + " 2>/dev/null";
+        pipe_ = popen(command.c_str(), "w");
+    }
+    // True once the game answered a first line (its store is open by then).
+    bool ready() {
+        if (!pipe_) return false;
+        fputs("{\"cmd\":\"engine\"}\n", pipe_);
+        fflush(pipe_);
+        for (int i = 0; i < 200; ++i) {
+            std::ifstream in(out_);
+            std::string line;
+            if (std::getline(in, line) && line.find("\"ok\":true") != std::string::npos) return true;
+            usleep(50000);
+        }
+        return false;
+    }
+    int close() {  // end of input: the game leaves with its exit code
+        int status = pipe_ ? pclose(pipe_) : -1;
+        pipe_ = nullptr;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~HeldSaveFolder() { close(); }
+
+private:
+    std::filesystem::path out_;
+    FILE* pipe_ = nullptr;
+};
+
+TEST(DuneboltBinary, ASecondGameOnASaveFolderInUseSaysSoAndExitsWithOne) {
+    dune::test::TempDir dir;
+    HeldSaveFolder first(dir / "profile", dir / "first.out");
+    ASSERT_TRUE(first.ready());
+    RunResult second = runDunebolt("--headless --frames 2 --profile " + quoted(dir / "profile"), true);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.out.find("is in use by another running game"), std::string::npos) << second.out;
+    EXPECT_EQ(first.close(), 0);
+    EXPECT_EQ(runDunebolt("--headless --frames 2 --profile " + quoted(dir / "profile")).exitCode, 0) << "free once the first has gone";
 }
 
 }  // namespace
