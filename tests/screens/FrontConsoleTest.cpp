@@ -5,6 +5,7 @@
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
 #include "platform/engine/core/Log.h"
+#include "services/AchievementResource.h"
 #include "support/ConsoleSession.h"
 #include "support/TempDir.h"
 
@@ -44,7 +45,7 @@ TEST_F(FrontConsole, TheLaunchSignsInThroughTheScriptedServicesAndTheSplashOpens
     reply(R"({"cmd":"step","frames":301})");
     EXPECT_EQ(reply(R"({"cmd":"engine"})")["scene"], "SelectCarScene");
     EXPECT_EQ(reply(R"({"cmd":"get","static":"AchievementResource.achievement_coined_it"})")["value"],
-              "placeholder_achievement_coined_it");
+              AchievementResource::achievement_coined_it);
 }
 
 TEST_F(FrontConsole, FocusBringsALevelToTheCentreAndTheLinksReportTheirTargets) {

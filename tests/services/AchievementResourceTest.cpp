@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 
 #include "platform/engine/data/Registry.h"
@@ -13,7 +14,7 @@ TEST(AchievementResource, TenDistinctIdentifiersFromTheBuildListedForTheConsole)
     ASSERT_EQ(all.size(), 10u);
     std::set<std::string> ids;
     for (auto& a : all) {
-        EXPECT_EQ(a.id.rfind(std::string(build::achievementPrefix()), 0), 0u) << a.id;
+        EXPECT_TRUE(std::regex_match(a.id, std::regex("[A-Za-z0-9]{18}"))) << "the services' form: " << a.id;
         EXPECT_FALSE(a.title.empty());
         ids.insert(a.id);
     }

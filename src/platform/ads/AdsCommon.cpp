@@ -5,7 +5,7 @@
 #include "platform/ads/VideoAdService.h"
 
 #ifndef DUNEBOLT_INTERSTITIAL_PLACEMENT
-#define DUNEBOLT_INTERSTITIAL_PLACEMENT "placeholder-interstitial-0000"
+#define DUNEBOLT_INTERSTITIAL_PLACEMENT "000000000000000_000000000000000"
 #endif
 
 namespace dune {

@@ -76,13 +76,16 @@ private:
 
 std::unique_ptr<AudioSystem> AudioSystem::open(std::string& error) {
     QuietStderr quiet;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // SDL counts the starts of its audio part: this system starts it once and stops it once,
+    // whoever else may also hold it.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("audio: SDL audio would not start: ") + SDL_GetError();
         return nullptr;
     }
     // Exactly 44.1 kHz, 16-bit stereo: the pitch effect writes that format.
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         error = std::string("audio: no audio device opened: ") + Mix_GetError();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -100,7 +103,13 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::shutdown() {
     if (!open_) return;
     for (int ch = 0; ch < kChannels; ++ch) release(ch);
-    Mix_CloseAudio();
+    Mix_AllocateChannels(0);
+    // The mixer counts its opens too; it is closed until the device is really gone, then its
+    // decoders are unloaded, and SDL's audio part is stopped as often as this system started it.
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    while (Mix_QuerySpec(&frequency, &format, &channels) != 0) Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
 
@@ -83,4 +84,27 @@ TEST(AudioSystem, OpeningWritesNothingToStderrWithOrWithoutADevice) {
     std::fclose(capture);
     EXPECT_EQ(written, "") << "while opening the sound device";
     if (!opened && error.empty()) ADD_FAILURE() << "no device and no reason given";
+}
+
+// At exit the mixer is closed to the end and SDL's audio part stopped; an audio part that
+// something else also started stays up for it.
+TEST(AudioSystem, ShutdownClosesTheMixerAndStopsOnlyItsOwnStartOfSdlAudio) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device that needs no sound card
+    for (bool othersHoldAudio : {false, true}) {
+        SCOPED_TRACE(othersHoldAudio ? "another part holds SDL audio" : "alone");
+        if (othersHoldAudio) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        }
+        std::string error;
+        auto audio = AudioSystem::open(error);
+        if (!audio) GTEST_SKIP() << error;
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+        audio.reset();
+        EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the mixer's device is closed";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, othersHoldAudio);
+        if (othersHoldAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
 }
