@@ -33,8 +33,11 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
     engine.setSceneSource(s->scenes_);
     bindGameActions(engine.input());
     const fs::path saveFolder = options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir);
+    // The autopilot's runs keep out of the player's saves, and so run beside a game on them,
+    // unless a profile is named.
+    const bool scratch = (options.autopilot || options.demo) && options.profileDir.empty();
     std::string refused;
-    auto prefs = PreferenceStore::open(saveFolder, refused);
+    auto prefs = scratch ? PreferenceStore::inMemory() : PreferenceStore::open(saveFolder, refused);
     if (!prefs) {
         error = refused;
         return nullptr;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "app/GameSession.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/os/Toasts.h"
@@ -31,6 +33,27 @@ TEST(SaveFolder, ASecondSessionOnAFolderInUseIsRefusedWithTheReason) {
     ASSERT_TRUE(first) << error;
     EXPECT_FALSE(GameSession::create(headlessOn(dir / "profile"), error));
     EXPECT_NE(error.find("in use by another running game"), std::string::npos) << error;
+}
+
+TEST(SaveFolder, AnAutopilotRunWithoutAProfileLeavesThePlayersSavesAlone) {
+    test::TempDir dir;
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string kept = saved ? saved : "";
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    std::string error;
+    auto game = PreferenceStore::open(PreferenceStore::defaultDirectory(), error);  // the player's game, running
+    ASSERT_TRUE(game) << error;
+    game->setInt("TotalCoins", 800);
+    AppOptions o;
+    o.headless = true;
+    o.autopilot = true;
+    auto autopilot = GameSession::create(o, error);
+    if (saved)
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(autopilot) << error;
+    EXPECT_EQ(autopilot->engine().prefs().getInt("TotalCoins"), 0);
 }
 
 TEST(SaveFolder, PrefsSetAnswersWithTheStoresReasonWhenTheWriteIsRefused) {
