@@ -10,8 +10,8 @@
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/prefs/PreferenceStore.h"
+#include "platform/engine/ui/Toasts.h"
 #include "platform/engine/ui/UiSystem.h"
-#include "platform/os/Toasts.h"
 #include "state/CrossSceneState.h"
 
 namespace dune {

@@ -9,7 +9,7 @@
 
 #include "app/GameSession.h"
 #include "platform/engine/prefs/PreferenceStore.h"
-#include "platform/os/Toasts.h"
+#include "platform/engine/ui/Toasts.h"
 #include "support/ChildProcess.h"
 #include "support/ConsoleSession.h"
 #include "support/TempDir.h"
