@@ -4,6 +4,7 @@
 #include "platform/engine/core/StaticState.h"
 #include "platform/vehicle/VehicleComponents.h"
 #include "app/GameComponents.h"
+#include "app/resources/GameResources.h"
 
 namespace dune {
 
@@ -14,6 +15,7 @@ void registerAllComponents() {
         registerEngineComponents();
         registerVehicleComponents();
         registerGameComponents();
+        registerGameResources();
     }
     StaticState::resetAll();
 }

@@ -10,7 +10,7 @@ namespace dune {
 
 class AudioSource : public Component {
 public:
-    std::string clip;     // "engine", "click", "explosion", "finish", "music_menu", "music_course", ...
+    std::string clip;     // a clip of the ClipLibrary: "click", "explosion", "music_menu", a registered one, ...
     float volume = 1;     // 0..1
     float pitch = 1;
     bool loop = false;

@@ -12,9 +12,9 @@ constexpr int kRate = 44100;
 constexpr float kTau = 6.2831853f;
 
 struct ClipSpec {
-    const char* name;
+    std::string name;
     float seconds;
-    void (*make)(std::vector<float>&);
+    ClipSynth make;
 };
 
 // A tiny deterministic noise source, so that every run sounds the same.
@@ -28,19 +28,11 @@ struct Noise {
     }
 };
 
-float midiHz(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
 
 // Adds a voice into a looping buffer: positions past the end wrap to the start.
 void addWrapped(std::vector<float>& buf, size_t start, size_t length, const std::function<float(float t)>& voice) {
     const size_t n = buf.size();
     for (size_t i = 0; i < length; ++i) buf[(start + i) % n] += voice(static_cast<float>(i) / kRate);
-}
-
-void normalize(std::vector<float>& b, float peak) {
-    float m = 0;
-    for (float v : b) m = std::max(m, std::fabs(v));
-    if (m > 0)
-        for (float& v : b) v *= peak / m;
 }
 
 // A four-stroke rumble: harmonics of 40 Hz with firing pulses and a periodic hiss. Every
@@ -85,29 +77,6 @@ void makeExplosion(std::vector<float>& b) {
         b[i] = env * (1.6f * lp2 + 0.7f * boom);
     }
     normalize(b, 0.9f);
-}
-
-void pluck(std::vector<float>& b, float at, float hz, float len, float amp, float decay) {
-    size_t start = static_cast<size_t>(at * kRate);
-    size_t n = static_cast<size_t>(len * kRate);
-    addWrapped(b, start, n, [=](float t) {
-        float env = std::min(1.0f, t * 300.0f) * std::exp(-t * decay);
-        return amp * env * (std::sin(kTau * hz * t) + 0.3f * std::sin(kTau * 2 * hz * t) + 0.1f * std::sin(kTau * 3 * hz * t));
-    });
-}
-
-void makeFinish(std::vector<float>& b) {
-    const int notes[] = {72, 76, 79, 84, 88};
-    for (int k = 0; k < 5; ++k) pluck(b, 0.12f * k, midiHz(notes[k]), 1.0f, k == 4 ? 1.0f : 0.7f, k == 4 ? 2.5f : 5.0f);
-    for (int n : {72, 76, 79}) pluck(b, 0.6f, midiHz(n), 0.99f, 0.35f, 2.0f);
-    for (size_t i = b.size() - 2000; i < b.size(); ++i) b[i] *= static_cast<float>(b.size() - i) / 2000.0f;
-    normalize(b, 0.8f);
-}
-
-void makeCoin(std::vector<float>& b) {
-    pluck(b, 0.0f, midiHz(88), 0.08f, 0.7f, 20.0f);
-    pluck(b, 0.07f, midiHz(95), 0.27f, 0.9f, 12.0f);
-    normalize(b, 0.7f);
 }
 
 void makeStar(std::vector<float>& b) {
@@ -188,22 +157,58 @@ void makeCourseMusic(std::vector<float>& b) {
     normalize(b, 0.6f);
 }
 
-const ClipSpec kClips[] = {
+const ClipSpec kBuiltIn[] = {
     {"engine", 1.0f, makeEngine},
     {"click", 0.05f, makeClick},
     {"explosion", 2.2f, makeExplosion},
-    {"finish", 1.6f, makeFinish},
-    {"coin", 0.35f, makeCoin},
     {"star", 0.5f, makeStar},
     {"music_menu", 16.0f, makeMenuMusic},
     {"music_course", 16.0f, makeCourseMusic},
 };
 
+std::vector<ClipSpec>& registered() {
+    static std::vector<ClipSpec> clips;
+    return clips;
+}
+
+// The engine's clips, then the registered ones (a registered name replaces an earlier one).
+std::vector<ClipSpec> allClips() {
+    std::vector<ClipSpec> all(std::begin(kBuiltIn), std::end(kBuiltIn));
+    for (const ClipSpec& c : registered()) {
+        auto same = std::find_if(all.begin(), all.end(), [&](const ClipSpec& a) { return a.name == c.name; });
+        if (same != all.end()) *same = c;
+        else all.push_back(c);
+    }
+    return all;
+}
+
 }  // namespace
+
+float midiHz(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
+
+void normalize(std::vector<float>& b, float peak) {
+    float m = 0;
+    for (float v : b) m = std::max(m, std::fabs(v));
+    if (m > 0)
+        for (float& v : b) v *= peak / m;
+}
+
+void pluck(std::vector<float>& b, float at, float hz, float len, float amp, float decay) {
+    size_t start = static_cast<size_t>(at * kRate);
+    size_t n = static_cast<size_t>(len * kRate);
+    addWrapped(b, start, n, [=](float t) {
+        float env = std::min(1.0f, t * 300.0f) * std::exp(-t * decay);
+        return amp * env * (std::sin(kTau * hz * t) + 0.3f * std::sin(kTau * 2 * hz * t) + 0.1f * std::sin(kTau * 3 * hz * t));
+    });
+}
+
+void ClipLibrary::registerClip(const std::string& name, float seconds, ClipSynth make) {
+    registered().push_back({name, seconds, std::move(make)});
+}
 
 ClipLibrary ClipLibrary::synthesizeAll() {
     ClipLibrary lib;
-    for (const auto& clipDef : kClips) {
+    for (const auto& clipDef : allClips()) {
         Clip c;
         c.samples.assign(static_cast<size_t>(clipDef.seconds * kRate), 0.0f);
         clipDef.make(c.samples);
@@ -213,7 +218,7 @@ ClipLibrary ClipLibrary::synthesizeAll() {
 }
 
 float ClipLibrary::lengthOf(const std::string& name) {
-    for (const auto& clipDef : kClips)
+    for (const auto& clipDef : allClips())
         if (name == clipDef.name) return clipDef.seconds;
     return 0;
 }

@@ -9,7 +9,7 @@
 //   edge raised by `bank` degrees, inner edge at y 0), "loop" (radius, width, thickness,
 //   angle 360: a vertical loop from the origin heading +z, its exit beside its entry, the
 //   track on the inside), "pipe" (radius, angle 180, thickness, size.z long: a half pipe),
-//   "car_body" (size: a low-poly car shell), "wheel" (radius, size.x = tyre width).
+//   "wheel" (radius, size.x = tyre width), and the kinds the game registers (registerMeshKind).
 // Looks by material name: "plain", "track", "checker", "ground", "metal", "glass", "rubber",
 // "emissive", "paint"; each tinted by `color`.
 #include <string>

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 
+#include "platform/engine/render/MeshBuilder.h"
 #include "platform/engine/render/MeshRenderer.h"
 
 namespace dune {
@@ -12,54 +14,9 @@ namespace dune {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// Texture coordinates of faces that carry no surface pattern (sides and undersides).
-constexpr float kNP = -10000.0f;
-const Vec2 kNoUv{kNP, kNP};
-
-// Collects flat-shaded triangles. Each face is given the side it faces (an outward hint), and
-// its corners are ordered counter-clockwise from there, so no shape has to get winding right.
-class Builder {
-public:
-    explicit Builder(MeshData& m) : m_(m) {}
-    Vec3 shade{1};
-
-    void tri(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Vec2 ua = kNoUv, Vec2 ub = kNoUv, Vec2 uc = kNoUv) {
-        Vec3 n = glm::cross(b - a, c - a);
-        float len = glm::length(n);
-        if (len < 1e-9f) return;  // degenerate
-        n /= len;
-        if (glm::dot(n, outward) < 0) {
-            std::swap(b, c);
-            std::swap(ub, uc);
-            n = -n;
-        }
-        m_.vertices.push_back({a, n, ua, shade});
-        m_.vertices.push_back({b, n, ub, shade});
-        m_.vertices.push_back({c, n, uc, shade});
-    }
-    // a, b, c, d around the quad's rim.
-    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Vec2 ua = kNoUv, Vec2 ub = kNoUv, Vec2 uc = kNoUv, Vec2 ud = kNoUv) {
-        tri(a, b, c, outward, ua, ub, uc);
-        tri(a, c, d, outward, ua, uc, ud);
-    }
-
-private:
-    MeshData& m_;
-};
+using Builder = MeshBuilder;
 
 int clampSegments(int s) { return std::clamp(s, 3, 128); }
-
-void box(Builder& b, Vec3 size, Vec3 centre = Vec3(0)) {
-    Vec3 h = size * 0.5f;
-    auto P = [&](float x, float y, float z) { return centre + Vec3(x * h.x, y * h.y, z * h.z); };
-    // Texture coordinates in metres on the top face only: the driving surface.
-    b.quad(P(-1, 1, -1), P(1, 1, -1), P(1, 1, 1), P(-1, 1, 1), {0, 1, 0}, {0, 0}, {size.x, 0}, {size.x, size.z}, {0, size.z});
-    b.quad(P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1), P(-1, -1, 1), {0, -1, 0});
-    b.quad(P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1), {1, 0, 0});
-    b.quad(P(-1, -1, -1), P(-1, 1, -1), P(-1, 1, 1), P(-1, -1, 1), {-1, 0, 0});
-    b.quad(P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1), {0, 0, 1});
-    b.quad(P(-1, -1, -1), P(1, -1, -1), P(1, 1, -1), P(-1, 1, -1), {0, 0, -1});
-}
 
 void ramp(Builder& b, Vec3 s) {
     Vec3 h = s * 0.5f;
@@ -223,8 +180,30 @@ void pipe(Builder& b, const MeshRenderer& r) {
     }
 }
 
+const std::vector<std::string> kBuiltInKinds = {"box", "ramp", "wedge", "cylinder", "curve", "bank", "loop",
+                                                "pipe", "wheel", "sphere", "plane"};
+
+std::map<std::string, MeshKindBuilder>& registeredKinds() {
+    static std::map<std::string, MeshKindBuilder> kinds;
+    return kinds;
+}
+
+}  // namespace
+
+void meshBox(MeshBuilder& b, Vec3 size, Vec3 centre) {
+    Vec3 h = size * 0.5f;
+    auto P = [&](float x, float y, float z) { return centre + Vec3(x * h.x, y * h.y, z * h.z); };
+    // Texture coordinates in metres on the top face only: the driving surface.
+    b.quad(P(-1, 1, -1), P(1, 1, -1), P(1, 1, 1), P(-1, 1, 1), {0, 1, 0}, {0, 0}, {size.x, 0}, {size.x, size.z}, {0, size.z});
+    b.quad(P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1), P(-1, -1, 1), {0, -1, 0});
+    b.quad(P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1), {1, 0, 0});
+    b.quad(P(-1, -1, -1), P(-1, 1, -1), P(-1, 1, 1), P(-1, -1, 1), {-1, 0, 0});
+    b.quad(P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1), {0, 0, 1});
+    b.quad(P(-1, -1, -1), P(1, -1, -1), P(1, 1, -1), P(-1, 1, -1), {0, 0, -1});
+}
+
 // A convex side profile (z, y) extruded across x, narrower towards the top by `taper`.
-void extrudeProfile(Builder& b, const std::vector<Vec2>& profile, float halfWidthBottom, float halfWidthTop, float yBottom, float yTop) {
+void meshExtrudeProfile(MeshBuilder& b, const std::vector<Vec2>& profile, float halfWidthBottom, float halfWidthTop, float yBottom, float yTop) {
     auto hw = [&](float y) {
         float t = std::clamp((y - yBottom) / std::max(1e-4f, yTop - yBottom), 0.0f, 1.0f);
         return halfWidthBottom + (halfWidthTop - halfWidthBottom) * t;
@@ -246,48 +225,25 @@ void extrudeProfile(Builder& b, const std::vector<Vec2>& profile, float halfWidt
         }
 }
 
-// A low-poly sports car shell, nose towards +z: a wedge-shaped hull, a glass cabin set back.
-void carBody(Builder& b, Vec3 s) {
-    float hw = s.x * 0.5f, hh = s.y * 0.5f, hl = s.z * 0.5f;
-    float belt = -hh + s.y * 0.52f;  // beltline height
-    std::vector<Vec2> hull = {
-        {-hl, -hh + 0.12f * s.y}, {-hl + 0.04f * s.z, belt + 0.04f * s.y}, {hl - 0.3f * s.z, belt},
-        {hl, -hh + 0.3f * s.y},   {hl - 0.03f * s.z, -hh},                   {-hl + 0.05f * s.z, -hh}};
-    extrudeProfile(b, hull, hw, hw * 0.94f, -hh, belt + 0.04f * s.y);
-    std::vector<Vec2> cabin = {
-        {-hl + 0.12f * s.z, belt}, {-hl + 0.2f * s.z, hh}, {hl - 0.52f * s.z, hh}, {hl - 0.3f * s.z, belt}};
-    b.shade = Vec3(0.22f, 0.26f, 0.34f);
-    extrudeProfile(b, cabin, hw * 0.86f, hw * 0.66f, belt, hh);
-    // A roof panel in body colour over the glass, and a rear spoiler.
-    b.shade = Vec3(1);
-    box(b, {hw * 1.3f, 0.04f * s.y, 0.3f * s.z}, {0, hh + 0.02f * s.y, -0.04f * s.z - hl + 0.5f * s.z - 0.06f * s.z});
-    box(b, {s.x * 0.9f, 0.04f * s.y, 0.1f * s.z}, {0, belt + 0.2f * s.y, -hl + 0.06f * s.z});
-    b.shade = Vec3(0.35f);
-    box(b, {s.x * 0.05f, 0.16f * s.y, 0.03f * s.z}, {-hw * 0.7f, belt + 0.1f * s.y, -hl + 0.06f * s.z});
-    box(b, {s.x * 0.05f, 0.16f * s.y, 0.03f * s.z}, {hw * 0.7f, belt + 0.1f * s.y, -hl + 0.06f * s.z});
-    // Head and tail lights.
-    b.shade = Vec3(2.2f, 2.2f, 1.8f);
-    box(b, {s.x * 0.22f, 0.07f * s.y, 0.02f * s.z}, {-hw * 0.62f, -hh + 0.29f * s.y, hl - 0.005f * s.z});
-    box(b, {s.x * 0.22f, 0.07f * s.y, 0.02f * s.z}, {hw * 0.62f, -hh + 0.29f * s.y, hl - 0.005f * s.z});
-    b.shade = Vec3(1.6f, 0.15f, 0.1f);
-    box(b, {s.x * 0.25f, 0.07f * s.y, 0.02f * s.z}, {-hw * 0.62f, belt - 0.05f * s.y, -hl - 0.005f * s.z});
-    box(b, {s.x * 0.25f, 0.07f * s.y, 0.02f * s.z}, {hw * 0.62f, belt - 0.05f * s.y, -hl - 0.005f * s.z});
-    b.shade = Vec3(1);
+void registerMeshKind(const std::string& kind, MeshKindBuilder build) { registeredKinds()[kind] = std::move(build); }
+
+const std::vector<std::string>& meshKinds() {
+    static std::vector<std::string> kinds;
+    kinds = kBuiltInKinds;
+    for (const auto& [name, build] : registeredKinds())
+        if (std::find(kinds.begin(), kinds.end(), name) == kinds.end()) kinds.push_back(name);
+    return kinds;
 }
 
-const std::vector<std::string> kKinds = {"box", "ramp", "wedge", "cylinder", "curve", "bank", "loop",
-                                         "pipe", "car_body", "wheel", "sphere", "plane"};
-
-}  // namespace
-
-const std::vector<std::string>& meshKinds() { return kKinds; }
-bool isMeshKind(const std::string& k) { return std::find(kKinds.begin(), kKinds.end(), k) != kKinds.end(); }
+bool isMeshKind(const std::string& k) {
+    return registeredKinds().count(k) || std::find(kBuiltInKinds.begin(), kBuiltInKinds.end(), k) != kBuiltInKinds.end();
+}
 
 MeshData buildProceduralMesh(const MeshRenderer& r) {
     MeshData m;
     Builder b(m);
     const std::string& k = r.mesh;
-    if (k == "box") box(b, r.size);
+    if (k == "box") meshBox(b, r.size);
     else if (k == "ramp" || k == "wedge") ramp(b, r.size);
     else if (k == "cylinder") cylinderAlong(b, 1, r.radius, r.size.y, clampSegments(r.segments));
     else if (k == "sphere") sphere(b, r.radius, clampSegments(r.segments));
@@ -296,8 +252,8 @@ MeshData buildProceduralMesh(const MeshRenderer& r) {
     else if (k == "bank") curve(b, r, r.bank);
     else if (k == "loop") loop(b, r);
     else if (k == "pipe") pipe(b, r);
-    else if (k == "car_body") carBody(b, r.size);
     else if (k == "wheel") cylinderAlong(b, 0, r.radius, r.size.x, clampSegments(r.segments), Vec3(4.0f), r.radius * 0.62f);
+    else if (auto it = registeredKinds().find(k); it != registeredKinds().end()) it->second(b, r);
     return m;
 }
 

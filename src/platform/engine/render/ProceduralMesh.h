@@ -2,6 +2,7 @@
 // Builds the low-poly meshes a MeshRenderer names: flat-shaded triangle lists with per-vertex
 // shade (windows on the car body, hubs on wheels) and texture coordinates in metres for the
 // patterned looks (track stripes, finish checker, ground tiles).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace dune {
 
 class MeshRenderer;
+class MeshBuilder;
 
 struct MeshVertex {
     Vec3 position{0};
@@ -23,7 +25,11 @@ struct MeshData {
     size_t triangleCount() const { return vertices.size() / 3; }
 };
 
-// Every mesh kind's name.
+// A mesh kind the game adds (a car shell): builds the renderer's mesh from its parameters.
+using MeshKindBuilder = std::function<void(MeshBuilder&, const MeshRenderer&)>;
+void registerMeshKind(const std::string& kind, MeshKindBuilder build);
+
+// Every mesh kind's name: the engine's own, then the registered ones.
 const std::vector<std::string>& meshKinds();
 bool isMeshKind(const std::string& kind);
 

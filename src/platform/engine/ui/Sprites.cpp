@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <imgui.h>
 
@@ -19,17 +20,13 @@ unsigned scaleAlpha(unsigned c, float f) {
     return (c & ~IM_COL32_A_MASK) | (a << IM_COL32_A_SHIFT);
 }
 
-unsigned darker(unsigned c, float f) {
-    auto ch = [&](int shift) { return static_cast<unsigned>(((c >> shift) & 0xFF) * f) << shift; };
-    return ch(IM_COL32_R_SHIFT) | ch(IM_COL32_G_SHIFT) | ch(IM_COL32_B_SHIFT) | (c & IM_COL32_A_MASK);
-}
+unsigned darker(unsigned c, float f) { return darkerColor(c, f); }
+using Box = SpriteBox;
 
-// A square drawing box centred in the rectangle: sprites keep their proportions.
-struct Box {
-    Vec2 c;
-    float s;
-    Vec2 at(float x, float y) const { return c + Vec2(x, y) * s; }  // x, y in -0.5..0.5
-};
+std::map<std::string, SpriteDrawer>& registeredSprites() {
+    static std::map<std::string, SpriteDrawer> sprites;
+    return sprites;
+}
 
 void star(ImDrawList& l, Box b, unsigned col) {
     ImVec2 pts[10];
@@ -53,21 +50,6 @@ void gear(ImDrawList& l, Box b, unsigned col) {
     l.AddCircle(V(b.c), 0.27f * b.s, col, 32, 0.16f * b.s);
 }
 
-void car(ImDrawList& l, Box b, unsigned col) {
-    ImVec2 body[] = {V(b.at(-0.5f, 0.12f)), V(b.at(-0.46f, -0.04f)), V(b.at(-0.2f, -0.08f)), V(b.at(-0.08f, -0.22f)),
-                     V(b.at(0.2f, -0.22f)), V(b.at(0.32f, -0.06f)), V(b.at(0.48f, -0.02f)), V(b.at(0.5f, 0.12f))};
-    l.AddConvexPolyFilled(body, 3, col);
-    ImVec2 cabin[] = {body[2], body[3], body[4], body[5]};
-    l.AddConvexPolyFilled(cabin, 4, col);
-    l.AddRectFilled(V(b.at(-0.5f, -0.06f)), V(b.at(0.5f, 0.13f)), col, 0.05f * b.s);
-    ImVec2 nose[] = {body[1], body[2], V(b.at(0.32f, -0.06f)), body[6], body[7], body[0]};
-    l.AddConvexPolyFilled(nose, 6, col);
-    for (float x : {-0.27f, 0.28f}) {
-        l.AddCircleFilled(V(b.at(x, 0.14f)), 0.12f * b.s, col, 20);
-        l.AddCircleFilled(V(b.at(x, 0.14f)), 0.05f * b.s, darker(col, 0.35f), 12);
-    }
-}
-
 void arrow(ImDrawList& l, Box b, unsigned col, Vec2 dir) {
     Vec2 n(-dir.y, dir.x);
     auto P = [&](float along, float side) { return V(b.c + (dir * along + n * side) * b.s); };
@@ -76,19 +58,29 @@ void arrow(ImDrawList& l, Box b, unsigned col, Vec2 dir) {
     l.AddConvexPolyFilled(shaft, 4, col);
 }
 
+const std::vector<std::string> kBuiltIn = {"",        "rounded", "panel", "circle", "ring",    "star",  "lock",
+                                           "arrow",   "arrow_right", "arrow_left", "arrow_up", "arrow_down", "pause",
+                                           "play",    "gear",    "home",  "restart", "close", "check",   "speaker", "trophy"};
+
 }  // namespace
 
+unsigned darkerColor(unsigned c, float f) {
+    auto ch = [&](int shift) { return static_cast<unsigned>(((c >> shift) & 0xFF) * f) << shift; };
+    return ch(IM_COL32_R_SHIFT) | ch(IM_COL32_G_SHIFT) | ch(IM_COL32_B_SHIFT) | (c & IM_COL32_A_MASK);
+}
+
+void registerSprite(const std::string& name, SpriteDrawer draw) { registeredSprites()[name] = std::move(draw); }
+
 const std::vector<std::string>& spriteNames() {
-    static const std::vector<std::string> names = {"",      "rounded",    "panel",    "circle",   "ring",       "star",
-                                                   "lock",  "arrow",      "arrow_right", "arrow_left", "arrow_up", "arrow_down",
-                                                   "pause", "play",       "gear",     "coin",     "car",        "home",
-                                                   "restart", "close",    "check",    "speaker",  "trophy"};
+    static std::vector<std::string> names;
+    names = kBuiltIn;
+    for (const auto& [name, draw] : registeredSprites())
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     return names;
 }
 
 bool isSprite(const std::string& name) {
-    const auto& n = spriteNames();
-    return std::find(n.begin(), n.end(), name) != n.end();
+    return registeredSprites().count(name) || std::find(kBuiltIn.begin(), kBuiltIn.end(), name) != kBuiltIn.end();
 }
 
 void drawSprite(ImDrawList& l, const std::string& name, Vec2 min, Vec2 max, unsigned col) {
@@ -134,12 +126,6 @@ void drawSprite(ImDrawList& l, const std::string& name, Vec2 min, Vec2 max, unsi
         l.AddTriangleFilled(V(b.at(-0.3f, -0.42f)), V(b.at(0.42f, 0)), V(b.at(-0.3f, 0.42f)), col);
     } else if (name == "gear") {
         gear(l, b, col);
-    } else if (name == "coin") {
-        l.AddCircleFilled(V(b.c), 0.5f * b.s, darker(col, 0.78f), 40);
-        l.AddCircleFilled(V(b.c), 0.4f * b.s, col, 40);
-        l.AddRectFilled(V(b.at(-0.06f, -0.24f)), V(b.at(0.06f, 0.24f)), darker(col, 0.78f), 0.03f * b.s);
-    } else if (name == "car") {
-        car(l, b, col);
     } else if (name == "home") {
         l.AddTriangleFilled(V(b.at(0, -0.46f)), V(b.at(0.48f, -0.02f)), V(b.at(-0.48f, -0.02f)), col);
         l.AddRectFilled(V(b.at(-0.32f, -0.04f)), V(b.at(0.32f, 0.44f)), col);
@@ -169,6 +155,8 @@ void drawSprite(ImDrawList& l, const std::string& name, Vec2 min, Vec2 max, unsi
         l.AddRectFilled(V(b.at(-0.24f, 0.26f)), V(b.at(0.24f, 0.4f)), col, 0.03f * b.s);
         l.AddCircle(V(b.at(-0.3f, -0.26f)), 0.12f * b.s, col, 16, thick * 0.6f);
         l.AddCircle(V(b.at(0.3f, -0.26f)), 0.12f * b.s, col, 16, thick * 0.6f);
+    } else if (auto it = registeredSprites().find(name); it != registeredSprites().end()) {
+        it->second(l, b, col);
     } else {
         l.AddRectFilled(V(min), V(max), col);  // an unknown name draws as a plain rect
     }
