@@ -180,7 +180,12 @@ void SceneRenderer::render(Engine& engine) {
         drawMeshes(engine, sun, viewProj, eye);
         drawParticles(engine, view, viewProj);
     }
-    if (ui_) drawCalls_ += g.ui.draw(ui_->drawData(), width_, height_);
+    if (ui_) {
+        ImGuiContext* prev = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(ui_->context());
+        drawCalls_ += g.ui.draw(ui_->drawData(), width_, height_);
+        ImGui::SetCurrentContext(prev);
+    }
     g.target.resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -14,13 +14,16 @@ namespace dune {
 class UiRenderer {
 public:
     ~UiRenderer();
-    // Uploads the current ImGui context's font atlas.
+    // Builds the program and buffers; the current ImGui context's font atlas is uploaded on
+    // the first draw.
     bool init(std::string& error);
     // Returns the number of draw calls issued.
     int draw(const ImDrawData* data, int width, int height);
 
 private:
+    void uploadFontAtlas();
     GlShader shader_;
+    bool fontUploaded_ = false;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, font_ = 0;
 };
 

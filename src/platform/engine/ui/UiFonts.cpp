@@ -1,6 +1,7 @@
 #include "platform/engine/ui/UiFonts.h"
 
 #include <filesystem>
+#include <string>
 
 #include <imgui.h>
 
@@ -19,7 +20,13 @@ const char* firstExisting(const char* const* list, size_t n) {
 }
 }  // namespace
 
+UiFonts::~UiFonts() {
+    if (worker_.joinable()) worker_.join();
+    if (pending_) IM_DELETE(pending_);
+}
+
 void UiFonts::load(bool withFiles) {
+    wait();
     ImGuiIO& io = ImGui::GetIO();
     baked_.clear();
     const char* regular = withFiles ? firstExisting(kRegular, 1) : nullptr;
@@ -29,17 +36,45 @@ void UiFonts::load(bool withFiles) {
         ImFont* f = io.Fonts->AddFontDefault();
         baked_.push_back({13, false, f});
         baked_.push_back({13, true, f});
-    } else {
+        io.Fonts->Build();
+        io.FontDefault = f;
+        return;
+    }
+    // The worker fills an atlas nobody else sees, and the table of its fonts, which nothing
+    // reads before wait().
+    context_ = ImGui::GetCurrentContext();
+    pending_ = IM_NEW(ImFontAtlas)();
+    ImFontAtlas* atlas = pending_;
+    std::string regularFile = regular, boldFile = bold ? bold : regular;
+    worker_ = std::thread([this, atlas, regularFile, boldFile] {
         ImFontConfig cfg;
         cfg.OversampleH = 2;
         cfg.OversampleV = 1;
         for (float s : kSizes) {
-            baked_.push_back({s, false, io.Fonts->AddFontFromFileTTF(regular, s, &cfg)});
-            baked_.push_back({s, true, io.Fonts->AddFontFromFileTTF(bold ? bold : regular, s, &cfg)});
+            baked_.push_back({s, false, atlas->AddFontFromFileTTF(regularFile.c_str(), s, &cfg)});
+            baked_.push_back({s, true, atlas->AddFontFromFileTTF(boldFile.c_str(), s, &cfg)});
         }
-    }
-    io.Fonts->Build();
-    io.FontDefault = baked_.front().font;
+        atlas->Build();
+        // The renderer uploads one byte a texel; asking for it here keeps it off the first frame.
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
+    });
+}
+
+void UiFonts::wait() {
+    if (worker_.joinable()) worker_.join();
+    if (!pending_) return;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    // The context owns its atlas and frees whichever one it holds when it goes.
+    ImFontAtlas* empty = io.Fonts;
+    io.Fonts = pending_;
+    pending_ = nullptr;
+    IM_DELETE(empty);
+    if (!baked_.empty() && baked_.front().font) io.FontDefault = baked_.front().font;
+    ImGui::SetCurrentContext(previous);
 }
 
 ImFont* UiFonts::pick(float pixels, bool bold) const {

@@ -1,17 +1,33 @@
 #pragma once
 // The UI's fonts: DejaVu Sans and Sans Bold baked at a few pixel sizes into the current ImGui
 // context's atlas (ImGui's built-in font where the files are missing, and in headless runs).
+// Baking the files takes a good share of a start-up, so it runs on a worker thread into an
+// atlas of its own while the window, the renderer and the first scene get ready; `wait()`
+// hands the atlas to the context before the first interface frame needs it.
+#include <memory>
+#include <thread>
 #include <vector>
 
 struct ImFont;
+struct ImFontAtlas;
+struct ImGuiContext;
 
 namespace dune {
 
 class UiFonts {
 public:
-    // Loads into the current ImGui context; `withFiles` false uses the built-in font only.
+    UiFonts() = default;
+    ~UiFonts();
+    UiFonts(const UiFonts&) = delete;
+    UiFonts& operator=(const UiFonts&) = delete;
+
+    // Loads into the current ImGui context; `withFiles` false uses the built-in font only (at
+    // once). With the files the bake starts in the background.
     void load(bool withFiles);
-    // The baked font closest above the pixel size (or the largest one).
+    // Blocks until the bake is done and the context's atlas holds it; at once when it is.
+    // Call with no other thread using that ImGui context.
+    void wait();
+    // The baked font closest above the pixel size (or the largest one). After wait().
     ImFont* pick(float pixels, bool bold) const;
     bool fromFiles() const { return fromFiles_; }
 
@@ -23,6 +39,9 @@ private:
     };
     std::vector<Baked> baked_;
     bool fromFiles_ = false;
+    ImGuiContext* context_ = nullptr;    // the context the bake goes to
+    ImFontAtlas* pending_ = nullptr;     // built by the worker, owned until wait() hands it over
+    std::thread worker_;
 };
 
 }  // namespace dune

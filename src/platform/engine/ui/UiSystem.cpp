@@ -25,6 +25,7 @@ UiSystem::UiSystem(bool withFontFiles) {
 
 UiSystem::~UiSystem() {
     if (onDestroyed) onDestroyed();
+    fonts_.wait();  // the bake's worker is done with the context before it goes
     if (inFrame_) {
         ImGui::SetCurrentContext(ctx_);
         ImGui::EndFrame();
@@ -102,6 +103,7 @@ void UiSystem::beginGui(Engine& engine) {
     io.DeltaTime = std::max(1e-4f, engine.time().unscaledDeltaTime);
     io.MousePos = {mouse_.x, mouse_.y};
     io.MouseDown[0] = mouseDown_;
+    fonts_.wait();
     if (rendererNewFrame_) rendererNewFrame_();
     ImGui::NewFrame();
     inFrame_ = true;
