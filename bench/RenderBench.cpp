@@ -109,7 +109,8 @@ void runFrames(benchmark::State& state, void (*build)(Engine&)) {
         return;
     }
     engine.loadSceneNow("Bench");
-    engine.frame(1.0f / 60);  // meshes built and uploaded once, as on a level's first frame
+    // A level's frames once it is under way: meshes built and uploaded, still pieces batched.
+    for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);
     glFinish();
     for (auto _ : state) {
         engine.frame(1.0f / 60);

@@ -6,6 +6,7 @@
 #include "app/automation/ObjectAddress.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/data/FieldCodecs.h"
+#include "platform/engine/render/SceneRenderer.h"
 
 namespace dune {
 namespace {
@@ -37,7 +38,10 @@ Json step(CommandContext& ctx, const Json& cmd) {
 
 Json engineState(CommandContext& ctx, const Json&) {
     Engine& e = ctx.engine();
+    // Draw calls of the last drawn frame (0 where nothing is drawn).
+    const SceneRenderer* renderer = e.system<SceneRenderer>();
     return {{"scene", e.scene().name()},
+            {"drawCalls", renderer ? renderer->drawCallsLastFrame() : 0},
             {"timeScale", codec::floatJson(e.time().timeScale)},
             {"masterVolume", codec::floatJson(e.app().masterVolume)},
             {"audioPaused", e.app().audioPaused},

@@ -4,12 +4,15 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/engine/render/Shaders.h"
+
 namespace dune {
 
 namespace {
-GLuint compile(GLenum kind, const char* src, const std::string& name, std::string& error) {
+GLuint compile(GLenum kind, const char* src, const std::string& defines, const std::string& name, std::string& error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[3] = {shaders::kHeader, defines.c_str(), src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -30,10 +33,10 @@ GlShader::~GlShader() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool GlShader::build(const std::string& name, const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, name, error);
+bool GlShader::build(const std::string& name, const char* vertex, const char* fragment, std::string& error, const std::string& defines) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, defines, name, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, defines, name, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;

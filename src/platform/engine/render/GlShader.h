@@ -15,8 +15,9 @@ public:
     ~GlShader();
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
-    // Compiles and links; false with `error` naming the shader and GL's log.
-    bool build(const std::string& name, const char* vertex, const char* fragment, std::string& error);
+    // Compiles and links, with `defines` (lines of #define) after the version header; false
+    // with `error` naming the shader and GL's log.
+    bool build(const std::string& name, const char* vertex, const char* fragment, std::string& error, const std::string& defines = "");
     void use() const { glUseProgram(program_); }
     GLint uniform(const char* name);
     void set(const char* name, int v) { glUniform1i(uniform(name), v); }
@@ -27,6 +28,7 @@ public:
     void set(const char* name, const Mat4& m);
     void set(const char* name, const glm::mat3& m);
     GLuint id() const { return program_; }
+    bool built() const { return program_ != 0; }
 
 private:
     GLuint program_ = 0;

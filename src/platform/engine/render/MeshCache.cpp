@@ -12,6 +12,19 @@ GpuMesh::~GpuMesh() {
     if (vao) glDeleteVertexArrays(1, &vao);
 }
 
+void GpuMesh::bindInstances(GLuint buffer, size_t offset) const {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const GLsizei stride = sizeof(MeshInstance);
+    auto at = [&](size_t field) { return reinterpret_cast<void*>(offset + field); };
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, trackWidth)));
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(6 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + c * sizeof(Vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(10 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normalMat) + c * sizeof(glm::vec3)));
+}
+
 const GpuMesh* MeshCache::get(const MeshRenderer& r) {
     std::string key = meshCacheKey(r);
     auto it = meshes_.find(key);
@@ -46,7 +59,12 @@ const GpuMesh* MeshCache::get(const MeshRenderer& r) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, shade)));
+    for (GLuint a = 4; a <= 12; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
+    m->vertices = std::move(data.vertices);
     const GpuMesh* raw = m.get();
     meshes_[key] = std::move(m);
     return raw;

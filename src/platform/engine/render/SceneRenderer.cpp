@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/Camera.h"
@@ -17,6 +19,8 @@
 namespace dune {
 
 namespace {
+
+constexpr int kGroundMaterial = 3;
 
 int materialIndex(const std::string& m) {
     static const char* names[] = {"plain", "track", "checker", "ground", "metal", "glass", "rubber", "emissive", "paint"};
@@ -76,12 +80,15 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(UiSystem* ui, std::string& 
     std::unique_ptr<SceneRenderer> r(new SceneRenderer());
     r->ui_ = ui;
     r->gpu_ = std::make_unique<Gpu>();
-    if (!r->gpu_->mesh.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+    // One mesh program now, so that a shader that does not build fails here; the others as
+    // their materials first show.
+    if (!r->meshProgram(0, 1, &error) ||
         !r->gpu_->depth.build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
         !r->gpu_->sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !r->gpu_->particle.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return nullptr;
-    if (!r->gpu_->shadow.init(2048, error)) return nullptr;
+    if (!r->gpu_->shadow.init(2048, error) || !r->gpu_->movingShadow.init(1024, error)) return nullptr;
+    glGenBuffers(1, &r->gpu_->instanceVbo);
     if (ui) {
         ImGuiContext* prev = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(ui->context());
@@ -113,6 +120,7 @@ SceneRenderer::Gpu::~Gpu() {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
 }
 
 std::vector<unsigned char> SceneRenderer::readFrame(int& width, int& height) const {
@@ -171,13 +179,18 @@ void SceneRenderer::render(Engine& engine) {
         Mat4 view = cam->viewMatrix();
         Mat4 viewProj = cam->projectionMatrix(aspect) * view;
         Vec3 eye = cam->gameObject().position();
+        collect(engine);
+        movingShadows_ = false;
         if (sun.shadows) {
             float radius = sun.shadowDistance * 0.5f;
-            drawShadows(engine, sun, eye + cam->gameObject().forward() * radius * 0.8f, radius);
+            drawShadows(sun, eye + cam->gameObject().forward() * radius * 0.8f, radius);
             g.target.bind();
+        } else {
+            stillShadow_.valid = false;
         }
+        drawMeshes(sun, viewProj, eye);
+        // The sky after the meshes, behind them: only the pixels they left are shaded.
         if (cam->drawSky) drawSky(cam, sun, viewProj, eye);
-        drawMeshes(engine, sun, viewProj, eye);
         drawParticles(engine, view, viewProj);
     }
     if (ui_) {
@@ -190,33 +203,198 @@ void SceneRenderer::render(Engine& engine) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::drawShadows(Engine& engine, const Sun& sun, const Vec3& focus, float radius) {
+void SceneRenderer::collect(Engine& engine) {
     Gpu& g = *gpu_;
-    g.shadow.begin(sun.dir, focus, radius);
+    items_.clear();
+    for (MeshRenderer* r : engine.findComponents<MeshRenderer>(true)) {
+        if (!r->enabled() || !r->visible) continue;
+        const GpuMesh* m = g.meshes.get(*r);
+        if (!m || m->vertexCount == 0) continue;
+        DrawItem d;
+        d.renderer = r;
+        d.mesh = m;
+        d.instance.model = r->gameObject().worldMatrix();
+        d.instance.normalMat = glm::transpose(glm::inverse(glm::mat3(d.instance.model)));
+        d.instance.color = r->color.vec();
+        const bool swept = r->mesh == "curve" || r->mesh == "bank" || r->mesh == "loop";
+        d.instance.trackWidth = swept ? r->width : r->size.x;
+        d.material = materialIndex(r->material);
+        d.castShadows = r->castShadows;
+        items_.push_back(d);
+    }
+    g.batches.update(items_, moving_);
+}
+
+int SceneRenderer::shadowsFor(const Vec3& center, float radius, const Mat4* model) const {
+    if (!shadowsOn_) return 0;
+    if (!movingShadows_) return 1;
+    Vec3 c = center;
+    if (model) {
+        const Mat4& m = *model;
+        radius *= std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+        c = Vec3(m * Vec4(center, 1));
+    }
+    // Only what lies inside the moving map's box can take a shadow from it.
+    return Frustum(gpu_->movingShadow.lightViewProj()).visible(c, radius) ? 2 : 1;
+}
+
+void SceneRenderer::useIdentityModel() {
+    // Batches hold world-space vertices and leave the model attributes off: these values stand.
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(6 + c, c == 0, c == 1, c == 2, c == 3);
+    for (GLuint c = 0; c < 3; ++c) glVertexAttrib3f(10 + c, c == 0, c == 1, c == 2);
+}
+
+GlShader* SceneRenderer::meshProgram(int material, int shadows, std::string* error) {
+    Gpu& g = *gpu_;
+    material = std::clamp(material, 0, kMaterials - 1);
+    shadows = std::clamp(shadows, 0, 2);
+    auto& slot = g.meshVariants[material][shadows];
+    if (!slot.program) {
+        if (slot.failed) return nullptr;
+        auto program = std::make_unique<GlShader>();
+        std::string why;
+        const std::string defines = "#define MATERIAL " + std::to_string(material) + "\n#define SHADOWS " + std::to_string(shadows) + "\n";
+        if (!program->build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, why, defines)) {
+            slot.failed = true;
+            if (error) *error = why;
+            else Log::error("renderer: " + why);
+            return nullptr;
+        }
+        slot.program = std::move(program);
+    }
+    return slot.program.get();
+}
+
+bool SceneRenderer::buildAllPrograms(std::string& error) {
+    if (!gpu_) return false;
+    for (int m = 0; m < kMaterials; ++m)
+        for (int sh = 0; sh < 3; ++sh)
+            if (!meshProgram(m, sh, &error)) return false;
+    return true;
+}
+
+GlShader* SceneRenderer::useMesh(int material, int shadows) {
+    GlShader* p = meshProgram(material, shadows, nullptr);
+    if (!p) return nullptr;
+    p->use();
+    auto& slot = gpu_->meshVariants[std::clamp(material, 0, kMaterials - 1)][std::clamp(shadows, 0, 2)];
+    if (slot.frame != frameNumber_) {  // the frame's uniforms, once per program
+        slot.frame = frameNumber_;
+        const MeshFrame& f = meshFrame_;
+        p->set("uViewProj", f.viewProj);
+        p->set("uLightViewProj", f.lightViewProj);
+        p->set("uMovingLightViewProj", f.movingLightViewProj);
+        p->set("uSunDir", f.sunDir);
+        p->set("uSunColor", f.sunColor);
+        p->set("uAmbientSky", f.ambientSky);
+        p->set("uAmbientGround", f.ambientGround);
+        p->set("uCameraPos", f.eye);
+        p->set("uLinearFogColor", f.linearFog);
+        p->set("uFog", f.fog);
+        p->set("uShadowTexel", f.shadowTexel);
+        p->set("uMovingShadowTexel", f.movingShadowTexel);
+        p->set("uShadowMap", 1);
+        p->set("uMovingShadowMap", 2);
+    }
+    return p;
+}
+
+int SceneRenderer::drawMoving(const Mat4& cullViewProj, bool castersOnly, bool colour) {
+    Gpu& g = *gpu_;
+    const Frustum box(cullViewProj);
+    auto& list = movingScratch_;
+    list.clear();
+    for (const DrawItem* d : moving_) {
+        if (castersOnly && !d->castShadows) continue;
+        if (inView(box, *d->mesh, d->instance.model)) list.push_back(d);
+    }
+    if (list.empty()) return 0;
+    // Copies of one mesh in one material go in one instanced draw.
+    std::sort(list.begin(), list.end(), [](const DrawItem* a, const DrawItem* b) {
+        return a->mesh != b->mesh ? a->mesh < b->mesh : a->material < b->material;
+    });
+    instances_.clear();
+    for (const DrawItem* d : list) instances_.push_back(d->instance);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data(), GL_STREAM_DRAW);
+    int calls = 0;
+    for (size_t i = 0; i < list.size();) {
+        size_t j = i + 1;
+        while (j < list.size() && list[j]->mesh == list[i]->mesh && (!colour || list[j]->material == list[i]->material)) ++j;
+        if (colour && !useMesh(list[i]->material, shadowsFor(list[i]->mesh->center, list[i]->mesh->radius, &list[i]->instance.model))) {
+            i = j;
+            continue;
+        }
+        list[i]->mesh->bindInstances(g.instanceVbo, i * sizeof(MeshInstance));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, list[i]->mesh->vertexCount, static_cast<GLsizei>(j - i));
+        ++calls;
+        i = j;
+    }
+    glBindVertexArray(0);
+    return calls;
+}
+
+void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius) {
+    Gpu& g = *gpu_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     g.depth.use();
-    g.depth.set("uLightViewProj", g.shadow.lightViewProj());
-    const Frustum lightBox(g.shadow.lightViewProj());
-    for (MeshRenderer* r : engine.findComponents<MeshRenderer>(true)) {
-        if (!r->enabled() || !r->visible || !r->castShadows) continue;
-        const GpuMesh* m = g.meshes.get(*r);
-        if (!m) continue;
-        const Mat4 model = r->gameObject().worldMatrix();
-        if (!inView(lightBox, *m, model)) continue;
-        g.depth.set("uModel", model);
-        glBindVertexArray(m->vao);
-        glDrawArrays(GL_TRIANGLES, 0, m->vertexCount);
-        ++drawCalls_;
+    // The still geometry's map covers half as much again as is seen, and is drawn again only
+    // when the view has moved past that margin, the light turned, or a casting batch changed.
+    const float stillRadius = radius * 1.5f;
+    const bool castersChanged = g.batches.takeCasterChange();
+    StillShadow& st = stillShadow_;
+    if (!st.valid || castersChanged || sun.dir != st.dir || radius != st.radius || glm::length(focus - st.centre) > radius * 0.5f) {
+        st = {true, sun.dir, focus, radius};
+        g.shadow.begin(sun.dir, focus, stillRadius, radius * 4);
+        g.depth.set("uLightViewProj", g.shadow.lightViewProj());
+        useIdentityModel();
+        const Frustum lightBox(g.shadow.lightViewProj());
+        for (const StaticBatches::Batch* b : g.batches.batches()) {
+            if (!b->castShadows || !lightBox.visible(b->center, b->radius)) continue;
+            glBindVertexArray(b->vao);
+            glDrawArrays(GL_TRIANGLES, 0, b->vertexCount);
+            ++drawCalls_;
+        }
+        glBindVertexArray(0);
+        g.shadow.end();
     }
-    glBindVertexArray(0);
-    g.shadow.end();
+    // What moves gets a map of its own, fitted around it, every frame.
+    const Frustum seen(g.shadow.lightViewProj());
+    Vec3 lo(1e30f), hi(-1e30f);
+    int casters = 0;
+    const Vec3 dir = glm::normalize(sun.dir);
+    const Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const glm::mat3 lightRot(glm::lookAt(Vec3(0), dir, up));
+    for (const DrawItem* d : moving_) {
+        if (!d->castShadows) continue;
+        const Mat4& m = d->instance.model;
+        float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+        Vec3 c = Vec3(m * Vec4(d->mesh->center, 1));
+        float r = d->mesh->radius * scale;
+        if (!seen.visible(c, r) || glm::length(c - focus) > stillRadius + r) continue;
+        Vec3 l = lightRot * c;
+        lo = glm::min(lo, l - Vec3(r));
+        hi = glm::max(hi, l + Vec3(r));
+        ++casters;
+    }
+    if (casters == 0) return;
+    // The half-size in whole powers of two metres, so that the map's texels keep their size
+    // (and its edges their place) while the cars move.
+    const float half = std::exp2(std::ceil(std::log2(std::max(4.0f, std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f))));
+    const Vec3 centre = glm::transpose(lightRot) * ((lo + hi) * 0.5f);
+    g.movingShadow.begin(sun.dir, centre, std::min(half, stillRadius), radius * 4 + glm::length(centre - focus));
+    g.depth.set("uLightViewProj", g.movingShadow.lightViewProj());
+    drawCalls_ += drawMoving(g.movingShadow.lightViewProj(), true, false);
+    g.movingShadow.end();
+    movingShadows_ = true;
 }
 
 void SceneRenderer::drawSky(const Camera*, const Sun& sun, const Mat4& viewProj, const Vec3& eye) {
     Gpu& g = *gpu_;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // at the far plane: where no mesh was drawn
     glDepthMask(GL_FALSE);
     g.sky.use();
     g.sky.set("uInvViewProj", glm::inverse(viewProj));
@@ -230,9 +408,10 @@ void SceneRenderer::drawSky(const Camera*, const Sun& sun, const Mat4& viewProj,
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
-void SceneRenderer::drawMeshes(Engine& engine, const Sun& sun, const Mat4& viewProj, const Vec3& eye) {
+void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3& eye) {
     Gpu& g = *gpu_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -242,37 +421,42 @@ void SceneRenderer::drawMeshes(Engine& engine, const Sun& sun, const Mat4& viewP
     // say so for the lighting's two-sided normals.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    g.mesh.use();
-    g.mesh.set("uViewProj", viewProj);
-    g.mesh.set("uLightViewProj", g.shadow.lightViewProj());
-    g.mesh.set("uSunDir", sun.dir);
-    g.mesh.set("uSunColor", sun.color);
-    g.mesh.set("uAmbientSky", sun.ambientSky);
-    g.mesh.set("uAmbientGround", sun.ambientGround);
-    g.mesh.set("uCameraPos", eye);
-    g.mesh.set("uFogColor", rgb(sun.fog));
-    g.mesh.set("uFog", Vec2(sun.fogStart, sun.fogEnd));
-    g.mesh.set("uShadows", sun.shadows ? 1 : 0);
-    g.mesh.set("uShadowTexel", 1.0f / static_cast<float>(g.shadow.size()));
-    g.mesh.set("uShadowMap", 1);
+    ++frameNumber_;
+    MeshFrame& f = meshFrame_;
+    f.viewProj = viewProj;
+    f.lightViewProj = g.shadow.lightViewProj();
+    f.movingLightViewProj = g.movingShadow.lightViewProj();
+    f.sunDir = sun.dir;
+    f.sunColor = sun.color;
+    f.ambientSky = sun.ambientSky;
+    f.ambientGround = sun.ambientGround;
+    f.eye = eye;
+    f.linearFog = linear(sun.fog);
+    f.fog = Vec2(sun.fogStart, sun.fogEnd);
+    f.shadowTexel = 1.0f / static_cast<float>(g.shadow.size());
+    f.movingShadowTexel = 1.0f / static_cast<float>(g.movingShadow.size());
+    shadowsOn_ = sun.shadows;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadow.texture());
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, g.movingShadow.texture());
     glActiveTexture(GL_TEXTURE0);
+    // Near things first, so that the depth test spares the pixels behind them; the ground,
+    // under everything, last.
+    drawCalls_ += drawMoving(viewProj, false, true);
     const Frustum view(viewProj);
-    for (MeshRenderer* r : engine.findComponents<MeshRenderer>(true)) {
-        if (!r->enabled() || !r->visible) continue;
-        const GpuMesh* m = g.meshes.get(*r);
-        if (!m) continue;
-        Mat4 model = r->gameObject().worldMatrix();
-        if (!inView(view, *m, model)) continue;
-        g.mesh.set("uModel", model);
-        g.mesh.set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(model))));
-        g.mesh.set("uColor", r->color.vec());
-        g.mesh.set("uMaterial", materialIndex(r->material));
-        bool swept = r->mesh == "curve" || r->mesh == "bank" || r->mesh == "loop";
-        g.mesh.set("uTrackWidth", swept ? r->width : r->size.x);
-        glBindVertexArray(m->vao);
-        glDrawArrays(GL_TRIANGLES, 0, m->vertexCount);
+    auto& order = batchScratch_;
+    order.clear();
+    for (const StaticBatches::Batch* b : g.batches.batches())
+        if (view.visible(b->center, b->radius)) order.push_back({b->material == kGroundMaterial, glm::length(b->center - eye) - b->radius, b});
+    std::sort(order.begin(), order.end(), [](const BatchOrder& a, const BatchOrder& b) {
+        return a.ground != b.ground ? b.ground : a.distance < b.distance;
+    });
+    useIdentityModel();
+    for (const BatchOrder& o : order) {
+        if (!useMesh(o.batch->material, shadowsFor(o.batch->center, o.batch->radius, nullptr))) continue;
+        glBindVertexArray(o.batch->vao);
+        glDrawArrays(GL_TRIANGLES, 0, o.batch->vertexCount);
         ++drawCalls_;
     }
     glBindVertexArray(0);

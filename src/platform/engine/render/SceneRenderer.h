@@ -2,6 +2,7 @@
 // Draws a frame: the sun's shadow map, the sky, every visible mesh renderer lit by the sun and
 // the ambient light with fog, the particle effects, then the UI's draw data on top. Everything
 // goes into the frame target, which the presentation copies to the window.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/engine/render/GlShader.h"
 #include "platform/engine/render/MeshCache.h"
 #include "platform/engine/render/ShadowMap.h"
+#include "platform/engine/render/StaticBatches.h"
 #include "platform/engine/render/UiRenderer.h"
 
 namespace dune {
@@ -39,28 +41,81 @@ public:
     std::vector<unsigned char> readFrame(int& width, int& height) const;
     void blitToWindow() const;
     int drawCallsLastFrame() const { return drawCalls_; }
+    // Builds every mesh program (each material, with and without shadows) that is otherwise
+    // built on first use; false with the first one's error.
+    bool buildAllPrograms(std::string& error);
 
 private:
     SceneRenderer() = default;
     struct Sun;
-    void drawShadows(Engine& engine, const Sun& sun, const Vec3& focus, float radius);
+    // This frame's drawn renderers, sorted into batches and what moves.
+    void collect(Engine& engine);
+    void drawShadows(const Sun& sun, const Vec3& focus, float radius);
     void drawSky(const Camera* cam, const Sun& sun, const Mat4& viewProj, const Vec3& eye);
-    void drawMeshes(Engine& engine, const Sun& sun, const Mat4& viewProj, const Vec3& eye);
+    void drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3& eye);
+    // The moving renderers inside a view-projection, one instanced draw per mesh (and material
+    // when `withMaterial` is the program to tell); returns the draw calls.
+    int drawMoving(const Mat4& cullViewProj, bool castersOnly, bool colour);
+    // The mesh program of a material with no shadows (0), the still map's (1) or both maps' (2),
+    // built on first use; null when it does not build (logged once, or told in `error`).
+    GlShader* meshProgram(int material, int shadows, std::string* error);
+    // That program in use, with this frame's uniforms set.
+    GlShader* useMesh(int material, int shadows);
+    // Which shadows a receiver with this bounding sphere (in mesh space under `model`, or in
+    // the world) takes this frame.
+    int shadowsFor(const Vec3& center, float radius, const Mat4* model) const;
+    static void useIdentityModel();
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj);
 
     // Everything that lives on the GL context.
     struct Gpu {
         FrameTarget target;
-        ShadowMap shadow;
+        ShadowMap shadow;        // the still geometry's, kept between frames
+        ShadowMap movingShadow;  // what moves, every frame
         MeshCache meshes;
+        StaticBatches batches;   // after the meshes: it points into them
         UiRenderer ui;
-        GlShader mesh, depth, sky, particle;
-        GLuint emptyVao = 0, particleVao = 0, particleVbo = 0;
+        static constexpr int kMaterials = 9;
+        struct Variant {
+            std::unique_ptr<GlShader> program;
+            bool failed = false;
+            uint64_t frame = 0;  // the frame whose uniforms it holds
+        };
+        Variant meshVariants[kMaterials][3];
+        GlShader depth, sky, particle;
+        GLuint emptyVao = 0, particleVao = 0, particleVbo = 0, instanceVbo = 0;
         ~Gpu();
     };
     UiSystem* ui_ = nullptr;
     std::unique_ptr<Gpu> gpu_;
     std::vector<float> particleScratch_;
+    std::vector<DrawItem> items_;
+    std::vector<const DrawItem*> moving_, movingScratch_;
+    std::vector<MeshInstance> instances_;
+    struct BatchOrder {
+        bool ground;
+        float distance;
+        const StaticBatches::Batch* batch;
+    };
+    std::vector<BatchOrder> batchScratch_;
+    struct StillShadow {
+        bool valid = false;
+        Vec3 dir{0}, centre{0};
+        float radius = 0;
+    };
+    StillShadow stillShadow_;
+    bool movingShadows_ = false;
+    bool shadowsOn_ = true;
+    static constexpr int kMaterials = Gpu::kMaterials;
+    // What every mesh program is told once a frame.
+    struct MeshFrame {
+        Mat4 viewProj{1}, lightViewProj{1}, movingLightViewProj{1};
+        Vec3 sunDir{0}, sunColor{0}, ambientSky{0}, ambientGround{0}, eye{0}, linearFog{0};
+        Vec2 fog{0};
+        float shadowTexel = 0, movingShadowTexel = 0;
+    };
+    MeshFrame meshFrame_;
+    uint64_t frameNumber_ = 0;
     int width_ = 1280, height_ = 720;
     int samples_ = 4;
     int drawCalls_ = 0;

@@ -25,6 +25,8 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
         return nullptr;
     }
     std::unique_ptr<SdlPresentation> p(new SdlPresentation(engine, options));
+    // First, so that the fonts bake while the window and its GL context come up.
+    p->ui_ = engine.addSystem(std::make_unique<UiSystem>(true));
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -55,7 +57,6 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
 
     engine.app().headless = false;
-    p->ui_ = engine.addSystem(std::make_unique<UiSystem>(true));
     p->input_ = engine.addSystem(std::make_unique<InputSystem>(p->ui_, !options.offscreen));
     if (options.audio) {
         std::string audioError;

@@ -1,111 +1,156 @@
 #pragma once
-// GLSL 330 core sources of the renderer, written to port to GLSL ES 3.00 by changing the
-// version line (no fixed-function state, no GL-only built-ins).
+// The renderer's GLSL sources, written to port to GLSL ES 3.00 as they are (no fixed-function
+// state, no GL-only built-ins). They carry no version line: GlShader puts `kHeader` in front of
+// each, the one place that says which dialect they are compiled as.
 
 namespace dune::shaders {
 
-inline const char* kMeshVertex = R"(#version 330 core
+inline const char* kHeader = "#version 330 core\n";
+
+// A mesh drawn three ways with one program: a merged batch of still meshes (world-space
+// vertices with their own colour; the model attributes left at the identity), or instances of
+// one mesh (model, normal matrix, colour and track width per instance).
+inline const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec3 aShade;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in float aTrackWidth;
+layout(location = 6) in mat4 aModel;
+layout(location = 10) in mat3 aNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform mat4 uMovingLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vShade;
+out vec4 vColor;
+out vec3 vLinearColor;
+out float vTrackWidth;
 out vec4 vLightPos;
+out vec4 vMovingLightPos;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
+    vNormal = normalize(aNormalMat * aNormal);
     vUv = aUv;
     vShade = aShade;
+    vColor = aColor;
+    vLinearColor = pow(max(aColor.rgb, vec3(0.0)), vec3(2.2));
+    vTrackWidth = aTrackWidth;
     vLightPos = uLightViewProj * w;
+    vMovingLightPos = uMovingLightViewProj * w;
     gl_Position = uViewProj * w;
 }
 )";
 
-inline const char* kMeshFragment = R"(#version 330 core
-precision highp float;
+inline const char* kMeshFragment = R"(precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vShade;
+in vec4 vColor;
+in vec3 vLinearColor;
+in float vTrackWidth;
 in vec4 vLightPos;
+in vec4 vMovingLightPos;
 out vec4 fragColor;
-uniform vec4 uColor;
-uniform int uMaterial;
-uniform float uTrackWidth;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
+uniform vec3 uLinearFogColor;
 uniform vec2 uFog;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
+uniform sampler2DShadow uShadowMap;        // the still geometry's shadows, kept between frames
+uniform sampler2DShadow uMovingShadowMap;  // what moves, drawn every frame around it
 uniform float uShadowTexel;
+uniform float uMovingShadowTexel;
 
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// A hash without sine: a software rasteriser pays dearly for transcendental functions.
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 float valueNoise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     vec2 u = f * f * (3.0 - 2.0 * f);
     return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
 }
 
+// Four filtered taps half a texel apart: a 3 x 3 texel soft edge.
+float pcf(sampler2DShadow map, vec3 p, float texel) {
+    float s = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+    s += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+    s += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+    s += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+    return s * 0.25;
+}
+
+// MATERIAL (0 to 8, as named in MeshRenderer.h) and SHADOWS (0: none, 1: the still map,
+// 2: the still and the moving map) are defined in front of this source for each variant: a
+// software rasteriser runs every branch of a shader, so each material gets a program of its own.
 float sunShadow(float ndl) {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
+#if SHADOWS == 0
+    return 1.0;
+#else
     float bias = mix(0.0025, 0.0008, ndl);
-    float s = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-    return s / 9.0;
+    float lit = 1.0;
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (p.z <= 1.0 && p.x >= 0.0 && p.y >= 0.0 && p.x <= 1.0 && p.y <= 1.0) lit = pcf(uShadowMap, vec3(p.xy, p.z - bias), uShadowTexel);
+#if SHADOWS == 2
+    vec3 m = vMovingLightPos.xyz / vMovingLightPos.w * 0.5 + 0.5;
+    if (m.z <= 1.0 && m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0)
+        lit = min(lit, pcf(uMovingShadowMap, vec3(m.xy, m.z - bias), uMovingShadowTexel));
+#endif
+    return lit;
+#endif
 }
 
 void main() {
-    vec3 base = toLinear(uColor.rgb);
+    vec3 base = vLinearColor;
     bool patterned = vUv.x > -9000.0;
     float specStrength = 0.08;
     float shininess = 16.0;
     float emissive = 0.0;
-    if (uMaterial == 1 && patterned) {            // track: grainy surface, kerbs, centre dashes
-        float u = vUv.x / max(uTrackWidth, 0.01);
+#if MATERIAL == 1                                  // track: grainy surface, kerbs, centre dashes
+    if (patterned) {
+        float u = vUv.x / max(vTrackWidth, 0.01);
         float v = vUv.y;
         base *= 0.92 + 0.08 * hash(floor(vUv * 3.0));
         if (u < 0.07 || u > 0.93) {
-            base = mod(floor(v / 1.5), 2.0) < 1.0 ? toLinear(vec3(0.86, 0.12, 0.1)) : toLinear(vec3(0.96));
+            base = mod(floor(v / 1.5), 2.0) < 1.0 ? vec3(0.7176, 0.0094, 0.0063) : vec3(0.9141);
         } else if (abs(u - 0.5) < 0.012 && mod(v, 6.0) < 3.0) {
-            base = toLinear(vec3(0.98, 0.92, 0.55));
+            base = vec3(0.9565, 0.8324, 0.2684);
         }
-    } else if (uMaterial == 2 && patterned) {     // checker: one-metre squares
+    }
+#elif MATERIAL == 2                                // checker: one-metre squares
+    if (patterned) {
         float c = mod(floor(vUv.x) + floor(vUv.y), 2.0);
         base *= mix(0.05, 1.0, c);
-    } else if (uMaterial == 3) {                  // ground: broad tiles and field lines
+    }
+#elif MATERIAL == 3                                // ground: broad tiles and field lines
+    {
         vec2 g = patterned ? vUv : vWorld.xz;
         float n = 0.6 * valueNoise(g / 90.0) + 0.3 * valueNoise(g / 23.0) + 0.1 * valueNoise(g / 5.0);
         base *= 0.78 + 0.32 * n;
         vec2 f = abs(fract(g / 80.0) - 0.5);
         if (min(f.x, f.y) < 0.004) base *= 0.88;
-    } else if (uMaterial == 4) {                  // metal
-        specStrength = 0.7; shininess = 48.0;
-    } else if (uMaterial == 5) {                  // glass
-        specStrength = 1.0; shininess = 96.0;
-    } else if (uMaterial == 6) {                  // rubber
-        specStrength = 0.03; shininess = 8.0;
-    } else if (uMaterial == 7) {                  // emissive
-        emissive = 1.0;
-    } else if (uMaterial == 8) {                  // glossy paint
-        specStrength = 0.5; shininess = 64.0;
     }
+#elif MATERIAL == 4                                // metal
+    specStrength = 0.7; shininess = 48.0;
+#elif MATERIAL == 5                                // glass
+    specStrength = 1.0; shininess = 96.0;
+#elif MATERIAL == 6                                // rubber
+    specStrength = 0.03; shininess = 8.0;
+#elif MATERIAL == 7                                // emissive
+    emissive = 1.0;
+#elif MATERIAL == 8                                // glossy paint
+    specStrength = 0.5; shininess = 64.0;
+#endif
     float glow = max(max(vShade.r, vShade.g), vShade.b);
     base *= min(vShade, vec3(1.0));
     if (glow > 1.4) emissive = 1.0;
@@ -121,29 +166,27 @@ void main() {
     float specular = pow(max(dot(n, h), 0.0), shininess) * specStrength * sh;
     float rim = pow(1.0 - max(dot(n, viewDir), 0.0), 4.0) * specStrength * 0.5;
     vec3 color = base * (ambient + uSunColor * ndl * sh) + uSunColor * specular + ambient * rim;
-    if (emissive > 0.5) color = toLinear(uColor.rgb) * max(vShade, vec3(1.0));
+    if (emissive > 0.5) color = vLinearColor * max(vShade, vec3(1.0));
 
     float d = length(vWorld - uCameraPos);
     float fog = smoothstep(uFog.x, uFog.y, d);
-    color = mix(color, toLinear(uFogColor), fog);
-    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), uColor.a);
+    color = mix(color, uLinearFogColor, fog);
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), vColor.a);
 }
 )";
 
-inline const char* kDepthVertex = R"(#version 330 core
+inline const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 6) in mat4 aModel;
 uniform mat4 uLightViewProj;
-uniform mat4 uModel;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
-inline const char* kDepthFragment = R"(#version 330 core
-void main() {}
+inline const char* kDepthFragment = R"(void main() {}
 )";
 
 // The sky: a gradient from the horizon up, a sun glow, and a haze below the horizon.
-inline const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+inline const char* kSkyVertex = R"(out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
@@ -151,8 +194,7 @@ void main() {
 }
 )";
 
-inline const char* kSkyFragment = R"(#version 330 core
-precision highp float;
+inline const char* kSkyFragment = R"(precision highp float;
 in vec2 vNdc;
 out vec4 fragColor;
 uniform mat4 uInvViewProj;
@@ -173,8 +215,7 @@ void main() {
 }
 )";
 
-inline const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline const char* kParticleVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -187,8 +228,7 @@ void main() {
 }
 )";
 
-inline const char* kParticleFragment = R"(#version 330 core
-precision highp float;
+inline const char* kParticleFragment = R"(precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
@@ -203,8 +243,7 @@ void main() {
 )";
 
 // Dear ImGui's draw lists: screen-space triangles, one texture (the font atlas).
-inline const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+inline const char* kUiVertex = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProj;
@@ -217,8 +256,7 @@ void main() {
 }
 )";
 
-inline const char* kUiFragment = R"(#version 330 core
-precision mediump float;
+inline const char* kUiFragment = R"(precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;

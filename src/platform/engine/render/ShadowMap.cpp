@@ -33,7 +33,7 @@ bool ShadowMap::init(int size, std::string& error) {
     return ok;
 }
 
-void ShadowMap::begin(const Vec3& lightDir, const Vec3& focus, float radius) {
+void ShadowMap::begin(const Vec3& lightDir, const Vec3& focus, float radius, float depth) {
     Vec3 dir = glm::normalize(lightDir);
     Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Mat4 view = glm::lookAt(Vec3(0), dir, up);
@@ -42,7 +42,8 @@ void ShadowMap::begin(const Vec3& lightDir, const Vec3& focus, float radius) {
     Vec4 f = view * Vec4(focus, 1);
     f.x = std::floor(f.x / texel) * texel;
     f.y = std::floor(f.y / texel) * texel;
-    Mat4 proj = glm::ortho(f.x - radius, f.x + radius, f.y - radius, f.y + radius, -f.z - radius * 4, -f.z + radius * 4);
+    if (depth <= 0) depth = radius * 4;
+    Mat4 proj = glm::ortho(f.x - radius, f.x + radius, f.y - radius, f.y + radius, -f.z - depth, -f.z + depth);
     viewProj_ = proj * view;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, size_, size_);

@@ -13,8 +13,9 @@ class ShadowMap {
 public:
     ~ShadowMap();
     bool init(int size, std::string& error);
-    // Sets up the light's view-projection for a focus point and radius; binds for drawing.
-    void begin(const Vec3& lightDir, const Vec3& focus, float radius);
+    // Sets up the light's view-projection for a focus point and radius (and a depth either side
+    // of the focus along the light, 4 radii when not given); binds for drawing.
+    void begin(const Vec3& lightDir, const Vec3& focus, float radius, float depth = 0);
     void end() const;
     const Mat4& lightViewProj() const { return viewProj_; }
     GLuint texture() const { return depth_; }
