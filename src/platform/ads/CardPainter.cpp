@@ -53,7 +53,9 @@ CardPainter::CardPainter(const CardPointer& pointer) : pointer_(pointer) {
     ImVec2 size = ImGui::GetIO().DisplaySize;
     w_ = size.x;
     h_ = size.y;
-    unit_ = std::max(0.5f, h_ / 1080.0f);
+    // Sized as the canvases are: a 1440 x 1080 area always fits, so a card is never wider than
+    // a narrow window (a tablet, a window resized square).
+    unit_ = std::max(0.5f, std::min(h_ / 1080.0f, w_ / 1440.0f));
 }
 
 void CardPainter::backdrop(float alpha) {

@@ -36,7 +36,7 @@ public:
     explicit CardPainter(const CardPointer& pointer);
     float width() const { return w_; }
     float height() const { return h_; }
-    float unit() const { return unit_; }  // one reference pixel of a 1080-high screen
+    float unit() const { return unit_; }  // one reference pixel of a 1440 x 1080 area fitted to the screen
 
     void backdrop(float alpha);
     // The card body with a header band in `accent` (RGB 0..1).

@@ -15,8 +15,8 @@ namespace dune {
 class Toasts : public EngineSystem {
 public:
     static constexpr float kSeconds = 3.0f;
-    // Where the first toast's top edge sits, in units of a 1080-high screen (under a 130-high top bar).
-    static constexpr float kTop = 150;
+    // Where the first toast's top edge sits, in units of a 1080-high screen (under a 130-high top bar and the key hints below it).
+    static constexpr float kTop = 190;
     struct Toast {
         std::string text;
         float secondsLeft;
