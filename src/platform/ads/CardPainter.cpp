@@ -20,10 +20,60 @@ bool CardPainter::available() {
     return ctx && ctx->WithinFrameScope;
 }
 
+namespace {
+int SDLCALL watchCardDevices(void* pointer, SDL_Event* e) {
+    auto* p = static_cast<CardPointer*>(pointer);
+    switch (e->type) {
+        case SDL_KEYDOWN:
+            if (!e->key.repeat) p->notice(e->type, e->key.keysym.scancode, 0, 0);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e->button.button == SDL_BUTTON_LEFT) p->notice(e->type, 0, float(e->button.x), float(e->button.y));
+            break;
+        default: break;
+    }
+    return 1;
+}
+bool isEscape(int scancode) { return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK; }
+bool isEnter(int scancode) {
+    return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER || scancode == SDL_SCANCODE_SPACE;
+}
+}  // namespace
+
+CardPointer::~CardPointer() {
+    if (watching_) SDL_DelEventWatch(watchCardDevices, this);
+}
+
+void CardPointer::watchDevices() {
+    if (watching_) return;
+    SDL_AddEventWatch(watchCardDevices, this);
+    watching_ = true;
+}
+
+void CardPointer::notice(int type, int code, float px, float py) {
+    if (type == SDL_KEYDOWN) {
+        latched_.escape = latched_.escape || isEscape(code);
+        latched_.enter = latched_.enter || isEnter(code);
+    } else if (type == SDL_MOUSEBUTTONDOWN) {
+        latched_.pressed = true;
+        latched_.pressX = px;
+        latched_.pressY = py;
+    } else if (type == SDL_MOUSEBUTTONUP) {
+        latched_.released = true;
+    }
+}
+
+void CardPointer::reset() {
+    primed_ = false;
+    latched_ = {};
+}
+
 void CardPointer::poll() {
     released = false;
     escape = enter = false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    watchDevices();
     int mx = 0, my = 0;
     const Uint32 buttons = SDL_GetMouseState(&mx, &my);
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -33,16 +83,20 @@ void CardPointer::poll() {
     x = float(mx);
     y = float(my);
     if (primed_) {
-        if (downNow && !down) {
+        if (latched_.pressed) {
+            downX = latched_.pressX;
+            downY = latched_.pressY;
+        } else if (downNow && !down) {
             downX = x;
             downY = y;
         }
-        released = down && !downNow;
-        escape = escapeNow && !escapeHeld_;
-        enter = enterNow && !enterHeld_;
+        released = latched_.released || (down && !downNow);
+        escape = latched_.escape || (escapeNow && !escapeHeld_);
+        enter = latched_.enter || (enterNow && !enterHeld_);
     } else {
         downX = downY = -1;  // a press held from before the card does not count
     }
+    latched_ = {};
     primed_ = true;
     down = downNow;
     escapeHeld_ = escapeNow;

@@ -11,21 +11,38 @@ struct CardRect {
 };
 
 // The pointer and the two keys the cards answer to, read straight from the devices: while a card
-// is up the game's own input handling stands still with the rest of the game.
+// is up the game's own input handling stands still with the rest of the game. Presses are
+// caught as the device events arrive, so a tap or key stroke that goes down and up between two
+// frames (a quick tap on a phone, a slow frame) still counts.
 struct CardPointer {
     float x = -1, y = -1;
     bool down = false;
     bool released = false;       // went up this frame
     float downX = -1, downY = -1;  // where the press began
     bool escape = false, enter = false;  // went down this frame
+
+    CardPointer() = default;
+    CardPointer(const CardPointer&) = delete;  // the device watch holds this address
+    CardPointer& operator=(const CardPointer&) = delete;
+    ~CardPointer();
+
     // Reads the devices and updates the edges against the previous reading. The first reading
     // after reset() only notes what is held, so a key or press that brought the card up does
     // not also answer it.
     void poll();
-    void reset() { primed_ = false; }
+    void reset();
+
+    // A device event, as it arrives (before the frame reads it).
+    void notice(int type, int code, float px, float py);
 
 private:
-    bool primed_ = false, escapeHeld_ = false, enterHeld_ = false;
+    struct Latched {
+        bool escape = false, enter = false, pressed = false, released = false;
+        float pressX = -1, pressY = -1;
+    };
+    void watchDevices();
+    bool primed_ = false, escapeHeld_ = false, enterHeld_ = false, watching_ = false;
+    Latched latched_;
 };
 
 class CardPainter {
