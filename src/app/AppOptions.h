@@ -11,6 +11,7 @@ struct AppOptions {
     bool headless = false;    // no window, no audio device, no drawing
     bool offscreen = false;   // renders every frame into an offscreen surface (screenshots without a display)
     bool fullscreen = false;
+    bool gles = false;        // render through an OpenGL ES 3.0 context (the path the browser build takes)
     int width = 1280, height = 720;
     bool sizeGiven = false;   // --size given: a headless run lays its interface out on that screen too
 

@@ -43,6 +43,7 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     auto* offscreen = cli.add_flag("--offscreen", o.offscreen, "Render into an offscreen surface instead of a window (no display needed)");
     headless->excludes(offscreen);
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    cli.add_flag("--gles", o.gles, "Render through an OpenGL ES 3.0 context, as the browser build does with WebGL 2");
     std::string size;
     cli.add_option("--size", size, "Window size WIDTHxHEIGHT (default 1280x720)");
 

@@ -60,6 +60,7 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
         PresentationOptions p;
         p.offscreen = options.offscreen;
         p.fullscreen = options.fullscreen;
+        p.gles = options.gles;
         p.width = options.width;
         p.height = options.height;
         p.audio = !options.automation && !options.offscreen;

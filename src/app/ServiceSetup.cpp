@@ -15,7 +15,11 @@ namespace dune {
 void installOfflineServices(Engine& engine, const AppOptions& options) {
     installOfflineAds(engine, parseAdsMode(options.ads).value_or(AdsMode::On));
     installLocalGameServices(engine, parseSocialMode(options.social).value_or(SocialMode::Ok), AchievementResource::catalogue());
+#ifdef __EMSCRIPTEN__
+    installWebOs(engine);
+#else
     installDesktopOs(engine);
+#endif
 }
 
 void installScriptedServices(Engine& engine, const AppOptions& options) {

@@ -1,5 +1,5 @@
 // Dunebolt: the command line decides the run; GameSession builds it; the frame loop or the
-// automation driver runs it.
+// automation driver runs it (in a browser, the page's frame loop).
 #include <fstream>
 #include <iostream>
 
@@ -10,12 +10,18 @@
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
 #include "platform/engine/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebGame.h"
+#endif
 
 int main(int argc, char** argv) {
     dune::AppOptions options;
     if (int code = dune::parseCommandLine(argc, argv, options); code >= 0) return code;
     dune::Log::setStderrLevel(options.verbose ? dune::LogLevel::Debug : dune::LogLevel::Info);
     if (options.checkData) return dune::checkSceneData(options, std::cout);
+#ifdef __EMSCRIPTEN__
+    return dune::runWebGame(options);  // the page runs the frames from here on
+#endif
 
     std::string error;
     if (options.automation) {

@@ -5,6 +5,7 @@ namespace dune {
 
 void registerAdsCommands(CommandTable& table);  // AdsCommands.cpp
 void registerFrontCommands(CommandTable& table);  // FrontCommands.cpp
+void registerAutopilotCommands(CommandTable& table);  // AutopilotCommands.cpp
 
 // One line per command group. A later add() of a name replaces an earlier one, so the
 // placeholders come first and the subsystems' own groups after them.
@@ -17,6 +18,7 @@ void registerAllCommands(CommandTable& table) {
     registerScreenshotCommands(table);
     registerAdsCommands(table);
     registerFrontCommands(table);
+    registerAutopilotCommands(table);
 }
 
 }  // namespace dune

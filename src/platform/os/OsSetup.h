@@ -1,5 +1,5 @@
 #pragma once
-// Chooses the operating-system side at start-up: the desktop's in a normal run, scripted ones
+// Chooses the operating-system side at start-up: the desktop's (or the page's) in a normal run, scripted ones
 // (URL and intent events) under the automation driver and in tests.
 
 namespace dune {
@@ -9,6 +9,8 @@ class ScriptedOperatingSystem;
 class ScriptedHostBridge;
 
 void installDesktopOs(Engine& engine);
+// The browser build's: new tabs for URLs, the Web Share API for the share intent (WebOsSetup.cpp).
+void installWebOs(Engine& engine);
 struct ScriptedOs {
     ScriptedOperatingSystem& os;
     ScriptedHostBridge& bridge;

@@ -124,7 +124,7 @@ void InputSystem::handle(Engine& engine, const SDL_Event& e, bool presses) {
 void InputSystem::readDevices(Engine& engine, bool presses) {
     InputState& in = engine.input();
     in.setHasPlayerDevices(true);
-    in.setHasAccelerometer(accel_ != nullptr);
+    in.setHasAccelerometer(accel_ != nullptr || fed_);
     auto events = std::move(events_);
     events_.clear();
     for (const SDL_Event& e : events) handle(engine, e, presses);
@@ -147,6 +147,8 @@ void InputSystem::readDevices(Engine& engine, bool presses) {
     if (accel_) {
         float v[3] = {0, 0, 0};
         if (SDL_SensorGetData(accel_, v, 3) == 0) in.setAcceleration(-Vec3(v[0], v[1], v[2]) / SDL_STANDARD_GRAVITY);
+    } else if (fed_) {
+        in.setAcceleration(fedAccel_);
     }
 }
 

@@ -37,6 +37,13 @@ public:
     void setDrawableSize(Vec2 s) { drawable_ = s; }
     // Lets go of every key, button and pointer (the window lost focus).
     void releaseAll();
+    // A motion sensor outside SDL (the browser's device motion): its latest reading of the
+    // acceleration including gravity, in g in the game's axes. From the first reading on it is
+    // the device's accelerometer, as an SDL sensor would be.
+    void feedAccelerometer(const Vec3& g) {
+        fedAccel_ = g;
+        fed_ = true;
+    }
     // Closes the gamepads and sensors (before SDL shuts down); events stop.
     void shutdown();
 
@@ -59,6 +66,8 @@ private:
     std::map<int, bool> keys_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     SDL_Sensor* accel_ = nullptr;
+    Vec3 fedAccel_{0, 0, -1};
+    bool fed_ = false;
 };
 
 }  // namespace dune

@@ -1,5 +1,6 @@
 #include "platform/engine/render/GlShader.h"
 
+#include <cstring>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -9,9 +10,15 @@
 namespace dune {
 
 namespace {
+// The header of the current context's dialect: GLSL ES on an OpenGL ES (or WebGL 2) context.
+const char* header() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::strncmp(version, "OpenGL ES", 9) == 0 ? shaders::kHeaderEs : shaders::kHeader;
+}
+
 GLuint compile(GLenum kind, const char* src, const std::string& defines, const std::string& name, std::string& error) {
     GLuint s = glCreateShader(kind);
-    const char* parts[3] = {shaders::kHeader, defines.c_str(), src};
+    const char* parts[3] = {header(), defines.c_str(), src};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;

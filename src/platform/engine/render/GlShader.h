@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "platform/engine/render/Gl.h"
 
 #include "platform/engine/core/Types.h"
 

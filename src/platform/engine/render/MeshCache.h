@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/engine/render/Gl.h"
 
 #include "platform/engine/core/Types.h"
 #include "platform/engine/render/ProceduralMesh.h"

@@ -17,6 +17,7 @@ struct PresentationOptions {
     bool vsync = true;
     std::string title = "Dunebolt";
     std::string screenshotDir;  // where F12 writes (the player's data folder)
+    bool gles = false;          // an OpenGL ES 3.0 context (the renderer's WebGL 2 path) instead of OpenGL 3.3 core
     int samples = 0;            // multisampling of the frame: 0 picks 4 on a GPU, 1 on a software rasterizer
 };
 

@@ -5,7 +5,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include <epoxy/gl.h>
+#include "platform/engine/render/Gl.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "platform/engine/audio/AudioSystem.h"
 #include "platform/engine/core/Engine.h"
@@ -27,9 +30,14 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     std::unique_ptr<SdlPresentation> p(new SdlPresentation(engine, options));
     // First, so that the fonts bake while the window and its GL context come up.
     p->ui_ = engine.addSystem(std::make_unique<UiSystem>(true));
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#ifdef __EMSCRIPTEN__
+    const bool gles = true;  // WebGL 2
+#else
+    const bool gles = options.gles;
+#endif
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -45,16 +53,20 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     }
     p->gl_ = SDL_GL_CreateContext(p->window_);
     if (!p->gl_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string(gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;  // the destructor closes the window
     }
     SDL_GL_MakeCurrent(p->window_, p->gl_);
-    if (epoxy_gl_version() < 33) {
-        error = "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10) + "; 3.3 is needed";
+#ifndef __EMSCRIPTEN__  // the browser paces frames itself and WebGL 2 is GLES 3.0 by definition
+    const int needed = gles ? 30 : 33;
+    if (epoxy_gl_version() < needed || epoxy_is_desktop_gl() == gles) {
+        error = std::string("the context is ") + (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
+                std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) + "; " +
+                (gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed";
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+#endif
 
     engine.app().headless = false;
     p->input_ = engine.addSystem(std::make_unique<InputSystem>(p->ui_, !options.offscreen));
@@ -69,9 +81,15 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     auto renderer = SceneRenderer::create(p->ui_, error);
     if (!renderer) return nullptr;
     p->renderer_ = engine.addSystem(std::move(renderer));
+#ifdef __EMSCRIPTEN__
+    // A phone's screen of two or more device pixels per CSS pixel shows no stair steps worth the
+    // cost of multisampling every one of them.
+    const bool software = emscripten_get_device_pixel_ratio() >= 2;
+#else
     const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const bool software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
                           rendererName.find("swrast") != std::string::npos;
+#endif
     p->renderer_->setSamples(options.samples > 0 ? options.samples : software ? 1 : 4);
     // Whichever goes first, the engine (with its systems) or this presentation, the other lets go.
     SdlPresentation* self = p.get();

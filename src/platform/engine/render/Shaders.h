@@ -1,11 +1,14 @@
 #pragma once
 // The renderer's GLSL sources, written to port to GLSL ES 3.00 as they are (no fixed-function
-// state, no GL-only built-ins). They carry no version line: GlShader puts `kHeader` in front of
-// each, the one place that says which dialect they are compiled as.
+// state, no GL-only built-ins). They carry no version line: GlShader puts `kHeader` (desktop
+// OpenGL 3.3 core) or `kHeaderEs` (OpenGL ES 3.0, WebGL 2) in front of each, the one place that
+// says which dialect they are compiled as.
 
 namespace dune::shaders {
 
 inline const char* kHeader = "#version 330 core\n";
+inline const char* kHeaderEs =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 
 // A mesh drawn three ways with one program: a merged batch of still meshes (world-space
 // vertices with their own colour; the model attributes left at the identity), or instances of

@@ -3,7 +3,7 @@
 // snapped to whole texels so shadows do not shimmer while the camera moves.
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/engine/render/Gl.h"
 
 #include "platform/engine/core/Types.h"
 

@@ -15,6 +15,15 @@ UiRenderer::~UiRenderer() {
     if (font_) glDeleteTextures(1, &font_);
 }
 
+// The vertex layout of Dear ImGui's draw lists, starting `firstVertex` vertices into the buffer
+// (GLES 3 and WebGL 2 have no base-vertex draws, so a command's vertex offset moves the pointers).
+void UiRenderer::pointAttributesAt(unsigned firstVertex) {
+    const uintptr_t base = static_cast<uintptr_t>(firstVertex) * sizeof(ImDrawVert);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(base + offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(base + offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(base + offsetof(ImDrawVert, col)));
+}
+
 bool UiRenderer::init(std::string& error) {
     if (!shader_.build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
     glGenTextures(1, &font_);
@@ -25,11 +34,9 @@ bool UiRenderer::init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    pointAttributesAt(0);
     glBindVertexArray(0);
     return true;
 }
@@ -77,6 +84,8 @@ int UiRenderer::draw(const ImDrawData* data, int width, int height) {
         glBufferData(GL_ARRAY_BUFFER, list->VtxBuffer.Size * static_cast<GLsizeiptr>(sizeof(ImDrawVert)), list->VtxBuffer.Data, GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.Size * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)), list->IdxBuffer.Data,
                      GL_STREAM_DRAW);
+        unsigned vertexOffset = 0;
+        pointAttributesAt(0);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback) continue;
             float x0 = (cmd.ClipRect.x - pos.x) * sx, y0 = (cmd.ClipRect.y - pos.y) * sy;
@@ -86,9 +95,9 @@ int UiRenderer::draw(const ImDrawData* data, int width, int height) {
             // Lists recorded before the atlas went up carry no texture: theirs is the atlas.
             GLuint texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID()));
             glBindTexture(GL_TEXTURE_2D, texture ? texture : font_);
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                     reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
-                                     static_cast<GLint>(cmd.VtxOffset));
+            if (cmd.VtxOffset != vertexOffset) pointAttributesAt(vertexOffset = cmd.VtxOffset);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))));
             ++calls;
         }
     }

@@ -3,7 +3,7 @@
 // GL program, so that it runs on whatever context the window or offscreen surface gave us.
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/engine/render/Gl.h"
 
 #include "platform/engine/render/GlShader.h"
 
@@ -22,6 +22,7 @@ public:
 
 private:
     void uploadFontAtlas();
+    static void pointAttributesAt(unsigned firstVertex);
     GlShader shader_;
     bool fontUploaded_ = false;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, font_ = 0;

@@ -46,7 +46,7 @@ void UiFonts::load(bool withFiles) {
     pending_ = IM_NEW(ImFontAtlas)();
     ImFontAtlas* atlas = pending_;
     std::string regularFile = regular, boldFile = bold ? bold : regular;
-    worker_ = std::thread([this, atlas, regularFile, boldFile] {
+    auto bake = [this, atlas, regularFile, boldFile] {
         ImFontConfig cfg;
         cfg.OversampleH = 2;
         cfg.OversampleV = 1;
@@ -59,7 +59,12 @@ void UiFonts::load(bool withFiles) {
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    bake();  // the page has one thread
+#else
+    worker_ = std::thread(bake);
+#endif
 }
 
 void UiFonts::wait() {

@@ -1,0 +1,118 @@
+#include "app/WebGame.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "app/AppOptions.h"
+#include "app/GameSession.h"
+#include "app/WebConsole.h"
+#include "app/WebSaves.h"
+#include "platform/engine/input/InputSystem.h"
+#include "platform/engine/prefs/PreferenceStore.h"
+#include "platform/engine/ui/Toasts.h"
+#include "state/CrossSceneState.h"
+
+extern "C" void dune_page_set_tilt_mode(int on);  // web/page.js
+
+namespace dune {
+namespace {
+
+// A long stall (a tab in the background, a slow first frame) counts as a tenth of a second.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr const char* kNoStorage =
+    "This browser keeps no saved progress for this page (private browsing or no storage space). Playing on without saving.";
+
+struct WebGameState {
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<WebConsole> console;
+    WebSaves saves;
+    double last = 0;
+    bool storageRefusedShown = false;
+    bool tiltMode = false;  // as the page was last told
+    std::string reply;  // the last console reply, read by JavaScript
+};
+WebGameState* game = nullptr;
+
+void afterGameStep() {
+    game->console->flushEvents();
+    if (SelectCarState::Tilt != game->tiltMode) dune_page_set_tilt_mode(game->tiltMode = SelectCarState::Tilt);
+    if (!game->storageRefusedShown) game->saves.flushIfChanged(game->session->engine().prefs());
+}
+
+void frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    const double dt = std::clamp(now - game->last, 0.0, kMaxFrameSeconds);
+    game->last = now;
+    game->session->frame(static_cast<float>(dt));
+    afterGameStep();
+}
+
+void refuseStorage() {
+    if (!game || game->storageRefusedShown) return;
+    game->storageRefusedShown = true;
+    Toasts::of(game->session->engine()).show(kNoStorage, 6.0f);
+}
+
+}  // namespace
+
+int runWebGame(AppOptions options) {
+    options.profileDir = WebSaves::kFolder;
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS && cssWidth >= 1 &&
+        cssHeight >= 1) {
+        options.width = static_cast<int>(cssWidth);
+        options.height = static_cast<int>(cssHeight);
+    }
+    std::string error;
+    game = new WebGameState;
+    game->session = GameSession::create(options, error);
+    if (!game->session) {
+        std::cerr << "dunebolt: " << error << std::endl;
+        return 1;
+    }
+    Engine& engine = game->session->engine();
+    if (!WebSaves::available()) {
+        engine.setPrefs(PreferenceStore::inMemory());
+        refuseStorage();
+    }
+    game->console = std::make_unique<WebConsole>(*game->session);
+    if (!engine.loadSceneNow(game->session->firstScene())) {
+        std::cerr << "dunebolt: the scene \"" << game->session->firstScene() << "\" could not be opened" << std::endl;
+        return 1;
+    }
+    game->last = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop(frame, 0, false);  // requestAnimationFrame
+    return 0;
+}
+
+}  // namespace dune
+
+// Called from web/page.js.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* dunebolt_command(const char* line) {
+    using namespace dune;
+    if (!game || !game->console) return R"({"ok":false,"error":"the game has not started"})";
+    game->reply = game->console->command(line ? line : "");
+    afterGameStep();
+    return game->reply.c_str();
+}
+
+// The acceleration including gravity in m/s^2 along the screen's axes (already turned for the
+// screen's orientation), as the browser's device motion reports it.
+EMSCRIPTEN_KEEPALIVE void dunebolt_device_motion(double x, double y, double z) {
+    using namespace dune;
+    if (!game) return;
+    if (auto* input = game->session->engine().system<InputSystem>())
+        input->feedAccelerometer(-Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) / 9.80665f);
+}
+
+// The browser refused to keep the saves (quota, private mode): one calm message, play goes on.
+EMSCRIPTEN_KEEPALIVE void dunebolt_storage_refused() { dune::refuseStorage(); }
+
+}

@@ -1,0 +1,135 @@
+// Runs inside dunebolt.js before the game's runtime starts: the canvas, the saves folder backed
+// by IndexedDB, the QA console bridge, and the page's side of links, sharing and motion.
+/* global Module, FS, IDBFS */
+Module.canvas = Module.canvas || document.getElementById('canvas');
+
+// Saved progress: /saves is read in from IndexedDB before main() and written back after every
+// commit (flush). One write at a time; a commit during a write is written right after it.
+Module.duneboltSaves = {
+  available: false,
+  writing: false,
+  again: false,
+  refused: false,
+  flush: function () {
+    var saves = Module.duneboltSaves;
+    if (!saves.available || saves.refused) return;
+    if (saves.writing) { saves.again = true; return; }
+    saves.writing = true;
+    FS.syncfs(false, function (err) {
+      saves.writing = false;
+      if (err) {
+        saves.refused = true;  // quota or a revoked permission: the game says so once and plays on
+        Module.ccall('dunebolt_storage_refused', null, [], []);
+        return;
+      }
+      if (saves.again) { saves.again = false; saves.flush(); }
+    });
+  }
+};
+Module.preRun = (Module.preRun || []).concat([function () {
+  FS.mkdir('/saves');
+  try {
+    FS.mount(IDBFS, {}, '/saves');
+  } catch (e) {
+    return;  // no IndexedDB at all: the game starts without saving
+  }
+  Module.addRunDependency('saves');
+  FS.syncfs(true, function (err) {
+    Module.duneboltSaves.available = !err;
+    Module.removeRunDependency('saves');
+  });
+}]);
+
+// The QA console: Module.dunebolt.command('{"cmd":"engine"}') returns the reply (an object);
+// every event line goes to Module.dunebolt.onEvent(event) when set, else to the console.
+Module.dunebolt = {
+  onEvent: null,
+  command: function (line) {
+    if (typeof line !== 'string') line = JSON.stringify(line);
+    var reply = Module.ccall('dunebolt_command', 'string', ['string'], [line]);
+    return reply ? JSON.parse(reply) : null;
+  },
+  deliver: function (line) {
+    var event;
+    try { event = JSON.parse(line); } catch (e) { event = { event: 'log', level: 'error', text: line }; }
+    if (Module.dunebolt.onEvent) { Module.dunebolt.onEvent(event); return; }
+    if (event.event === 'log') {
+      if (event.level === 'error') console.error('dunebolt: ' + event.text);
+      else console.log('dunebolt: ' + event.text);
+    }
+  },
+  tiltMode: false
+};
+
+// Links: a new tab that gets no handle on the game's page.
+Module.duneboltOpenUrl = function (url) {
+  window.open(url, '_blank', 'noopener,noreferrer');
+};
+
+// Sharing: the browser's share sheet (1), else the clipboard (2), else nothing (0).
+Module.duneboltShare = function (subject, text) {
+  if (navigator.share) {
+    navigator.share({ title: subject, text: text }).catch(function () {});  // closed by the player: nothing to do
+    return 1;
+  }
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(text).catch(function () {});
+    return 2;
+  }
+  var area = document.createElement('textarea');
+  area.value = text;
+  area.setAttribute('readonly', '');
+  area.style.position = 'fixed';
+  area.style.opacity = '0';
+  document.body.appendChild(area);
+  area.select();
+  var copied = false;
+  try { copied = document.execCommand('copy'); } catch (e) { copied = false; }
+  document.body.removeChild(area);
+  return copied ? 2 : 0;
+};
+
+// Tilt steering: the acceleration including gravity along the device's axes, turned into the
+// screen's axes for the current orientation, goes to the game's accelerometer input.
+Module.duneboltMotion = function (event) {
+  var a = event.accelerationIncludingGravity;
+  if (!a || a.x === null || a.y === null || !Module.calledRun) return;
+  var angle = (screen.orientation && typeof screen.orientation.angle === 'number') ? screen.orientation.angle
+    : (typeof window.orientation === 'number' ? window.orientation : 0);
+  angle = ((angle % 360) + 360) % 360;
+  var x = a.x, y = a.y;
+  if (angle === 90) { x = -a.y; y = a.x; }
+  else if (angle === 180) { x = -a.x; y = -a.y; }
+  else if (angle === 270) { x = a.y; y = -a.x; }
+  Module.ccall('dunebolt_device_motion', null, ['number', 'number', 'number'], [x, y, a.z || 0]);
+};
+window.addEventListener('devicemotion', Module.duneboltMotion);
+
+// The first tap: sound may start, the game goes fullscreen in landscape; the first tap while
+// tilt steering is chosen asks for the motion sensor where the browser wants permission.
+(function () {
+  var startedAudio = false, wentFullscreen = false, askedMotion = false;
+  function firstTaps(event) {
+    var sdl = Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state !== 'running') sdl.audioContext.resume().catch(function () {});
+    else if (sdl && sdl.audioContext) startedAudio = true;
+    if (!wentFullscreen && event.type === 'touchend') {
+      wentFullscreen = true;
+      var root = document.documentElement;
+      if (root.requestFullscreen && !document.fullscreenElement) {
+        root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+          if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+        }).catch(function () {});  // a browser that will not: the page stays as it is
+      }
+    }
+    if (!askedMotion && Module.dunebolt.tiltMode && typeof DeviceMotionEvent !== 'undefined' &&
+        typeof DeviceMotionEvent.requestPermission === 'function') {
+      askedMotion = true;
+      DeviceMotionEvent.requestPermission().catch(function () {});
+    }
+    if (startedAudio && wentFullscreen && (askedMotion || !Module.dunebolt.tiltMode)) return;
+  }
+  ['touchend', 'mouseup', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, firstTaps, { capture: true, passive: true });
+  });
+})();

@@ -1,0 +1,13 @@
+// The game's calls into the page (declared in the C++ sources as extern "C"); the work is done
+// by web/module.js.
+/* global mergeInto, LibraryManager, Module, UTF8ToString */
+mergeInto(LibraryManager.library, {
+  // SDL's Web Audio backend resumes its audio context through this helper of the runtime.
+  dune_page_event__deps: ['$autoResumeAudioContext', '$dynCall'],
+  dune_page_open_url: function (url) { Module.duneboltOpenUrl(UTF8ToString(url)); },
+  dune_page_share: function (subject, text) { return Module.duneboltShare(UTF8ToString(subject), UTF8ToString(text)); },
+  dune_page_event: function (line) { Module.dunebolt.deliver(UTF8ToString(line)); },
+  dune_page_saves_available: function () { return Module.duneboltSaves.available ? 1 : 0; },
+  dune_page_flush_saves: function () { Module.duneboltSaves.flush(); },
+  dune_page_set_tilt_mode: function (on) { Module.dunebolt.tiltMode = !!on; }
+});
