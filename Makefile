@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench screenshots icons install package clean
+.PHONY: deps configure build run test bench screenshots icons install package clean web serve test-web
 
 deps:
 	@bash scripts/install-deps
@@ -37,5 +37,16 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+# The browser build (WebAssembly, WebGL 2) in build-web/, its local server and its browser tests.
+PORT ?= 8080
+web:
+	@JOBS=$(JOBS) bash scripts/build-web build-web
+
+serve: web
+	@node scripts/serve-web.mjs build-web $(PORT)
+
+test-web:
+	@JOBS=$(JOBS) bash scripts/test-web
+
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) build-web

@@ -1,0 +1,133 @@
+// The game in a phone's and a tablet's browser: real touches through the DevTools protocol,
+// the device's motion sensor, saved progress across a reload and the autopilot, with every
+// console error of the page failing the run. Screenshots land in build-web/test-shots/.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import {
+  PHONE, TABLET, centreOf, command, launchBrowser, openGame, scene, shotPath, startSite, tap, touchDown, touchUp,
+  waitFor, waitForGame,
+} from './harness.mjs';
+
+mkdirSync(shotPath(''), { recursive: true });
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits until the game shows `name`, with its first frames drawn.
+async function reach(page, name, timeout = 40000) {
+  await waitFor(page, `the scene ${name}`, async () => (await scene(page)) === name, timeout);
+  await pause(400);
+}
+
+// The garage asks for a video on its first opening: the player skips it.
+async function skipVideo(page) {
+  await pause(300);
+  await page.keyboard.press('Escape');
+  await pause(300);
+}
+
+async function carState(page) {
+  const o = await command(page, { cmd: 'object', tag: 'Player' });
+  return { position: o.position, yaw: o.rotation[1] };
+}
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+const turned = (from, to) => ((to - from + 540) % 360) - 180;  // degrees, positive: to the right
+
+for (const [device, viewport] of [['phone', PHONE], ['tablet', TABLET]]) {
+  describe(`on a ${device} (${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}x, touch)`, () => {
+    let site, browser, page;
+    before(async () => {
+      site = await startSite();
+      browser = await launchBrowser();
+      page = await openGame(browser, site.url, viewport);
+    });
+    after(async () => {
+      await browser?.close();
+      site?.server.close();
+    });
+    const noErrors = () => assert.deepEqual(page.errors, [], 'the page logged errors');
+
+    test('the splash leads to the garage, drawn at the device pixel ratio over the whole screen', async () => {
+      assert.equal(await scene(page), 'Splash');
+      await page.screenshot({ path: shotPath(`${device}-splash.png`) });
+      await reach(page, 'SelectCarScene');
+      await skipVideo(page);
+      const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      assert.deepEqual(size, [viewport.width * viewport.deviceScaleFactor, viewport.height * viewport.deviceScaleFactor]);
+      await page.screenshot({ path: shotPath(`${device}-garage.png`) });
+      noErrors();
+    });
+
+    test('taps reach the course, and two fingers hold gas and steering at once: the car moves and turns', async () => {
+      await tap(page, await centreOf(page, { name: 'Canvas/Play' }));
+      await reach(page, 'SelectLevel');
+      await page.screenshot({ path: shotPath(`${device}-carousel.png`) });
+      await tap(page, await centreOf(page, { ref: 'SelectLevelManager.Level1_Button' }));
+      await reach(page, 'Car1_Level');
+      await waitFor(page, 'the course\'s Play button', async () =>
+        (await command(page, { cmd: 'object', ref: 'CarChange.playButton' })).activeInHierarchy);
+      await tap(page, await centreOf(page, { ref: 'CarChange.playButton' }));
+      await waitFor(page, 'the driving controls', async () =>
+        (await command(page, { cmd: 'object', ref: 'VehicleController.gasButton' })).activeInHierarchy);
+      await pause(500);
+      const start = await carState(page);
+      const gas = await centreOf(page, { ref: 'VehicleController.gasButton' });
+      const right = await centreOf(page, { ref: 'VehicleController.rightButton' });
+      const cdp = await page.createCDPSession();
+      await touchDown(cdp, [gas, right]);
+      await pause(2500);
+      await page.screenshot({ path: shotPath(`${device}-course.png`) });
+      await touchUp(cdp);
+      await cdp.detach();
+      const end = await carState(page);
+      assert.ok(distance(start.position, end.position) > 3, `the car moved ${distance(start.position, end.position)} m`);
+      assert.ok(turned(start.yaw, end.yaw) > 5, `the car turned ${turned(start.yaw, end.yaw)} degrees to the right`);
+      noErrors();
+    });
+
+    test('in tilt mode the device\'s motion steers the car', async () => {
+      await command(page, { cmd: 'set', static: 'SelectCarState.Tilt', value: true });
+      await command(page, { cmd: 'set', static: 'SelectCarState.Touch', value: false });
+      await command(page, { cmd: 'load', scene: 'Car1_Level' });
+      await waitFor(page, 'the course\'s Play button', async () =>
+        (await command(page, { cmd: 'object', ref: 'CarChange.playButton' })).activeInHierarchy);
+      await tap(page, await centreOf(page, { ref: 'CarChange.playButton' }));
+      await pause(500);
+      const start = await carState(page);
+      // A phone in landscape (screen turned 90 degrees) tipped to the right: gravity's reaction
+      // runs along the device's y axis.
+      const cdp = await page.createCDPSession();
+      const gas = await centreOf(page, { ref: 'VehicleController.gasButton' });
+      await touchDown(cdp, [gas]);
+      const tilt = setInterval(() => page.evaluate(() => {
+        const angle = screen.orientation ? screen.orientation.angle : 0;
+        const g = angle === 90 ? { x: 0, y: 4.5, z: 8.7 } : { x: -4.5, y: 0, z: 8.7 };
+        window.dispatchEvent(new DeviceMotionEvent('devicemotion', { accelerationIncludingGravity: g, interval: 16 }));
+      }).catch(() => {}), 50);
+      await pause(2500);
+      clearInterval(tilt);
+      await touchUp(cdp);
+      await cdp.detach();
+      const end = await carState(page);
+      assert.ok(distance(start.position, end.position) > 3, `the car moved ${distance(start.position, end.position)} m`);
+      assert.ok(turned(start.yaw, end.yaw) > 5, `the car turned ${turned(start.yaw, end.yaw)} degrees to the right`);
+      await command(page, { cmd: 'set', static: 'SelectCarState.Tilt', value: false });
+      await command(page, { cmd: 'set', static: 'SelectCarState.Touch', value: true });
+      noErrors();
+    });
+
+    test('the autopilot finishes level 1, and the coins it earned survive a reload', async () => {
+      const before = (await command(page, { cmd: 'prefs.get', key: 'TotalCoins' })).value;
+      await page.evaluate(() => { window.duneEvents = []; });
+      await command(page, { cmd: 'autopilot', car: 1, level: 1 });
+      const result = await waitFor(page, 'the autopilot\'s end', () =>
+        page.evaluate(() => window.duneEvents.find((e) => e.event === 'autopilot')), 150000);
+      assert.equal(result.finished, true, JSON.stringify(result));
+      const coins = (await command(page, { cmd: 'prefs.get', key: 'TotalCoins' })).value;
+      assert.ok(coins > before, `coins went from ${before} to ${coins}`);
+      await page.reload({ waitUntil: 'load' });
+      await waitForGame(page);
+      assert.equal((await command(page, { cmd: 'prefs.get', key: 'TotalCoins' })).value, coins);
+      noErrors();
+    });
+  });
+}
