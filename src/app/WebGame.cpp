@@ -62,6 +62,7 @@ void refuseStorage() {
 
 int runWebGame(AppOptions options) {
     options.profileDir = WebSaves::kFolder;
+    options.dataDir = "/assets";  // packed into the page's file system by the build
     double cssWidth = 0, cssHeight = 0;
     if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS && cssWidth >= 1 &&
         cssHeight >= 1) {

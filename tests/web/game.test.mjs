@@ -18,11 +18,19 @@ async function reach(page, name, timeout = 40000) {
   await pause(400);
 }
 
-// The garage asks for a video on its first opening: the player skips it.
+// The garage asks for a video on its first opening: the player taps its Skip button (laid out
+// on the card in units of the screen's height / 1080), and the game's frames go on.
 async function skipVideo(page) {
-  await pause(300);
-  await page.keyboard.press('Escape');
-  await pause(300);
+  const skip = await page.evaluate(() => {
+    const c = Module.canvas, ratio = c.width / c.getBoundingClientRect().width;
+    const u = Math.max(0.5, c.height / 1080), top = (c.height - 640 * u) / 2;
+    return { x: c.width / 2 / ratio, y: (top + 580 * u) / ratio };
+  });
+  const frame = (await command(page, { cmd: 'engine' })).frame;
+  await pause(500);
+  assert.equal((await command(page, { cmd: 'engine' })).frame, frame, 'the video card holds the game\'s frames');
+  await tap(page, skip);
+  await waitFor(page, 'the game\'s frames after the card', async () => (await command(page, { cmd: 'engine' })).frame > frame + 3);
 }
 
 async function carState(page) {
@@ -85,8 +93,8 @@ for (const [device, viewport] of [['phone', PHONE], ['tablet', TABLET]]) {
     });
 
     test('in tilt mode the device\'s motion steers the car', async () => {
-      await command(page, { cmd: 'set', static: 'SelectCarState.Tilt', value: true });
-      await command(page, { cmd: 'set', static: 'SelectCarState.Touch', value: false });
+      await command(page, { cmd: 'set', static: 'SelectCarManager.Tilt', value: true });
+      await command(page, { cmd: 'set', static: 'SelectCarManager.Touch', value: false });
       await command(page, { cmd: 'load', scene: 'Car1_Level' });
       await waitFor(page, 'the course\'s Play button', async () =>
         (await command(page, { cmd: 'object', ref: 'CarChange.playButton' })).activeInHierarchy);
@@ -110,8 +118,8 @@ for (const [device, viewport] of [['phone', PHONE], ['tablet', TABLET]]) {
       const end = await carState(page);
       assert.ok(distance(start.position, end.position) > 3, `the car moved ${distance(start.position, end.position)} m`);
       assert.ok(turned(start.yaw, end.yaw) > 5, `the car turned ${turned(start.yaw, end.yaw)} degrees to the right`);
-      await command(page, { cmd: 'set', static: 'SelectCarState.Tilt', value: false });
-      await command(page, { cmd: 'set', static: 'SelectCarState.Touch', value: true });
+      await command(page, { cmd: 'set', static: 'SelectCarManager.Tilt', value: false });
+      await command(page, { cmd: 'set', static: 'SelectCarManager.Touch', value: true });
       noErrors();
     });
 

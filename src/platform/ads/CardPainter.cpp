@@ -82,6 +82,17 @@ void CardPointer::poll() {
     const bool enterNow = keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER] || keys[SDL_SCANCODE_SPACE];
     x = float(mx);
     y = float(my);
+    // The mouse (and a touch, which SDL also reports as the mouse) is in window units; the card
+    // is laid out in drawable pixels, more of them on a HiDPI screen or a phone's browser.
+    if (SDL_Window* window = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GL_GetCurrentWindow()) {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
+            x *= float(dw) / float(ww);
+            y *= float(dh) / float(wh);
+        }
+    }
     if (primed_) {
         if (latched_.pressed) {
             downX = latched_.pressX;
