@@ -3,7 +3,6 @@
 // rays) against the same bodies in a bare Bullet world stepped directly.
 #include <benchmark/benchmark.h>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -15,8 +14,9 @@
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/RayRefine.h"
 #include "platform/engine/physics/RigidBody.h"
-#include "platform/vehicle/ControlButton.h"
+#include "platform/vehicle/Drivetrain.h"
 #include "platform/vehicle/VehicleController.h"
 
 using namespace dune;
@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kPieces = 300;
 constexpr float kStep = 1.0f / 120;
+constexpr float kTopSpeed = 150;  // km/h
 constexpr int kLap = 1200;  // steps before the car is put back at the start (10 s of driving)
 
 // The course: road slabs in a long line, with a ground plane far below.
@@ -70,7 +71,7 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
         auto* vc = car->addComponent<VehicleController>();
         vc->mass = c.mass;
         vc->centerOfMassOffset = c.com;
-        vc->topSpeed = 150;
+        vc->topSpeed = kTopSpeed;
         vc->setDriverInput(1, 0, 0, 0);
         vc->useOnScreenButtons = false;
         vc->wheels.resize(4);
@@ -94,21 +95,17 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepCourse);
 
-// Bullet's plain wheel rays, with its more exact convex cast (the default one lets a car sink
-// into thin road slabs).
+// The same wheel rays as the engine's cars: the exact box test (Bullet's own convex cast lets a
+// car sink into thin road slabs), skipping the car itself.
 struct RawWheelRays : btVehicleRaycaster {
     btDynamicsWorld& world;
     const btCollisionObject* self;
     RawWheelRays(btDynamicsWorld& w, const btCollisionObject* s) : world(w), self(s) {}
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Skip : btCollisionWorld::ClosestRayResultCallback {
+        struct Skip : ExactRayCallback {
             const btCollisionObject* self;
-            Skip(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {
-                m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            }
-            bool needsCollision(btBroadphaseProxy* p) const override {
-                return p->m_clientObject != self && ClosestRayResultCallback::needsCollision(p);
-            }
+            Skip(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ExactRayCallback(a, b), self(s) {}
+            bool wants(const btCollisionObject* o) const override { return o != self; }
         } cb(from, to, self);
         world.rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
@@ -119,14 +116,18 @@ struct RawWheelRays : btVehicleRaycaster {
     }
 };
 
-// The floor: the same shapes, bodies and raycast vehicle, stepped straight in Bullet.
+// The floor: the same shapes, bodies, raycast vehicle, wheel rays and drive, stepped straight in
+// Bullet. Argument 0: Bullet as it comes, refreshing every object's bounding box on every step;
+// 1: static objects asleep and left alone, as the engine's world keeps them.
 void BM_PhysicsStepRawBullet(benchmark::State& state) {
+    const bool staticsAsleep = state.range(0) != 0;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
     world.setGravity({0, -9.81f, 0});
+    if (staticsAsleep) world.setForceUpdateAllAabbs(false);
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     auto addStatic = [&](const Vec3& at, const Vec3& size) {
@@ -134,6 +135,8 @@ void BM_PhysicsStepRawBullet(benchmark::State& state) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(shapes.back().get());
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        if (staticsAsleep) o->forceActivationState(ISLAND_SLEEPING);
         world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         statics.push_back(std::move(o));
     };
@@ -164,8 +167,15 @@ void BM_PhysicsStepRawBullet(benchmark::State& state) {
         w.m_frictionSlip = 2;
         w.m_rollInfluence = 0.1f;
         w.m_maxSuspensionForce = c.mass * 9.81f * 4;
+        w.m_maxSuspensionTravelCm = 0.3f * 100 * 0.9f;
     }
     world.addAction(&vehicle);
+    // The same drive as the engine's car: its drivetrain at full throttle, geared by the speed
+    // value (km/h), shared over the four driven wheels.
+    const VehicleController defaults;
+    const DrivetrainSettings drive{defaults.idleRpm, defaults.maxRpm, defaults.maxEngineTorque, defaults.torqueCurve,
+                                   defaults.gearRatios, defaults.finalDrive, kTopSpeed};
+    Drivetrain drivetrain;
     long steps = 0;
     for (auto _ : state) {
         if (++steps % kLap == 0) {
@@ -173,7 +183,10 @@ void BM_PhysicsStepRawBullet(benchmark::State& state) {
             chassis.setLinearVelocity({0, 0, 0});
             chassis.setAngularVelocity({0, 0, 0});
         }
-        for (int i = 0; i < 4; ++i) vehicle.applyEngineForce(1500, i);
+        const float speed = chassis.getLinearVelocity().length() * 3.6f;
+        drivetrain.update(drive, speed);
+        const float force = speed < kTopSpeed ? drivetrain.driveForce(drive, 1, c.radius) : 0;
+        for (int i = 0; i < 4; ++i) vehicle.applyEngineForce(force / 4, i);
         world.stepSimulation(kStep, 0, kStep);
     }
     state.counters["z"] = chassis.getCenterOfMassPosition().z();
@@ -183,6 +196,6 @@ void BM_PhysicsStepRawBullet(benchmark::State& state) {
     world.removeRigidBody(&chassis);
     for (auto& o : statics) world.removeCollisionObject(o.get());
 }
-BENCHMARK(BM_PhysicsStepRawBullet);
+BENCHMARK(BM_PhysicsStepRawBullet)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -42,9 +42,11 @@ struct VehicleController::Impl {
     Handle<RigidBody> body;
     std::unique_ptr<VehicleRig> rig;
     Drivetrain drivetrain;
+    DrivetrainSettings drivetrainSettings;
     float steer = 0;          // -1..1, smoothed
     float startTimer = 0;
     std::vector<std::pair<int, int>> axles;  // wheel pairs for the anti-roll bars
+    float wheelbase = 2.5f;                  // of the wheels the rig was built with
 };
 
 // ---------------------------------------------------------------- life
@@ -159,10 +161,12 @@ float VehicleController::wheelbase() const {
 // Full lock at a standstill, and at speed the angle whose turn asks for steerGrip of cornering
 // (a = v^2 tan(angle) / wheelbase), so that the same key press gives the same sideways pull at
 // any speed.
-float VehicleController::steerLock() const {
-    const float v = std::abs(forwardSpeed());
+float VehicleController::steerLock() const { return steerLockAt(forwardSpeed()); }
+
+float VehicleController::steerLockAt(float forwardMetresPerSecond) const {
+    const float v = std::abs(forwardMetresPerSecond);
     float lock = maxSteerAngle;
-    if (v > 0.5f) lock = std::min(lock, glm::degrees(std::atan(wheelbase() * steerGrip / (v * v))));
+    if (v > 0.5f) lock = std::min(lock, glm::degrees(std::atan((impl ? impl->wheelbase : wheelbase()) * steerGrip / (v * v))));
     return std::clamp(lock, std::min(highSpeedSteerAngle, maxSteerAngle), maxSteerAngle);
 }
 
@@ -193,6 +197,7 @@ bool VehicleController::buildRig() {
         info.m_maxSuspensionForce = mass * 9.81f * 4;
     }
     impl->rig->resetSuspension();
+    impl->wheelbase = wheelbase();
     // Anti-roll bars join the two wheels of each axle (mirrored across the car's middle).
     impl->axles.clear();
     for (size_t i = 0; i < wheels.size(); ++i)
@@ -238,12 +243,23 @@ void VehicleController::fixedUpdate() {
     const bool returning = std::abs(steer) < std::abs(impl->steer) || steer * impl->steer < 0;
     impl->steer = approach(impl->steer, steer, (returning ? std::max(steerSpeed, steerReturnSpeed) : steerSpeed) * dt);
 
-    DrivetrainSettings ds{idleRpm, maxRpm, maxEngineTorque, torqueCurve, gearRatios, finalDrive, topSpeed};
+    // The drivetrain's settings follow the tuning (without copying its lists on every step).
+    DrivetrainSettings& ds = impl->drivetrainSettings;
+    ds.idleRpm = idleRpm;
+    ds.maxRpm = maxRpm;
+    ds.maxEngineTorque = maxEngineTorque;
+    if (ds.torqueCurve != torqueCurve) ds.torqueCurve = torqueCurve;
+    if (ds.gearRatios != gearRatios) ds.gearRatios = gearRatios;
+    ds.finalDrive = finalDrive;
+    ds.topSpeed = topSpeed;
     impl->drivetrain.update(ds, std::max(0.0f, speed));
     gear_ = impl->drivetrain.gear();
     rpm_ = engineRunning ? impl->drivetrain.rpm() : 0;
 
-    const float fwd = forwardSpeed();
+    // What this step reads of the body, once.
+    const Vec3 up = gameObject().up();
+    const float fwd = glm::dot(velocity, gameObject().forward());
+    const int touching = wheelsTouching();
     int driven = 0;
     float radius = 0.35f;
     for (auto& w : wheels)
@@ -285,35 +301,44 @@ void VehicleController::fixedUpdate() {
     }
 
     // Steering narrows with speed. In this frame (right x, up y, forward z) positive values steer right.
-    const float lock = glm::radians(steerLock());
+    const float lock = glm::radians(steerLockAt(fwd));
     for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i)
         rig.setSteeringValue(wheels[i].steer ? impl->steer * lock : 0, static_cast<int>(i));
 
-    applyChassisForces(gas - brake, velocity);
-    dampYaw(impl->steer * lock, 1 - handbrake);
+    applyChassisForces(gas - brake, velocity, up, touching);
+    if (touching >= 3) dampYaw(fwd, up, impl->steer * lock, 1 - handbrake, dt);
 }
 
 // On its wheels the car turns at the rate its steered wheels ask for (v tan(angle) / wheelbase,
 // positive to the right) and no faster: the body's yaw rate is pulled toward it, so the car
 // straightens when the steering is let go and a short tap corrects rather than spins. A pulled
 // handbrake lets the tail step out.
-void VehicleController::dampYaw(float steerRadians, float strength) {
-    if (yawDamping <= 0 || strength <= 0 || wheelsTouching() < 3) return;
+void VehicleController::dampYaw(float fwd, const Vec3& up, float steerRadians, float strength, float dt) {
+    if (yawDamping <= 0 || strength <= 0) return;
     RigidBody& rb = *impl->body.get();
-    const Vec3 up = gameObject().up();
-    const float wanted = forwardSpeed() * std::tan(steerRadians) / wheelbase();
+    const float wanted = fwd * std::tan(steerRadians) / impl->wheelbase;
     const float now = glm::dot(rb.angularVelocity(), up);
-    rb.addTorque(up * ((wanted - now) * yawDamping * strength), ForceMode::Acceleration);
+    const float pull = std::min(1.0f, yawDamping * strength * dt);  // of the difference, this step
+    rb.addTorque(up * ((wanted - now) * pull), ForceMode::VelocityChange);
 }
 
 // Anti-roll bars, downforce, air drag, and a little control in the air.
-void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocity) {
+void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocity, const Vec3& up, int touching) {
     RigidBody& rb = *impl->body.get();
     VehicleRig& rig = *impl->rig;
     SceneObject& car = gameObject();
-    const Vec3 up = car.up();
-    const int touching = wheelsTouching();
 
+    // Each axle's bar pushes the more compressed side up and the other down; the pushes of all
+    // bars reach the body as one force and one torque.
+    btRigidBody* body = rig.getRigidBody();
+    const btVector3 upBt = toBt(up), centre = body->getCenterOfMassPosition();
+    btVector3 barForce(0, 0, 0), barTorque(0, 0, 0);
+    auto push = [&](const btWheelInfo& w, float f) {
+        if (!w.m_raycastInfo.m_isInContact) return;
+        const btVector3 force = upBt * f;
+        barForce += force;
+        barTorque += (w.m_raycastInfo.m_hardPointWS - centre).cross(force);
+    };
     for (auto [l, r] : impl->axles) {
         const btWheelInfo& wl = rig.getWheelInfo(l);
         const btWheelInfo& wr = rig.getWheelInfo(r);
@@ -321,8 +346,12 @@ void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocit
             return w.m_raycastInfo.m_isInContact ? std::clamp(w.m_raycastInfo.m_suspensionLength / std::max(0.01f, w.getSuspensionRestLength()), 0.0f, 1.0f) : 1.0f;
         };
         const float force = (travel(wl) - travel(wr)) * antiRoll;
-        if (wl.m_raycastInfo.m_isInContact) rb.addForceAtPosition(-up * force, toVec(wl.m_raycastInfo.m_hardPointWS));
-        if (wr.m_raycastInfo.m_isInContact) rb.addForceAtPosition(up * force, toVec(wr.m_raycastInfo.m_hardPointWS));
+        push(wl, -force);
+        push(wr, force);
+    }
+    if (!barForce.fuzzyZero() || !barTorque.fuzzyZero()) {
+        body->applyCentralForce(barForce);
+        body->applyTorque(barTorque);
     }
 
     const float v2 = glm::dot(velocity, velocity);
@@ -334,7 +363,7 @@ void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocit
     if (airControl <= 0) return;
     // Airborne: steer and pedals tip the car a little, and it levels itself to land on its wheels.
     const Vec3 w = rb.angularVelocity();
-    Vec3 accel = car.up() * (impl->steer * airControl) + car.right() * (pitchInput * airControl * 0.5f);
+    Vec3 accel = up * (impl->steer * airControl) + car.right() * (pitchInput * airControl * 0.5f);
     const Vec3 level = glm::cross(up, Vec3(0, 1, 0));
     accel += level * (airControl * 2.0f);
     accel -= (w - up * glm::dot(w, up)) * (airControl * 0.6f);  // calm tumbling, keep spin about up

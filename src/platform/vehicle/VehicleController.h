@@ -171,8 +171,9 @@ public:
 
 private:
     bool buildRig();
-    void applyChassisForces(float pitchInput, const Vec3& velocity);
-    void dampYaw(float steerRadians, float strength);
+    void applyChassisForces(float pitchInput, const Vec3& velocity, const Vec3& up, int wheelsTouching);
+    void dampYaw(float forwardSpeed, const Vec3& up, float steerRadians, float strength, float dt);
+    float steerLockAt(float forwardMetresPerSecond) const;
     void placeWheelModels();
     DriverInput input_;
     float rpm_ = 0;

@@ -7,15 +7,16 @@ namespace dune {
 namespace {
 
 struct WheelRayFilter : ExactRayCallback {
-    WheelRayFilter(const btVector3& from, const btVector3& to, const btCollisionObject* self, const PhysicsWorld& w, int layer)
-        : ExactRayCallback(from, to), self(self), world(w), layer(layer) {}
+    WheelRayFilter(const btVector3& from, const btVector3& to, const btCollisionObject* self, uint32_t layers)
+        : ExactRayCallback(from, to), self(self), layers(layers) {}
     const btCollisionObject* self;
-    const PhysicsWorld& world;
-    int layer;
+    uint32_t layers;  // the layers the car collides with
     bool wants(const btCollisionObject* o) const override {
         if (o == self || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        if (layers == ~0u) return true;  // a car that meets every layer need not look
         PhysicsEntry* e = PhysicsEntry::of(o);
-        return !e || world.layersCollide(layer, e->layer());
+        const int layer = e ? e->layer() : -1;
+        return layer < 0 || layer >= 32 || ((layers >> layer) & 1u);
     }
 };
 
@@ -28,7 +29,7 @@ void WheelRays::beginStep(size_t wheels) {
 
 // The vehicle casts one ray per wheel, in wheel order, on each of its updates.
 void* WheelRays::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    WheelRayFilter cb(from, to, chassis_, world_, layer_);
+    WheelRayFilter cb(from, to, chassis_, world_.layerMask(layer_));
     world_.bullet().rayTest(from, to, cb);
     size_t index = next_++;
     if (!cb.hasHit()) return nullptr;

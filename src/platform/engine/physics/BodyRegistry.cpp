@@ -304,7 +304,9 @@ void BodyRegistry::addOwnObject(Collider& c) {
     if (impl.followsBody) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     impl.own->setCollisionFlags(flags);
-    if (impl.followsBody) impl.own->setActivationState(DISABLE_DEACTIVATION);
+    // A trigger riding on a body moves with it every step; a static collider never moves on its
+    // own, so it sleeps and its bounding box is left alone (a move by hand refreshes it).
+    impl.own->forceActivationState(impl.followsBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (impl.followsBody)
         bullet_.addCollisionObject(impl.own.get(), btBroadphaseProxy::KinematicFilter,
                                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::KinematicFilter);
@@ -312,12 +314,14 @@ void BodyRegistry::addOwnObject(Collider& c) {
         bullet_.addCollisionObject(impl.own.get(), btBroadphaseProxy::StaticFilter,
                                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     impl.inWorld = true;
+    if (impl.followsBody) followers_.push_back(&impl);
 }
 
 void BodyRegistry::removeOwnObject(Collider::Impl& impl) {
     if (!impl.inWorld) return;
     bullet_.removeCollisionObject(impl.own.get());
     impl.inWorld = false;
+    followers_.erase(std::remove(followers_.begin(), followers_.end(), &impl), followers_.end());
     world_.forgetContacts(impl.own.get());
 }
 
@@ -396,9 +400,8 @@ void BodyRegistry::afterStep() {
         b.prev = b.cur;
         b.cur = b.body->getWorldTransform();
     }
-    for (auto& up : colliders_) {
-        Collider::Impl& c = *up;
-        if (!c.inWorld || !c.followsBody) continue;
+    for (Collider::Impl* follower : followers_) {
+        Collider::Impl& c = *follower;
         if (Collider* col = c.owner.get()) {
             c.own->setWorldTransform(colliderPose(*col));
             bullet_.updateSingleAabb(c.own.get());
@@ -410,10 +413,12 @@ void BodyRegistry::interpolate(float alpha) {
     for (auto& up : bodies_) {
         RigidBody::Impl& b = *up;
         if (!b.inWorld || b.body->isStaticOrKinematicObject()) continue;
-        btTransform t;
-        t.setOrigin(b.prev.getOrigin().lerp(b.cur.getOrigin(), alpha));
-        t.setRotation(b.prev.getRotation().slerp(b.cur.getRotation(), alpha));
-        writePose(b, t);
+        // Between the last two simulated poses (right after a step: the earlier one).
+        const bool atPrev = alpha <= 1e-6f;
+        const btQuaternion q = atPrev ? b.prev.getRotation() : b.prev.getRotation().slerp(b.cur.getRotation(), alpha);
+        const btVector3 at = atPrev ? b.prev.getOrigin() : b.prev.getOrigin().lerp(b.cur.getOrigin(), alpha);
+        if (SceneObject* o = b.object.get())
+            o->setWorldPoseFromSimulation(toVec(at - quatRotate(q, b.comLocal)), glm::normalize(toQuat(q)));
     }
 }
 
@@ -429,6 +434,7 @@ void BodyRegistry::removeAll() {
         if (Collider* col = c->owner.get(); col && col->impl == c.get()) col->impl = nullptr;
     }
     dirty_.clear();
+    followers_.clear();
     bodies_.clear();
     colliders_.clear();
 }

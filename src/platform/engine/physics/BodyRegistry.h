@@ -48,6 +48,7 @@ private:
     std::vector<std::unique_ptr<RigidBody::Impl>> bodies_;       // in creation order: steps stay deterministic
     std::vector<std::unique_ptr<Collider::Impl>> colliders_;
     std::vector<RigidBody::Impl*> dirty_;
+    std::vector<Collider::Impl*> followers_;  // in the world and riding on a body: moved after each step
 };
 
 }  // namespace dune

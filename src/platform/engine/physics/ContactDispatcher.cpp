@@ -1,5 +1,7 @@
 #include "platform/engine/physics/ContactDispatcher.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/Component.h"
 #include "platform/engine/physics/PhysicsEntry.h"
 
@@ -48,10 +50,17 @@ void forEachListener(ObjectHandle h, F&& call) {
 }  // namespace
 
 void ContactDispatcher::afterStep(btDiscreteDynamicsWorld& world, const std::vector<ContactSource*>& sources) {
-    std::unordered_set<Key, KeyHash> now;
-    now.reserve(touching_.size() + 8);
-    std::vector<Touch> started;
-    std::unordered_map<Key, Vec3, KeyHash> stillApproaching;
+    // Scratch lists kept from step to step: a step allocates nothing once they have grown.
+    std::vector<Key>& now = now_;
+    std::vector<Touch>& started = started_;
+    std::vector<std::pair<Key, Vec3>>& stillApproaching = stillApproaching_;
+    now.clear();
+    started.clear();
+    stillApproaching.clear();
+    // A pair starts touching once, whatever number of manifolds or wheels show it.
+    auto startedAlready = [&](const Key& k) {
+        return std::any_of(started.begin(), started.end(), [&](const Touch& t) { return key(t.a, t.b) == k; });
+    };
 
     btDispatcher* d = world.getDispatcher();
     const int n = d->getNumManifolds();
@@ -62,58 +71,78 @@ void ContactDispatcher::afterStep(btDiscreteDynamicsWorld& world, const std::vec
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         Key k = key(a, b);
-        const bool was = touching_.count(k) > 0;
+        const bool was = touching(k);
         int best = 0;
         for (int p = 1; p < points; ++p)
             if (m->getContactPoint(p).getDistance() < m->getContactPoint(best).getDistance()) best = p;
         const btManifoldPoint& pt = m->getContactPoint(best);
         if (!was && pt.getDistance() > kTouchDistance) {
-            auto it = approaching_.find(k);
-            if (it != approaching_.end()) {
-                stillApproaching.insert(*it);
+            if (const Vec3* seen = approaching(k)) {
+                stillApproaching.emplace_back(k, *seen);
             } else {
                 btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
                 // Stored as the velocity of the key's b relative to its a.
                 Vec3 ofB = velocityAt(sideOf(b, pt.m_index1), mid) - velocityAt(sideOf(a, pt.m_index0), mid);
-                stillApproaching[k] = a == k.a ? ofB : -ofB;
+                stillApproaching.emplace_back(k, a == k.a ? ofB : -ofB);
             }
             continue;
         }
-        if (!now.insert(k).second) continue;  // a second manifold of the same pair
-        if (was) continue;
+        now.push_back(k);
+        if (was || startedAlready(k)) continue;
         btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
         started.push_back({a, b, pt.m_index0, pt.m_index1, toVec(mid), toVec(pt.m_normalWorldOnB)});
     }
 
     external_.clear();
     for (ContactSource* s : sources) s->collectContacts(external_);
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    const size_t fromManifolds = now.size();
     for (const ExternalContact& e : external_) {
         if (!e.self || !e.other) continue;
         Key k = key(e.self, e.other);
-        if (!now.insert(k).second) continue;
-        if (touching_.count(k)) continue;
+        if (std::binary_search(now.begin(), now.begin() + fromManifolds, k) || std::find(now.begin() + fromManifolds, now.end(), k) != now.end())
+            continue;
+        now.push_back(k);
+        if (touching(k)) continue;
         started.push_back({e.self, e.other, -1, e.otherPart, e.point, e.normal});
     }
 
-    touching_ = std::move(now);
-    auto approached = std::move(approaching_);
-    approaching_ = std::move(stillApproaching);
+    // The pairs touching and approaching now, sorted for the next step's look-ups; what the
+    // pairs approached with before this step stays for the events below.
+    if (now.size() > fromManifolds) std::sort(now.begin(), now.end());
+    std::sort(stillApproaching.begin(), stillApproaching.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    touching_.swap(now);
+    approaching_.swap(stillApproaching);
+    const std::vector<std::pair<Key, Vec3>>& approached = stillApproaching;  // the previous step's
+    auto approachedWith = [&](const Key& k) -> const Vec3* {
+        auto it = std::lower_bound(approached.begin(), approached.end(), k, [](const auto& e, const Key& x) { return e.first < x; });
+        return it != approached.end() && it->first == k ? &it->second : nullptr;
+    };
     // Everything is read from Bullet first; the hooks may then change the world freely.
-    std::vector<Event> events;
-    events.reserve(started.size());
+    std::vector<Event>& events = events_;
+    events.clear();
     for (const Touch& t : started) {
         Event e{sideOf(t.a, t.partA), sideOf(t.b, t.partB), t.point, t.normalOnB, Vec3(0)};
         btVector3 p = toBt(t.point);
         e.relativeVelocityOfB = velocityAt(e.b, p) - velocityAt(e.a, p);
         // A pair that approached over earlier steps hit with the speed it had before the solver
         // first slowed it; keep whichever is faster.
-        if (auto it = approached.find(key(t.a, t.b)); it != approached.end()) {
-            Vec3 before = t.a == it->first.a ? it->second : -it->second;
+        const Key k = key(t.a, t.b);
+        if (const Vec3* seen = approachedWith(k)) {
+            Vec3 before = t.a == k.a ? *seen : -*seen;
             if (glm::length(before) > glm::length(e.relativeVelocityOfB)) e.relativeVelocityOfB = before;
         }
         events.push_back(e);
     }
     for (const Event& e : events) deliver(e);
+}
+
+bool ContactDispatcher::touching(const Key& k) const { return std::binary_search(touching_.begin(), touching_.end(), k); }
+
+const Vec3* ContactDispatcher::approaching(const Key& k) const {
+    auto it = std::lower_bound(approaching_.begin(), approaching_.end(), k, [](const auto& e, const Key& x) { return e.first < x; });
+    return it != approaching_.end() && it->first == k ? &it->second : nullptr;
 }
 
 void ContactDispatcher::deliver(const Event& e) {
@@ -138,8 +167,8 @@ void ContactDispatcher::deliver(const Event& e) {
 }
 
 void ContactDispatcher::forget(const btCollisionObject* object) {
-    for (auto it = touching_.begin(); it != touching_.end();)
-        it = (it->a == object || it->b == object) ? touching_.erase(it) : std::next(it);
+    touching_.erase(std::remove_if(touching_.begin(), touching_.end(), [&](const Key& k) { return k.a == object || k.b == object; }),
+                    touching_.end());
 }
 
 }  // namespace dune

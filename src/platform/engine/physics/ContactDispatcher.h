@@ -3,8 +3,8 @@
 // contact, and the contacts vehicles report for their wheels), then calls onCollisionEnter or
 // onTriggerEnter on the components involved, outside Bullet. A pair reports once when it
 // starts touching and again only after it has come apart.
-#include <unordered_map>
-#include <unordered_set>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/physics/PhysicsEntry.h"
@@ -38,11 +38,7 @@ private:
         const btCollisionObject* a;
         const btCollisionObject* b;
         bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
-        }
+        bool operator<(const Key& o) const { return a != o.a ? std::less<>()(a, o.a) : std::less<>()(b, o.b); }
     };
     struct Touch {
         const btCollisionObject* a;
@@ -57,13 +53,20 @@ private:
         Vec3 relativeVelocityOfB;  // b's velocity relative to a's, at the point, before the step
     };
     static void deliver(const Event& e);
+    bool touching(const Key& k) const;
+    const Vec3* approaching(const Key& k) const;
 
-    std::unordered_set<Key, KeyHash> touching_;
+    std::vector<Key> touching_;  // sorted
     // Pairs whose manifold exists but that are not touching yet, with the relative velocity
     // (of b against a, at the nearest point) read before the solver first acted on them: the
-    // speed a fast body hits with, which the contact step itself no longer shows.
-    std::unordered_map<Key, Vec3, KeyHash> approaching_;
+    // speed a fast body hits with, which the contact step itself no longer shows. Sorted by key.
+    std::vector<std::pair<Key, Vec3>> approaching_;
+    // Scratch lists of one step, kept to save their allocations.
     std::vector<ExternalContact> external_;
+    std::vector<Key> now_;
+    std::vector<Touch> started_;
+    std::vector<std::pair<Key, Vec3>> stillApproaching_;
+    std::vector<Event> events_;
 };
 
 }  // namespace dune

@@ -87,6 +87,9 @@ void PhysicsWorld::freshBullet(const btVector3& gravity) {
     bt_->dispatcher.matrix = layers_.get();
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setGravity(gravity);
+    // Only moving objects get their bounding boxes refreshed on a step: static colliders sleep,
+    // and one that is moved by hand is refreshed there and then.
+    bt_->world.setForceUpdateAllAabbs(false);
     bodies_ = std::make_unique<BodyRegistry>(*this, bt_->world);
     bodies_->setGravity(gravity);
 }
@@ -122,6 +125,7 @@ void PhysicsWorld::setLayerCollision(std::string_view a, std::string_view b, boo
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const { return layers_->collide(a, b); }
+uint32_t PhysicsWorld::layerMask(int layer) const { return layers_->mask(layer); }
 
 void PhysicsWorld::addContactSource(ContactSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);

@@ -7,6 +7,7 @@
 // object's; the hooks reach components that run (enabled, active in the hierarchy, started).
 // Collision::other is the object of the collider that was touched. Layers are read live from
 // the objects; the matrix applies from the next step.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,8 @@ public:
     void setLayerCollision(int layerA, int layerB, bool collide);
     void setLayerCollision(std::string_view layerA, std::string_view layerB, bool collide);
     bool layersCollide(int layerA, int layerB) const;
+    // The layers that `layer` collides with, a bit per layer (all bits: every layer).
+    uint32_t layerMask(int layer) const;
 
     // Closest hit along a ray; triggers are skipped unless asked for. layerMask: bit per layer.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,

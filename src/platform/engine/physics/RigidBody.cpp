@@ -60,11 +60,10 @@ void RigidBody::addTorque(const Vec3& t, ForceMode mode) {
     if (!b || b->isStaticOrKinematicObject()) return;
     b->activate(true);
     btVector3 v = toBt(t);
-    // Acceleration and velocity change are angular rates: scaled by the inertia for the force forms.
-    btMatrix3x3 inertia = b->getInvInertiaTensorWorld().inverse();
+    // Acceleration and velocity change are angular rates: an acceleration is scaled by the inertia.
     switch (mode) {
         case ForceMode::Force: b->applyTorque(v); break;
-        case ForceMode::Acceleration: b->applyTorque(inertia * v); break;
+        case ForceMode::Acceleration: b->applyTorque(b->getInvInertiaTensorWorld().inverse() * v); break;
         case ForceMode::Impulse: b->applyTorqueImpulse(v); break;
         case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + v * b->getAngularFactor()); break;
     }

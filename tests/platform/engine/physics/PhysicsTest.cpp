@@ -295,6 +295,44 @@ TEST_F(PhysicsTest, RaycastAndTouchFindTheCollider) {
     EXPECT_NE(w.touch(origin, dir), target);
 }
 
+TEST_F(PhysicsTest, StaticCollidersMovedByHandAndTriggersRidingABodyAreFoundWhereTheyAre) {
+    // Static colliders are left alone by the steps (they never move on their own); one that the
+    // game moves is found at its new place at once, and a trigger riding on a body goes with it.
+    SceneObject *shelf = nullptr, *car = nullptr;
+    load([&](Engine& e) {
+        ground(e);
+        shelf = e.createObject("Shelf");
+        shelf->setPosition({0, 3, 0});
+        shelf->addComponent<BoxCollider>()->size = {4, 0.2f, 4};
+        car = box(e, "Car", {-20, 1, 0});
+        car->getComponent<RigidBody>()->useGravity = false;
+        SceneObject* sensor = e.createObject("Sensor", car);
+        sensor->setLocalPosition({0, 2, 0});
+        auto* t = sensor->addComponent<BoxCollider>();
+        t->isTrigger = true;
+        t->size = {1, 1, 1};
+    });
+    PhysicsWorld& w = PhysicsWorld::of(engine);
+    run(0.5f);
+    shelf->setPosition({10, 3, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(w.raycast({10, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.object.get(), shelf);
+    EXPECT_NEAR(hit.point.y, 3.1f, 0.01f);
+    ASSERT_TRUE(w.raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_NE(hit.object.get(), shelf) << "nothing is left where it was";
+
+    SceneObject* dropped = nullptr;
+    dropped = box(engine, "Dropped", {10, 6, 0});
+    engine.activateNew(*dropped);
+    car->getComponent<RigidBody>()->setVelocity({20, 0, 0});
+    run(2);
+    EXPECT_NEAR(dropped->position().y, 3.6f, 0.05f) << "a body lands on the moved shelf";
+    ASSERT_GT(car->position().x, 15.0f);
+    ASSERT_TRUE(w.raycast({car->position().x, 10, 0}, {0, -1, 0}, 20, hit, ~0u, true));
+    EXPECT_EQ(hit.object->name(), "Sensor") << "the trigger came along with its body";
+}
+
 TEST_F(PhysicsTest, SceneSwitchAndDestroyLeaveTheWorldClean) {
     SceneObject* b = nullptr;
     load([&](Engine& e) {
