@@ -34,6 +34,7 @@ struct AppOptions {
     // The autopilot: drive --level with --car and print the outcome, or show every level (--demo).
     bool autopilot = false;
     bool demo = false;
+    std::optional<float> reaction; // the autopilot drives like a person at a keyboard: sees the road this late, steers on/off
 
     // Offline services.
     std::string ads = "on";        // on | off | fail

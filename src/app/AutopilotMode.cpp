@@ -73,6 +73,7 @@ int runAutopilotLevel(GameSession& session, std::ostream& out) {
     useScratchProgress(session);
     const AppOptions& o = session.options();
     AutopilotRun run(session.engine(), o.car.value_or(1), o.level.value_or(1));
+    if (o.reaction) run.setReaction(*o.reaction);
     std::string error;
     if (!run.open(error)) {
         std::cerr << "dunebolt: " << error << "\n";
@@ -99,6 +100,7 @@ int runAutopilotDemo(GameSession& session, std::ostream& out) {
     for (int level = first; level <= 20; ++level) {
         const int car = o.car.value_or((level - 1) % 5 + 1);
         AutopilotRun run(session.engine(), car, level);
+        if (o.reaction) run.setReaction(*o.reaction);
         std::string error;
         if (!run.open(error)) {
             std::cerr << "dunebolt: " << error << "\n";

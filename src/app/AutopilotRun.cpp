@@ -58,7 +58,16 @@ bool AutopilotRun::open(std::string& error) {
         return false;
     }
     SceneObject* pilot = engine_.createObject("Autopilot");
-    pilot->addComponent<Autopilot>();
+    auto* autopilot = pilot->addComponent<Autopilot>();
+    if (reaction_) {
+        autopilot->reactionTime = *reaction_;
+        autopilot->onOffSteering = true;
+        // A person at a keyboard looks a little further up the road and holds a key only while
+        // the road is clearly off to that side.
+        autopilot->lookAhead = 6;
+        autopilot->lookAheadTime = 0.5f;
+        autopilot->fullSteerAngle = 30;
+    }
     engine_.activateNew(*pilot);
     return true;
 }

@@ -2,6 +2,7 @@
 // One level driven by the autopilot: opens car N's course with level L chosen (as the garage and
 // the level carousel would leave them), puts the autopilot on the player's car, presses Play and
 // runs frames until the car finishes, crashes or runs out of time.
+#include <optional>
 #include <string>
 
 namespace dune {
@@ -26,6 +27,8 @@ public:
     AutopilotRun(Engine& engine, int car, int level);
     // Loads the course scene and arms the autopilot. False with `error` when the scene cannot be opened.
     bool open(std::string& error);
+    // Before open: drive like a person at a keyboard, seeing the road `seconds` late.
+    void setReaction(float seconds) { reaction_ = seconds; }
     // Presses the course's Play button (through its button, as a click would).
     void pressPlay();
     // Checks the run after a frame: true while it goes on.
@@ -43,6 +46,7 @@ private:
     bool playing_ = false;
     double playedAt_ = 0;
     double nextTrace_ = 0;
+    std::optional<float> reaction_;
 };
 
 }  // namespace dune

@@ -66,6 +66,9 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
                                    "Let the autopilot drive --level with --car; prints one JSON line, exit 0 when it finished");
     auto* demo = cli.add_flag("--demo", o.demo, "Show the autopilot driving the levels one after another");
     autopilot->excludes(demo);
+    cli.add_option("--reaction", o.reaction,
+                   "The autopilot drives like a person at a keyboard: sees the road SECONDS late, steering keys fully on or off")
+        ->check(CLI::Range(0.0f, 2.0f));
 
     cli.add_option("--ads", o.ads, "Offline advertisements: on (test cards), off (never ready), fail (every show fails)")
         ->check(CLI::IsMember({"on", "off", "fail"}));

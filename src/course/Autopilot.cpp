@@ -62,9 +62,28 @@ void Autopilot::update() {
     if (pathOwner_ != path->gameObject().handle()) {
         pathOwner_ = path->gameObject().handle();
         segment = 0;
+        seen_.clear();
     }
     driving = true;
-    followPath(*path, *body, *controller);
+    followPath(*path, see(*body, *controller), *controller);
+}
+
+// The car as the driver sees it now: as it was reactionTime seconds ago (or as early as it has
+// been watched).
+Autopilot::Sight Autopilot::see(SceneObject& body, const VehicleController& controller) {
+    Sight now;
+    now.time = engine().time().time;
+    now.position = body.position();
+    now.rotation = body.rotation();
+    if (auto* rb = body.getComponent<RigidBody>()) now.velocity = rb->velocity();
+    now.onGround = controller.wheelsOnGround();
+    if (reactionTime <= 0) {
+        seen_.clear();
+        return now;
+    }
+    seen_.push_back(now);
+    while (seen_.size() > 1 && seen_[1].time <= now.time - reactionTime) seen_.pop_front();
+    return seen_.front();
 }
 
 // Moves `segment` on while the car is past the end of the segment it is on. A car that has been
@@ -131,23 +150,21 @@ float Autopilot::speedLimit(const AutopilotPath& path, const Vec3& position) con
     return limit;
 }
 
-void Autopilot::followPath(const AutopilotPath& path, SceneObject& body, VehicleController& controller) {
-    const Vec3 position = body.position();
+void Autopilot::followPath(const AutopilotPath& path, const Sight& sight, VehicleController& controller) {
+    const Vec3 position = sight.position;
     advance(path, position);
 
-    Vec3 velocity(0);
-    if (auto* rb = body.getComponent<RigidBody>()) velocity = rb->velocity();
-    const float forwardSpeed = glm::dot(velocity, body.forward());
+    const float forwardSpeed = glm::dot(sight.velocity, sight.rotation * Vec3(0, 0, 1));
 
     const Vec3 aim = aimPoint(path, position, lookAhead + std::max(0.0f, forwardSpeed) * lookAheadTime);
-    const Vec3 local = glm::inverse(body.rotation()) * (aim - position);
+    const Vec3 local = glm::inverse(sight.rotation) * (aim - position);
     // Only the sideways part steers: a point above or below the car's nose (over a crest, round
     // a loop) counts as straight ahead.
     const float ahead = std::sqrt(local.z * local.z + local.y * local.y) * (local.z < 0 && std::fabs(local.y) < -local.z ? -1.0f : 1.0f);
     const float aimAngle = glm::degrees(std::atan2(local.x, std::max(ahead, 0.01f)));
 
     Pedals p = pedals(controller);
-    steer(p, aimAngle, controller.wheelsOnGround());
+    steer(p, aimAngle, sight.onGround);
     targetSpeed = speedLimit(path, position);
     throttle(p, forwardSpeed);
 }
@@ -156,6 +173,13 @@ void Autopilot::followPath(const AutopilotPath& path, SceneObject& body, Vehicle
 // full lock at fullSteerAngle, proportional below it. In the air the wheels are left straight.
 void Autopilot::steer(const Pedals& p, float aimAngleDegrees, bool onGround) {
     float wanted = onGround ? std::clamp(aimAngleDegrees / fullSteerAngle, -1.0f, 1.0f) : 0.0f;
+    if (onOffSteering) {
+        // A key is down or up: held while the aim is off to its side by more than a little.
+        const float deadBand = 0.25f;
+        hold(p.left, wanted < -deadBand);
+        hold(p.right, wanted > deadBand);
+        return;
+    }
     const float now = inputOf(p.right) - inputOf(p.left);
     const float deadBand = 0.05f;
     if (wanted > deadBand) {

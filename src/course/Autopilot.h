@@ -3,6 +3,10 @@
 // same on-screen pedal and steering buttons a player holds (gas, brake, left, right), and
 // nothing else. It drives only while the car accepts control, so it waits through the staging
 // until the Play command and lets go of every button once the run has ended.
+// With a reaction time it drives like a person at a keyboard: it sees the car where it was that
+// many seconds ago, and it holds a steering key fully or not at all.
+#include <deque>
+
 #include "platform/engine/core/Component.h"
 #include "platform/engine/data/Refs.h"
 
@@ -20,6 +24,8 @@ public:
     float fullSteerAngle = 18;     // aim angle (degrees) that asks for full steering
     float speedBand = 0.8f;        // units per second either side of the path's speed left to coast
     float brakingDecel = 6;        // units per second squared the car is trusted to lose when braking
+    float reactionTime = 0;        // seconds late that it sees the car (0: at once)
+    bool onOffSteering = false;    // a steering key is held fully or released, never eased
 
     // Read-outs.
     int segment = 0;               // the path segment the car is on (toward waypoint segment + 1)
@@ -39,6 +45,8 @@ public:
             .field("fullSteerAngle", &Autopilot::fullSteerAngle)
             .field("speedBand", &Autopilot::speedBand)
             .field("brakingDecel", &Autopilot::brakingDecel)
+            .field("reactionTime", &Autopilot::reactionTime)
+            .field("onOffSteering", &Autopilot::onOffSteering)
             .field("segment", &Autopilot::segment)
             .field("driving", &Autopilot::driving)
             .field("targetSpeed", &Autopilot::targetSpeed);
@@ -50,7 +58,16 @@ private:
     };
     Pedals pedals(VehicleController& controller) const;
     void releaseAll();
-    void followPath(const AutopilotPath& path, SceneObject& body, VehicleController& controller);
+    // What the driver sees of the car: where it is, how it points, how fast it goes.
+    struct Sight {
+        double time = 0;
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 velocity{0};
+        bool onGround = true;
+    };
+    Sight see(SceneObject& body, const VehicleController& controller);
+    void followPath(const AutopilotPath& path, const Sight& sight, VehicleController& controller);
     void advance(const AutopilotPath& path, const Vec3& position);
     Vec3 aimPoint(const AutopilotPath& path, const Vec3& position, float distance) const;
     float speedLimit(const AutopilotPath& path, const Vec3& position) const;
@@ -58,6 +75,7 @@ private:
     void throttle(const Pedals& p, float forwardSpeed);
 
     ObjectHandle pathOwner_;       // the level whose path `segment` counts on
+    std::deque<Sight> seen_;       // what the car did over the last reaction time
 };
 
 }  // namespace dune

@@ -10,6 +10,7 @@
 #include "app/GameSession.h"
 #include "course/LevelTable.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/ControlButton.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/TempDir.h"
@@ -95,6 +96,39 @@ TEST(Autopilot, HoldsNoButtonBeforePlayAndLetsGoAfterTheFinish) {
     ASSERT_TRUE(run.result().finished);
     game->frame(kFrame);
     EXPECT_FALSE(anyHeld());
+}
+
+// With a reaction time the autopilot drives like a person at a keyboard: it notices the car
+// thrown off its line only that much later, and it then holds a steering key down fully.
+TEST(Autopilot, WithAReactionTimeItSeesTheCarLateAndSteersOnOrOff) {
+    for (float reaction : {0.0f, 0.25f}) {
+        test::TempDir profile;
+        auto game = headlessGame(profile);
+        ASSERT_TRUE(game);
+        Engine& engine = game->engine();
+        AutopilotRun run(engine, 1, 1);
+        if (reaction > 0) run.setReaction(reaction);
+        std::string error;
+        ASSERT_TRUE(run.open(error)) << error;
+        auto* controller = engine.findComponent<VehicleController>();
+        ASSERT_TRUE(controller);
+        ControlButton* right = controller->button(controller->rightButton);
+        ControlButton* left = controller->button(controller->leftButton);
+        run.pressPlay();
+        for (int i = 0; i < 30; ++i) game->frame(kFrame);  // rolling straight down the start
+        // Turned 40 degrees to the left of the road, in place.
+        SceneObject& car = controller->gameObject();
+        car.getComponent<RigidBody>()->teleport(car.position(), glm::angleAxis(glm::radians(-40.0f), Vec3(0, 1, 0)),
+                                                car.getComponent<RigidBody>()->velocity());
+        float noticed = -1;
+        for (int i = 1; i <= 30 && noticed < 0; ++i) {
+            game->frame(kFrame);
+            if (right->isHeld(ControlButton::Source::Script)) noticed = i * kFrame;
+            if (reaction > 0) EXPECT_FALSE(left->isHeld(ControlButton::Source::Script) && right->isHeld(ControlButton::Source::Script));
+        }
+        ASSERT_GE(noticed, 0) << "it steers back right, reaction " << reaction;
+        EXPECT_NEAR(noticed, reaction, 2 * kFrame) << "reaction " << reaction << " (frames of " << kFrame << " s)";
+    }
 }
 
 // The command line's outcome line, as scripts read it.

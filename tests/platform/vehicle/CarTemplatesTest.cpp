@@ -92,6 +92,70 @@ TEST_P(CarTemplates, EngineSoundRunsWithTheEngineAndRisesWithRpm) {
     EXPECT_FALSE(sound->isPlaying());
 }
 
+// Full steering held for a second at top speed on a flat road: the car slides or turns, it
+// never goes over, and it ends on its wheels.
+TEST_P(CarTemplates, FullSteerForASecondAtTopSpeedNeverRollsItOver) {
+    for (ControlButton* CarTemplateRig::*side : {&CarTemplateRig::right, &CarTemplateRig::left}) {
+        CarTemplateRig r(GetParam());
+        r.run(0.3f);
+        const float top = r.controller->topSpeed / kFactor[GetParam()];
+        r.car->getComponent<RigidBody>()->setVelocity({0, 0, top});
+        CarTemplateRig::hold(r.gas, true);
+        CarTemplateRig::hold(r.*side, true);
+        float lowest = 1;
+        for (int i = 0; i < 60; ++i) {
+            r.engine.frame(1.0f / 60);
+            lowest = std::min(lowest, r.car->up().y);
+        }
+        CarTemplateRig::hold(r.*side, false);
+        CarTemplateRig::hold(r.gas, false);
+        for (int i = 0; i < 120; ++i) {
+            r.engine.frame(1.0f / 60);
+            lowest = std::min(lowest, r.car->up().y);
+        }
+        EXPECT_GT(lowest, 0.7f) << "car " << GetParam() << " leaned too far";
+        EXPECT_GT(r.car->up().y, 0.98f) << "car " << GetParam() << " is back on its wheels";
+        EXPECT_EQ(r.controller->wheelsTouching(), 4);
+    }
+}
+
+// Let go of the key and the wheels come back to the centre at once, and the car stops turning.
+TEST_P(CarTemplates, ReleasedSteeringReturnsToCentreAndTheCarStraightens) {
+    CarTemplateRig r(GetParam());
+    r.run(0.3f);
+    r.car->getComponent<RigidBody>()->setVelocity({0, 0, 20});
+    CarTemplateRig::hold(r.gas, true);
+    CarTemplateRig::hold(r.right, true);
+    r.run(0.5f);
+    ASSERT_GT(r.controller->steeringAngle(), 1.0f);
+    CarTemplateRig::hold(r.right, false);
+    const float centred = r.runUntil([&] { return std::abs(r.controller->steeringAngle()) < 0.05f; }, 2);
+    EXPECT_LT(centred, 0.35f) << "the wheels are straight again";
+    const float straight = r.runUntil([&] { return std::abs(r.car->getComponent<RigidBody>()->angularVelocity().y) < 0.03f; }, 3);
+    EXPECT_LT(straight, 1.0f) << "and the car no longer turns";
+}
+
+// Full lock narrows as the car goes faster.
+TEST_P(CarTemplates, SteeringAngleShrinksWithSpeed) {
+    float last = 1e9f;
+    // (Above some speed it holds at the car's least lock.)
+    for (float speed : {0.0f, 10.0f, 14.0f, 30.0f}) {
+        CarTemplateRig r(GetParam());
+        r.run(0.3f);
+        r.car->getComponent<RigidBody>()->setVelocity({0, 0, speed});
+        CarTemplateRig::hold(r.right, true);
+        CarTemplateRig::hold(r.gas, speed > 0);
+        r.run(0.6f);
+        const float angle = r.controller->steeringAngle();
+        EXPECT_NEAR(angle, r.controller->steerLock(), 0.5f) << "full lock at " << speed << " m/s";
+        if (speed < 20) EXPECT_LT(angle, last) << "car " << GetParam() << " at " << speed << " m/s";
+        else EXPECT_LE(angle, last) << "car " << GetParam() << " at " << speed << " m/s";
+        EXPECT_GT(angle, 0.0f);
+        last = angle;
+    }
+    EXPECT_LT(last, 12.0f) << "at speed only a few degrees";
+}
+
 INSTANTIATE_TEST_SUITE_P(EachCar, CarTemplates, ::testing::Values(1, 2, 3, 4, 5));
 
 TEST(CarTemplateSet, CarsDifferInWeightPowerGripAndTopSpeed) {
