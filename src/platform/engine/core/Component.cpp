@@ -6,11 +6,6 @@
 
 namespace dune {
 
-SlotTable& handleTable() {
-    static SlotTable table;
-    return table;
-}
-
 SceneObject* Collision::gameObject() const { return other.get(); }
 
 void* Component::operator new(std::size_t size) { return ComponentPool::allocate(size); }
@@ -19,7 +14,7 @@ void Component::operator delete(void* p, std::size_t size) noexcept { ComponentP
 Component::Component(const Component& other) : enabled_(other.enabled_) {}
 
 Component::~Component() {
-    if (handle_) handleTable().remove(handle_.bits());
+    if (SlotTable* table = SlotTable::issuerOf(handle_.bits())) table->remove(handle_.bits());
 }
 
 Engine& Component::engine() const { return object_->engine(); }

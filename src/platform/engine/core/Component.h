@@ -83,6 +83,8 @@ public:
     bool wantsHook(Hook h) const { return (hooks_ & h) != 0; }
     // Started, enabled on an active object and not destroyed: the frame's hooks reach it.
     bool runs() const { return liveEnabled_ && started_ && !destroyed_; }
+    // Destroyed: its object is gone or going at the end of this frame.
+    bool isDestroyed() const { return destroyed_; }
 
     // The registered type (name, fields, commands); null for unregistered classes.
     const ComponentType* type() const { return type_; }

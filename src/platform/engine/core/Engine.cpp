@@ -17,8 +17,12 @@ constexpr double kDueEpsilon = 1e-5;  // float frame times add up a hair short o
 Engine::Engine() : scene_(std::make_unique<Scene>("")) { g_current = this; }
 
 Engine::~Engine() {
-    for (auto& s : systems_) s.system->sceneUnloading(*this);
+    // Components first, while the systems they hold parts in are still there; then the systems.
+    closing_ = true;
     teardownScene(*scene_, false);
+    DUNE_ASSERT(live_.empty() && index_.size() == 0, "components outlive their engine's scene");
+    forSystems([this](EngineSystem& s) { s.sceneUnloading(*this); });
+    systemsUp_ = false;
     systems_.clear();
     // The services may keep tables in the preference file: they go first, the store closes last.
     services_.clear();
@@ -32,6 +36,7 @@ Engine* Engine::current() { return g_current; }
 
 SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     Scene& target = building_ ? *building_ : *scene_;
+    DUNE_ASSERT(!target.walked(), "an object is created while the object list is walked");
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = obj.get();
     target.objects_.push_back(std::move(obj));
@@ -52,10 +57,12 @@ SceneObject* Engine::createTemplate(std::string name, SceneObject* parent) {
 }
 
 void Engine::componentAttached(Component& c) {
-    c.handle_ = Handle<Component>(handleTable().add(static_cast<Component*>(&c)));
+    DUNE_ASSERT(&c.object_->engine() == this, "a component is attached to an object of another engine");
+    c.handle_ = Handle<Component>(handles_.add(static_cast<Component*>(&c)));
     if (!c.type_)
         if (auto* t = Registry::global().find(std::type_index(typeid(c)))) c.type_ = t;
     live_.push_back(&c);
+    index_.add(c);
     // A component added to a live, active object joins the running scene at once.
     if (running_ && c.object_->activeInHierarchy() && !building_) refreshLiveState(c);
 }
@@ -66,7 +73,8 @@ void Engine::activateNew(SceneObject& root) {
 
 void Engine::wake(SceneObject& root) {
     if (!root.activeInHierarchy()) return;
-    for (auto& c : root.components_) refreshLiveState(*c);
+    // By index: an awake may add components to its own object.
+    for (size_t i = 0; i < root.components_.size(); ++i) refreshLiveState(*root.components_[i]);
     // Children may be appended while waking (a component building its own parts).
     for (size_t i = 0; i < root.children_.size(); ++i) wake(*root.children_[i]);
 }
@@ -133,8 +141,9 @@ SceneObject* Engine::cloneTree(const SceneObject& src, SceneObject* parent,
         if (dup->listensToTransform()) copy->hasTransformListeners_ = true;
         Component* raw = dup.get();
         copy->components_.push_back(std::move(dup));
-        raw->handle_ = Handle<Component>(handleTable().add(raw));
+        raw->handle_ = Handle<Component>(handles_.add(raw));
         live_.push_back(raw);
+        index_.add(*raw);
     }
     for (auto* ch : src.children_) cloneTree(*ch, copy, map);
     return copy;
@@ -189,7 +198,9 @@ void Engine::destroyNow(SceneObject& object, bool report) {
     for (auto it = object.children_.rbegin(); it != object.children_.rend(); ++it) destroyNow(**it, false);
     object.destroyed_ = true;
     hooksDirty_ = true;
-    for (auto& c : object.components_) {
+    // By index: an onDestroy may still add a component to the object; it goes with it.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
         if (c->liveEnabled_) {
             c->liveEnabled_ = false;
             c->onDisable();
@@ -204,6 +215,7 @@ void Engine::destroyNow(SceneObject& object, bool report) {
 }
 
 void Engine::flushDestroyed() {
+    DUNE_ASSERT(hookWalks_ == 0 && systemWalks_ == 0, "destroyed objects are freed in the middle of the frame");
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
     for (SceneObject* o : queue) destroyNow(*o);
@@ -218,8 +230,10 @@ void Engine::flushDestroyed() {
         }
     }
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return c->destroyed_; }), live_.end());
+    index_.purgeDestroyed();
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
                         pendingStart_.end());
+    DUNE_ASSERT(!scene_->walked(), "objects are freed while the object list is walked");
     auto& objs = scene_->objects_;
     objs.erase(std::remove_if(objs.begin(), objs.end(), [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; }),
                objs.end());
@@ -241,6 +255,7 @@ void Engine::enlist(Component& c) {
 }
 
 void Engine::compactHookLists() {
+    DUNE_ASSERT(hookWalks_ == 0, "the hook lists are compacted while a hook walks them");
     hooksDirty_ = false;
     for (unsigned i = 0; i < kHookKinds; ++i) {
         unsigned bit = 1u << i;
@@ -258,6 +273,11 @@ void Engine::compactHookLists() {
 template <unsigned H, class Call>
 void Engine::runHook(Call call) {
     auto& list = hookLists_[std::countr_zero(H)];
+    struct Walking {
+        int& n;
+        explicit Walking(int& w) : n(w) { ++n; }
+        ~Walking() { --n; }
+    } walking(hookWalks_);
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];
         if (!(c->hot_ & H)) {
@@ -273,6 +293,7 @@ void Engine::runHook(Call call) {
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
+    Scene::Walk walk(*scene_);
     for (auto& o : scene_->objects_)
         if (!o->isTemplate() && !o->destroyed_ && o->activeInHierarchy() && o->tag_ == tag) return o.get();
     return nullptr;
@@ -280,6 +301,7 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
+    Scene::Walk walk(*scene_);
     for (auto& o : scene_->objects_)
         if (!o->isTemplate() && !o->destroyed_ && o->activeInHierarchy() && o->tag_ == tag) out.push_back(o.get());
     return out;
@@ -348,7 +370,7 @@ void Engine::frame(float realDt) {
     auto pending = std::move(pendingInput_);
     pendingInput_.clear();
     for (auto& change : pending) change(input_);
-    for (auto& s : systems_) s.system->processInput(*this);
+    forSystems([this](EngineSystem& s) { s.processInput(*this); });
     runPendingStarts();
 
     // 2. Fixed physics steps with their callbacks.
@@ -357,13 +379,13 @@ void Engine::frame(float realDt) {
     const float fdt = time_.fixedDeltaTime;
     while (fixedAccumulator_ + kDueEpsilon >= fdt && steps < time_.maxSubSteps) {
         runHook<kHookFixedUpdate>([](Component* c) { c->fixedUpdate(); });
-        for (auto& s : systems_) s.system->fixedStep(*this, fdt);
+        forSystems([this, fdt](EngineSystem& s) { s.fixedStep(*this, fdt); });
         fixedAccumulator_ -= fdt;
         ++steps;
     }
     if (steps == time_.maxSubSteps) fixedAccumulator_ = std::min<double>(fixedAccumulator_, fdt);
     float alpha = static_cast<float>(std::clamp(fixedAccumulator_ / fdt, 0.0, 1.0));
-    for (auto& s : systems_) s.system->afterFixedSteps(*this, alpha);
+    forSystems([this, alpha](EngineSystem& s) { s.afterFixedSteps(*this, alpha); });
     runPendingStarts();
 
     // 3. Update.
@@ -377,13 +399,13 @@ void Engine::frame(float realDt) {
     runHook<kHookLateUpdate>([](Component* c) { c->lateUpdate(); });
 
     // 6. GUI pass (runs headless too; only its drawing is dropped).
-    for (auto& s : systems_) s.system->beginGui(*this);
+    forSystems([this](EngineSystem& s) { s.beginGui(*this); });
     runHook<kHookGui>([](Component* c) { c->onGUI(); });
-    for (auto& s : systems_) s.system->endGui(*this);
+    forSystems([this](EngineSystem& s) { s.endGui(*this); });
 
     // 7. Render.
     if (!app_.headless)
-        for (auto& s : systems_) s.system->render(*this);
+        forSystems([this](EngineSystem& s) { s.render(*this); });
 
     // 8. Destroys, the frame's saved progress, then 9. a pending scene load.
     flushDestroyed();
@@ -403,10 +425,10 @@ void Engine::heldFrame(float realDt) {
     time_.unscaledDeltaTime = realDt;
     time_.deltaTime = 0;
     time_.realtimeSinceStartup += realDt;
-    for (auto& s : systems_) s.system->beginGui(*this);
-    for (auto& s : systems_) s.system->endGui(*this);
+    forSystems([this](EngineSystem& s) { s.beginGui(*this); });
+    forSystems([this](EngineSystem& s) { s.endGui(*this); });
     if (!app_.headless)
-        for (auto& s : systems_) s.system->render(*this);
+        forSystems([this](EngineSystem& s) { s.render(*this); });
     commitPrefs();  // the card's answer may have paid a reward
 }
 
@@ -435,12 +457,15 @@ bool Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::teardownScene(Scene& scene, bool callHooks) {
+    DUNE_ASSERT(hookWalks_ == 0 && systemWalks_ == 0,
+                "a scene is switched in the middle of the frame (loadScene defers it to the frame's end)");
     tearingDown_ = true;
     if (callHooks) {
         // By index: an onDestroy may still spawn into the dying scene; those copies go with it.
         for (size_t i = 0; i < scene.objects_.size(); ++i)
             if (!scene.objects_[i]->parent_) destroyNow(*scene.objects_[i]);
     } else {
+        Scene::Walk walk(scene);
         for (auto& o : scene.objects_) {
             o->destroyed_ = true;
             for (auto& c : o->components_) {
@@ -452,13 +477,16 @@ void Engine::teardownScene(Scene& scene, bool callHooks) {
     tearingDown_ = false;
     compactHookLists();
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return c->destroyed_; }), live_.end());
+    index_.purgeDestroyed();
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
                         pendingStart_.end());
+    DUNE_ASSERT(!scene.walked(), "a scene's objects are freed while its object list is walked");
     scene.objects_.clear();
 }
 
 bool Engine::doLoad(const std::string& name) {
     auto next = std::make_unique<Scene>(name);
+    const size_t liveBeforeBuild = live_.size();
     building_ = next.get();
     std::string error;
     bool ok = source_->build(*this, name, error);
@@ -468,16 +496,21 @@ bool Engine::doLoad(const std::string& name) {
         teardownScene(*next, false);
         return false;
     }
-    for (auto& s : systems_) s.system->sceneUnloading(*this);
+    // The old scene's components go first, while the systems they hold parts in are loaded
+    // (a car's raycast vehicle still points at its chassis body until the car is destroyed);
+    // then the systems unload what is left of the scene. The order is written in Engine.h.
     running_ = false;
     destroyQueue_.clear();
+    [[maybe_unused]] const size_t incoming = live_.size() - liveBeforeBuild;
     teardownScene(*scene_, true);
+    DUNE_ASSERT(live_.size() == incoming, "components of the old scene outlive the scene switch");
     delayed_.clear();
     fixedAccumulator_ = 0;
+    forSystems([this](EngineSystem& s) { s.sceneUnloading(*this); });
     scene_ = std::move(next);
     time_.time = 0;
     startScene();
-    for (auto& s : systems_) s.system->sceneLoaded(*this);
+    forSystems([this](EngineSystem& s) { s.sceneLoaded(*this); });
     if (events_.hasListeners()) events_.emit({{"event", "scene"}, {"loaded", name}});
     return true;
 }
@@ -497,7 +530,10 @@ bool Engine::validateScene(const std::string& name, std::string& error) {
 
 void Engine::startScene() {
     running_ = true;
-    for (auto& o : scene_->objects_) o->refreshActiveInHierarchy();
+    {
+        Scene::Walk walk(*scene_);
+        for (auto& o : scene_->objects_) o->refreshActiveInHierarchy();
+    }
     auto roots = scene_->roots();
     for (SceneObject* r : roots) wake(*r);
     runPendingStarts();

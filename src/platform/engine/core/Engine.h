@@ -1,14 +1,32 @@
 #pragma once
 // The engine: owns the loaded scene, runs the frame in its fixed order, keeps time and the
 // delayed actions, and hosts the plugged-in systems and services.
+//
+// The frame: input and UI events (button commands) -> fixed physics steps with their contact
+// and trigger callbacks -> update -> due delayed actions -> lateUpdate -> GUI pass -> render
+// -> queued destroys -> a pending scene load.
+//
+// A scene switch (at the end of a frame, or between frames for loadSceneNow): the new scene is
+// built first and, if that fails, thrown away with the old one untouched; otherwise
+//   1. the old scene's components are torn down (onDisable, onDestroy, children first), while
+//      every system they may call into is still loaded;
+//   2. its objects and components are freed and its delayed actions dropped;
+//   3. the systems unload the scene (physics frees what is left of its world, audio stops its
+//      voices, the UI cancels its pointers);
+//   4. the new scene wakes and starts, and the systems hear that it is loaded.
+// The engine's own end goes the same way: components, then systems.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include "platform/engine/core/AppState.h"
+#include "platform/engine/core/Assert.h"
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/ComponentIndex.h"
 #include "platform/engine/core/EngineSystem.h"
 #include "platform/engine/core/Events.h"
 #include "platform/engine/core/InputState.h"
@@ -74,19 +92,38 @@ public:
     // Live components of a type, active or not, in creation order; templates excluded.
     template <class T>
     T* findComponent(bool activeOnly = false) const {
-        for (Component* c : live_)
-            if (c && !c->destroyed_ && !c->object_->isTemplate())
-                if (auto* t = dynamic_cast<T*>(c))
-                    if (!activeOnly || c->object_->activeInHierarchy()) return t;
-        return nullptr;
+        const auto& lists = index_.listsOf<T>();
+        if (lists.size() == 1) {
+            for (const auto& e : *lists.front())
+                if (wanted(*e.component, activeOnly)) return as<T>(e.component);
+            return nullptr;
+        }
+        // Several classes are a T: the first wanted one of each list, then the earliest of those.
+        const ComponentIndex::Entry* best = nullptr;
+        for (const auto* list : lists)
+            for (const auto& e : *list)
+                if (wanted(*e.component, activeOnly)) {
+                    if (!best || e.order < best->order) best = &e;
+                    break;
+                }
+        return best ? as<T>(best->component) : nullptr;
     }
     template <class T>
     std::vector<T*> findComponents(bool activeOnly = false) const {
         std::vector<T*> out;
-        for (Component* c : live_)
-            if (c && !c->destroyed_ && !c->object_->isTemplate())
-                if (auto* t = dynamic_cast<T*>(c))
-                    if (!activeOnly || c->object_->activeInHierarchy()) out.push_back(t);
+        const auto& lists = index_.listsOf<T>();
+        if (lists.size() == 1) {
+            for (const auto& e : *lists.front())
+                if (wanted(*e.component, activeOnly)) out.push_back(as<T>(e.component));
+            return out;
+        }
+        std::vector<ComponentIndex::Entry> merged;
+        for (const auto* list : lists)
+            for (const auto& e : *list)
+                if (wanted(*e.component, activeOnly)) merged.push_back(e);
+        std::sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+        out.reserve(merged.size());
+        for (const auto& e : merged) out.push_back(as<T>(e.component));
         return out;
     }
     const std::vector<Component*>& liveComponents() const { return live_; }
@@ -119,18 +156,25 @@ public:
     // --- Systems ---
     template <class T>
     T* addSystem(std::unique_ptr<T> system) {
+        DUNE_ASSERT(systemWalks_ == 0, "a system is added while the frame walks the systems");
+        DUNE_ASSERT(!closing_, "a system is added while the engine closes");
         T* raw = system.get();
         systems_.push_back({typeid(T), std::move(system)});
         return raw;
     }
     template <class T>
     T* system() const {
+        DUNE_ASSERT(systemsUp_, "a system is looked up after the engine closed its systems");
         for (auto& s : systems_)
             if (s.type == typeid(T)) return static_cast<T*>(s.system.get());
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
         return nullptr;
     }
+
+    // The table behind the handles of this engine's objects and components.
+    SlotTable& handles() { return handles_; }
+    const SlotTable& handles() const { return handles_; }
 
     // --- Internal: used by SceneObject and Component ---
     void componentAttached(Component& c);
@@ -139,6 +183,24 @@ public:
     bool running() const { return running_; }
 
 private:
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(c);
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
+    static bool wanted(const Component& c, bool activeOnly) {
+        return !c.destroyed_ && !c.object_->isTemplate() && (!activeOnly || c.object_->activeInHierarchy());
+    }
+    // Runs f on every system; nothing may add a system meanwhile.
+    template <class F>
+    void forSystems(F f) {
+        ++systemWalks_;
+        for (auto& s : systems_) f(*s.system);
+        --systemWalks_;
+    }
     struct SystemEntry {
         std::type_index type;
         std::unique_ptr<EngineSystem> system;
@@ -167,6 +229,7 @@ private:
     SceneObject* cloneTree(const SceneObject& src, SceneObject* parent,
                            std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
 
+    SlotTable handles_;  // first: it outlives every object and component of this engine
     std::unique_ptr<Scene> scene_;
     Scene* building_ = nullptr;
     std::shared_ptr<SceneSource> source_;
@@ -175,6 +238,7 @@ private:
     bool tearingDown_ = false;  // a whole scene is going; no destroy events for its objects
 
     std::vector<Component*> live_;
+    ComponentIndex index_;  // live_ by class
     std::vector<Component*> pendingStart_;
     static constexpr unsigned kHookKinds = 4;  // update, lateUpdate, fixedUpdate, onGUI (Hook bits 0..3)
     std::vector<Component*> hookLists_[kHookKinds];
@@ -192,6 +256,10 @@ private:
     Services services_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::vector<SystemEntry> systems_;
+    int systemWalks_ = 0;    // the frame is walking systems_
+    int hookWalks_ = 0;      // the frame is walking a hook list
+    bool closing_ = false;   // the engine is being destroyed
+    bool systemsUp_ = true;  // the systems have not been closed yet
 };
 
 }  // namespace dune

@@ -3,6 +3,9 @@
 // Each hook runs at its place in the frame order:
 // input and UI events -> fixed steps -> update -> delayed actions -> lateUpdate -> GUI pass
 // -> render -> destroy flush -> pending scene load.
+// On a scene switch the old scene's components are torn down first, then sceneUnloading runs,
+// then the new scene starts and sceneLoaded runs (Engine.h has the whole order). A system may
+// not be added while the frame walks the systems.
 
 namespace dune {
 
@@ -17,7 +20,7 @@ public:
     virtual void beginGui(Engine&) {}                     // before the components' onGUI
     virtual void endGui(Engine&) {}                       // after it
     virtual void render(Engine&) {}                       // drawing; never called headless
-    virtual void sceneUnloading(Engine&) {}               // the current scene is about to be destroyed
+    virtual void sceneUnloading(Engine&) {}               // the old scene's components are gone; free what is left of it
     virtual void sceneLoaded(Engine&) {}                  // a new scene has woken and started
 };
 

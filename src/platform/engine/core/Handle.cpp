@@ -2,6 +2,26 @@
 
 namespace dune {
 
+SlotTable::SlotTable() {
+    uint32_t slot = 0;
+    while (slot < tables_.size() && tables_[slot]) ++slot;
+    DUNE_ASSERT(slot <= kSlotMask, "at most 65,535 engines live at once");
+    if (slot == tables_.size()) {
+        tables_.push_back(nullptr);
+        tableReuse_.push_back(0);
+    }
+    uint16_t reuse = tableReuse_[slot];
+    if (slot == 0 && reuse == 0) reuse = 1;  // id 0 names no table
+    id_ = slot | (uint32_t(reuse) << kSlotBits);
+    tableReuse_[slot] = uint16_t(reuse + 1);
+    tables_[slot] = this;
+}
+
+SlotTable::~SlotTable() {
+    const uint32_t slot = id_ & kSlotMask;
+    if (slot < tables_.size() && tables_[slot] == this) tables_[slot] = nullptr;
+}
+
 HandleBits SlotTable::add(void* target) {
     uint32_t index;
     if (!free_.empty()) {
@@ -15,7 +35,7 @@ HandleBits SlotTable::add(void* target) {
     s.target = target;
     s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
     ++live_;
-    return {index, s.generation};
+    return {index, s.generation, id_};
 }
 
 void SlotTable::remove(HandleBits h) {

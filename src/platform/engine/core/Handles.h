@@ -9,16 +9,14 @@ namespace dune {
 class SceneObject;
 class Component;
 
-// The one table behind every handle of the running process.
-SlotTable& handleTable();
-
 template <class T>
 class Handle {
 public:
     Handle() = default;
     explicit Handle(HandleBits bits) : bits_(bits) {}
+    // The target, while it lives in the engine that issued this handle; else null.
     T* get() const {
-        void* p = handleTable().resolve(bits_);
+        void* p = SlotTable::resolveAnywhere(bits_);
         if (!p) return nullptr;
         if constexpr (std::is_base_of_v<Component, T>) {
             return static_cast<T*>(static_cast<Component*>(p));

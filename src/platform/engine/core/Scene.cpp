@@ -4,6 +4,7 @@ namespace dune {
 
 std::vector<SceneObject*> Scene::roots() const {
     std::vector<SceneObject*> out;
+    Walk walk(*this);
     for (auto& o : objects_)
         if (!o->parent() && !o->isTemplate() && !o->isDestroyed()) out.push_back(o.get());
     return out;
@@ -11,6 +12,7 @@ std::vector<SceneObject*> Scene::roots() const {
 
 std::vector<SceneObject*> Scene::templates() const {
     std::vector<SceneObject*> out;
+    Walk walk(*this);
     for (auto& o : objects_)
         if (!o->parent() && o->isTemplate()) out.push_back(o.get());
     return out;
@@ -19,6 +21,7 @@ std::vector<SceneObject*> Scene::templates() const {
 SceneObject* Scene::findByPath(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view head = path.substr(0, slash);
+    Walk walk(*this);
     for (auto& o : objects_) {
         if (o->parent() || o->isTemplate() || o->isDestroyed() || o->name() != head) continue;
         if (slash == std::string_view::npos) return o.get();
@@ -29,6 +32,7 @@ SceneObject* Scene::findByPath(std::string_view path) const {
 
 SceneObject* Scene::findByName(std::string_view name) const {
     if (name.find('/') != std::string_view::npos) return findByPath(name);
+    Walk walk(*this);
     for (auto& o : objects_)
         if (!o->isTemplate() && !o->isDestroyed() && o->name() == name) return o.get();
     return nullptr;
@@ -37,6 +41,7 @@ SceneObject* Scene::findByName(std::string_view name) const {
 SceneObject* Scene::findTemplate(std::string_view name) const {
     size_t slash = name.find('/');
     std::string_view head = name.substr(0, slash);
+    Walk walk(*this);
     for (auto& o : objects_) {
         if (o->parent() || !o->isTemplate() || o->name() != head) continue;
         if (slash == std::string_view::npos) return o.get();

@@ -22,10 +22,25 @@ public:
     SceneObject* findByName(std::string_view name) const;    // first live hierarchy object with this name
     SceneObject* findTemplate(std::string_view name) const;  // a template root by name
 
+    // Held while the object list is walked: the engine adds and frees objects only when no walk
+    // is under way (checked in Debug and sanitizer builds).
+    class Walk {
+    public:
+        explicit Walk(const Scene& scene) : scene_(scene) { ++scene_.walks_; }
+        ~Walk() { --scene_.walks_; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        const Scene& scene_;
+    };
+    bool walked() const { return walks_ > 0; }
+
 private:
     friend class Engine;
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    mutable int walks_ = 0;
 };
 
 }  // namespace dune

@@ -11,12 +11,12 @@
 namespace dune {
 
 SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
-    handle_ = ObjectHandle(handleTable().add(this));
+    handle_ = ObjectHandle(engine.handles().add(this));
 }
 
 SceneObject::~SceneObject() {
     components_.clear();
-    handleTable().remove(handle_.bits());
+    if (SlotTable* table = SlotTable::issuerOf(handle_.bits())) table->remove(handle_.bits());
 }
 
 const std::string& SceneObject::layerName() const { return Layers::layerName(layer_); }
