@@ -1,5 +1,7 @@
 #include "platform/ads/ScriptedVideoAds.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/core/Engine.h"
 
 namespace dune {
