@@ -1,6 +1,7 @@
 #include "platform/os/FrameworkModel.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/ui/Toasts.h"

@@ -1,5 +1,7 @@
 #include "platform/os/OperatingSystem.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/core/Engine.h"
 #include "platform/os/BuildSettings.h"
 #include "platform/os/ScriptedOperatingSystem.h"
