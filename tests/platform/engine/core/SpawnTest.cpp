@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/data/Registry.h"
