@@ -1,7 +1,9 @@
 // Tilt steering: ramps, the release in the dead zone and its exact boundaries.
 #include "course/AccelerometerInput.h"
 #include "course/CourseTestKit.h"
+#include "course/TiltEmulation.h"
 #include "platform/vehicle/ControlButton.h"
+#include "state/GameActions.h"
 
 using namespace dune;
 using namespace dune::testkit;
@@ -84,6 +86,52 @@ TEST(TiltReadout, UsesTheGeneralNumberFormat) {
     EXPECT_EQ(formatGeneral(-0.15f), "-0.15");
     EXPECT_EQ(formatGeneral(0), "0");
     EXPECT_EQ(formatGeneral(1e-5f), "1E-05");
+}
+
+// A desktop without a motion sensor: the steering keys turn an emulated device.
+TEST(TiltEmulation, SteeringKeysTiltTheDeviceNoFasterThanAHand) {
+    InputState in;
+    in.setHasPlayerDevices(true);
+    TiltEmulation emulation;
+    in.pressButton(actions::kRight);
+    emulation.step(in, 0.1f);
+    EXPECT_NEAR(in.acceleration().x, 0.25f, 1e-5f) << "2.5 g per second for 0.1 s";
+    for (int i = 0; i < 10; ++i) emulation.step(in, 0.1f);
+    EXPECT_NEAR(in.acceleration().x, 0.7f, 1e-5f) << "full steering tilt, no further";
+    EXPECT_NEAR(glm::length(in.acceleration()), 1.0f, 1e-4f) << "the device turns, gravity stays 1 g";
+    in.releaseButton(actions::kRight);
+    in.pressButton(actions::kLeft);
+    for (int i = 0; i < 10; ++i) emulation.step(in, 0.1f);
+    EXPECT_NEAR(in.acceleration().x, -0.7f, 1e-5f);
+    in.releaseButton(actions::kLeft);
+    emulation.step(in, 0.1f);
+    EXPECT_NEAR(in.acceleration().x, -0.45f, 1e-5f) << "let go, it levels at the same rate";
+}
+
+TEST(TiltEmulation, ARealSensorOrAScriptKeepsTheAcceleration) {
+    struct Case {
+        const char* what;
+        bool devices, sensor;
+    };
+    for (const Case& c : {Case{"a phone's motion sensor", true, true}, Case{"no keyboard (headless, the QA console)", false, false}}) {
+        InputState in;
+        in.setHasPlayerDevices(c.devices);
+        in.setHasAccelerometer(c.sensor);
+        in.setAcceleration({0.3f, 0, -0.95f});
+        in.pressButton(actions::kLeft);
+        TiltEmulation emulation;
+        emulation.step(in, 0.5f);
+        EXPECT_EQ(in.acceleration().x, 0.3f) << c.what;
+    }
+}
+
+TEST_F(Tilt, OnADesktopTheKeysSteerThroughTheTilt) {
+    engine.input().setHasPlayerDevices(true);
+    engine.input().setAcceleration({0, 0, -1});
+    engine.queueInput([](InputState& in) { in.pressButton(actions::kRight); });
+    step(30, 1.0f / 60);
+    EXPECT_GT(right->input, 0.2f) << "the emulated tilt passed the dead zone and ramps the right button";
+    EXPECT_EQ(left->input, 0.0f);
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ bool InputState::getButtonDown(std::string_view action) const {
     return s && s->down;
 }
 
+bool InputState::anyDown() const {
+    return std::any_of(states_.begin(), states_.end(), [](const auto& entry) { return entry.second.down; });
+}
+
 float InputState::value(std::string_view action) const {
     const State* s = find(action);
     if (!s) return 0;

@@ -53,6 +53,7 @@ public:
     bool getButtonDown(std::string_view action) const;  // went down this frame
     float value(std::string_view action) const;         // 0..1
     bool backDown() const { return getButtonDown(kBack); }
+    bool anyDown() const;                               // some action went down this frame
     // Device acceleration in g, as a phone reports it (x: tilt to the right is positive).
     const Vec3& acceleration() const { return acceleration_; }
     // A motion sensor feeds acceleration() (else it moves only when something sets it).

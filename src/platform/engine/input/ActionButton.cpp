@@ -25,6 +25,7 @@ bool ActionButton::pressable(UiSystem* ui) const {
 
 void ActionButton::pressFor(Engine& engine, UiSystem* ui) {
     InputState& in = engine.input();
+    if (!in.anyDown()) return;  // most frames: nothing to look for
     const auto& order = in.actions();
     auto rank = [&](const std::string& a) { return std::find(order.begin(), order.end(), a) - order.begin(); };
     std::vector<ActionButton*> candidates;
