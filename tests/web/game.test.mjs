@@ -11,6 +11,11 @@ import {
 
 mkdirSync(shotPath(''), { recursive: true });
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+// Until `seconds` of game time have passed: a software rasteriser may draw only a few frames a second.
+async function gameSeconds(page, seconds) {
+  const from = (await command(page, { cmd: 'engine' })).time;
+  await waitFor(page, `${seconds} s of game time`, async () => (await command(page, { cmd: 'engine' })).time - from >= seconds, 120000);
+}
 
 // Waits until the game shows `name`, with its first frames drawn.
 async function reach(page, name, timeout = 40000) {
@@ -82,7 +87,7 @@ for (const [device, viewport] of [['phone', PHONE], ['tablet', TABLET]]) {
       const right = await centreOf(page, { ref: 'VehicleController.rightButton' });
       const cdp = await page.createCDPSession();
       await touchDown(cdp, [gas, right]);
-      await pause(2500);
+      await gameSeconds(page, 2.5);
       await page.screenshot({ path: shotPath(`${device}-course.png`) });
       await touchUp(cdp);
       await cdp.detach();
@@ -111,7 +116,7 @@ for (const [device, viewport] of [['phone', PHONE], ['tablet', TABLET]]) {
         const g = angle === 90 ? { x: 0, y: 4.5, z: 8.7 } : { x: -4.5, y: 0, z: 8.7 };
         window.dispatchEvent(new DeviceMotionEvent('devicemotion', { accelerationIncludingGravity: g, interval: 16 }));
       }).catch(() => {}), 50);
-      await pause(2500);
+      await gameSeconds(page, 2.5);
       clearInterval(tilt);
       await touchUp(cdp);
       await cdp.detach();
@@ -128,7 +133,7 @@ for (const [device, viewport] of [['phone', PHONE], ['tablet', TABLET]]) {
       await page.evaluate(() => { window.duneEvents = []; });
       await command(page, { cmd: 'autopilot', car: 1, level: 1 });
       const result = await waitFor(page, 'the autopilot\'s end', () =>
-        page.evaluate(() => window.duneEvents.find((e) => e.event === 'autopilot')), 150000);
+        page.evaluate(() => window.duneEvents.find((e) => e.event === 'autopilot')), 600000);
       assert.equal(result.finished, true, JSON.stringify(result));
       const coins = (await command(page, { cmd: 'prefs.get', key: 'TotalCoins' })).value;
       assert.ok(coins > before, `coins went from ${before} to ${coins}`);

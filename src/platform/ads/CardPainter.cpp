@@ -80,23 +80,24 @@ void CardPointer::poll() {
     const bool downNow = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
     const bool escapeNow = keys[SDL_SCANCODE_ESCAPE] || keys[SDL_SCANCODE_AC_BACK];
     const bool enterNow = keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER] || keys[SDL_SCANCODE_SPACE];
-    x = float(mx);
-    y = float(my);
     // The mouse (and a touch, which SDL also reports as the mouse) is in window units; the card
     // is laid out in drawable pixels, more of them on a HiDPI screen or a phone's browser.
+    float sx = 1, sy = 1;
     if (SDL_Window* window = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GL_GetCurrentWindow()) {
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
         SDL_GL_GetDrawableSize(window, &dw, &dh);
         if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
-            x *= float(dw) / float(ww);
-            y *= float(dh) / float(wh);
+            sx = float(dw) / float(ww);
+            sy = float(dh) / float(wh);
         }
     }
+    x = float(mx) * sx;
+    y = float(my) * sy;
     if (primed_) {
         if (latched_.pressed) {
-            downX = latched_.pressX;
-            downY = latched_.pressY;
+            downX = latched_.pressX * sx;
+            downY = latched_.pressY * sy;
         } else if (downNow && !down) {
             downX = x;
             downY = y;
