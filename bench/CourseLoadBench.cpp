@@ -1,10 +1,17 @@
 // Opening a course scene: reading the shared world, interface, the twenty levels and the car from
-// the scene files, building every object and starting the scene (bodies into the physics world).
+// the scene files, building every object and starting the scene (bodies into the physics world),
+// against its floor: reading and parsing the same files, each once.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/DataFolder.h"
 #include "app/Registration.h"
@@ -16,6 +23,16 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The game's data folder, as the game finds it; empty (the benchmark skipped) when there is none.
+fs::path dataFolder(benchmark::State& state) {
+    std::string error;
+    fs::path data = dune::findDataFolder({}, error);
+    if (data.empty()) state.SkipWithError(error.c_str());
+    return data;
+}
+
 void BM_LoadCourseScene(benchmark::State& state) {
     dune::registerAllComponents();
     dune::Log::setEchoToStderr(false);
@@ -23,12 +40,8 @@ void BM_LoadCourseScene(benchmark::State& state) {
     const std::string scene = "Car" + std::to_string(car) + "_Level";
     dune::Engine engine;
     engine.setPrefs(dune::PreferenceStore::inMemory());
-    std::string error;
-    std::filesystem::path data = dune::findDataFolder({}, error);
-    if (data.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    const fs::path data = dataFolder(state);
+    if (data.empty()) return;
     engine.setSceneSource(std::make_shared<dune::SceneFiles>(data));
     dune::SelectCarState::carPlay(car) = true;
     dune::SelectLevelState::levelPlay(12) = true;
@@ -37,5 +50,52 @@ void BM_LoadCourseScene(benchmark::State& state) {
     state.SetLabel(scene);
 }
 BENCHMARK(BM_LoadCourseScene)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+
+nlohmann::json readJson(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return nlohmann::json::parse(ss.str());
+}
+
+// The files a scene reads: its own and every file it includes, at the top or in an object.
+void collectIncludes(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        if (auto it = j.find("include"); it != j.end()) {
+            if (it->is_string()) out.push_back(*it);
+            if (it->is_array())
+                for (auto& f : *it) out.push_back(f);
+        }
+        for (const char* list : {"templates", "objects", "children"})
+            if (auto it = j.find(list); it != j.end() && it->is_array())
+                for (auto& o : *it) collectIncludes(o, out);
+    }
+}
+
+std::vector<fs::path> sceneFiles(const fs::path& root, const std::string& scene) {
+    std::vector<fs::path> files{root / "scenes" / (scene + ".json")};
+    std::set<fs::path> seen{files[0]};
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::vector<std::string> names;
+        collectIncludes(readJson(files[i]), names);
+        for (auto& n : names)
+            if (seen.insert(root / n).second) files.push_back(root / n);
+    }
+    return files;
+}
+
+void BM_ParseCourseFiles(benchmark::State& state) {
+    const std::string scene = "Car" + std::to_string(state.range(0)) + "_Level";
+    const fs::path data = dataFolder(state);
+    if (data.empty()) return;
+    const auto files = sceneFiles(data, scene);
+    for (auto _ : state)
+        for (auto& f : files) {
+            auto j = readJson(f);
+            benchmark::DoNotOptimize(j);
+        }
+    state.SetLabel(scene + ", " + std::to_string(files.size()) + " files");
+}
+BENCHMARK(BM_ParseCourseFiles)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

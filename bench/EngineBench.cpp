@@ -1,20 +1,11 @@
 // Engine overheads against their floors: a course-like frame over 2,000 props against the same
-// work through plain indirect calls, and loading a 2,000-object scene file against parsing its JSON.
+// work through plain indirect calls. Scene loading has its own file (SceneLoadBench.cpp).
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/EngineSystem.h"
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/data/Registry.h"
-#include "platform/engine/data/SceneLoader.h"
-#include "platform/engine/prefs/PreferenceStore.h"
 #include "support/FrameWork.h"
 
 using namespace dune;
@@ -92,59 +83,5 @@ void BM_VirtualCalls2000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_VirtualCalls2000);
-
-// A scene file of 2,000 objects (a tenth of them nested under the others) with a component each.
-const std::filesystem::path& sceneFolder() {
-    static std::filesystem::path dir = [] {
-        registerComponent<Spinner>("BenchSpinner");
-        std::filesystem::path d = std::filesystem::temp_directory_path() / ("dunebolt-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d / "scenes");
-        nlohmann::json objects = nlohmann::json::array();
-        for (int i = 0; i < kObjects * 9 / 10; ++i) {
-            nlohmann::json o = {{"name", "Object" + std::to_string(i)},
-                                {"position", {i * 0.5, 1.0, -i * 0.25}},
-                                {"rotation", {0, i % 360, 0}},
-                                {"components", {{{"type", "BenchSpinner"}, {"speed", 1.5}}}}};
-            if (i % 9 == 0)
-                o["children"] = {{{"name", "Part"}, {"position", {0, 1, 0}}, {"components", {{{"type", "BenchSpinner"}, {"angle", 0.5}}}}}};
-            objects.push_back(o);
-        }
-        std::ofstream(d / "scenes" / "Bench.json") << nlohmann::json{{"objects", objects}}.dump(1);
-        return d;
-    }();
-    // The folder goes when the benchmark process ends.
-    static struct Cleanup {
-        ~Cleanup() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup;
-    return dir;
-}
-
-void BM_SceneLoad2000(benchmark::State& state) {
-    const auto& dir = sceneFolder();
-    Engine engine;
-    engine.setPrefs(PreferenceStore::inMemory());
-    engine.setSceneSource(std::make_shared<SceneFiles>(dir));
-    for (auto _ : state)
-        if (!engine.loadSceneNow("Bench")) state.SkipWithError("the bench scene did not load");
-    state.SetItemsProcessed(state.iterations() * kObjects);
-}
-BENCHMARK(BM_SceneLoad2000)->Unit(benchmark::kMillisecond);
-
-void BM_JsonParse2000(benchmark::State& state) {
-    // The same file, read and parsed: the floor of any loader.
-    auto file = sceneFolder() / "scenes" / "Bench.json";
-    for (auto _ : state) {
-        std::ifstream in(file);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        auto j = nlohmann::json::parse(ss.str());
-        benchmark::DoNotOptimize(j);
-    }
-    state.SetItemsProcessed(state.iterations() * kObjects);
-}
-BENCHMARK(BM_JsonParse2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

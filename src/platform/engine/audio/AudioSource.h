@@ -4,7 +4,9 @@
 // `pitch`); the audio system applies them every frame.
 #include <string>
 
+#include "platform/engine/audio/ClipLibrary.h"
 #include "platform/engine/core/Component.h"
+#include "platform/engine/data/KnownNames.h"
 
 namespace dune {
 
@@ -21,7 +23,7 @@ public:
     bool isPlaying() const { return playing_; }
     template <class B>
     static void describe(B& b) {
-        b.field("clip", &AudioSource::clip)
+        b.field("clip", &AudioSource::clip, KnownNames{"sound clip", ClipLibrary::known})
             .field("volume", &AudioSource::volume)
             .field("pitch", &AudioSource::pitch)
             .field("loop", &AudioSource::loop)

@@ -1,20 +1,35 @@
 #include "platform/engine/data/FieldCodecs.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+
+#include "platform/engine/data/JsonText.h"
 
 #include "platform/engine/data/Registry.h"
 
 namespace dune::codec {
 
 void fail(const std::string& expected, const Json& got) {
-    throw FieldError("expected " + expected + ", got " + got.dump());
+    throw FieldError("expected " + expected + ", got " + jsonExcerpt(got));
 }
 
 float number(const Json& j) {
     if (!j.is_number()) fail("a number", j);
-    return j.get<float>();
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) fail("a number within the range of a float (+-3.4e38)", j);
+    return static_cast<float>(v);
+}
+
+int integer(const Json& j, const std::string& expected) {
+    if (!j.is_number_integer()) fail(expected, j);
+    const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                             : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                   j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) fail(expected + " within the range of a 32-bit integer", j);
+    return static_cast<int>(j.get<std::int64_t>());
 }
 
 Vec3 vec3(const Json& j) {

@@ -19,7 +19,10 @@ struct FieldCodec;  // no codec: the member's type cannot be wired
 
 namespace codec {
 [[noreturn]] void fail(const std::string& expected, const Json& got);
+// A number that fits a float (no infinity, nothing beyond +-3.4e38).
 float number(const Json& j);
+// An integer that fits an int; `expected` names it in the error.
+int integer(const Json& j, const std::string& expected = "an integer");
 Vec3 vec3(const Json& j);
 // A float as the shortest decimal that reads back as the same float (0.1f shows as 0.1).
 Json floatJson(float v);
@@ -49,10 +52,7 @@ template <>
 struct FieldCodec<int> : PlainCodec<int> {
     static const char* kind() { return "int"; }
     static Json toJson(int v) { return v; }
-    static void set(int& m, const Json& j) {
-        if (!j.is_number_integer()) codec::fail("an integer", j);
-        m = j.get<int>();
-    }
+    static void set(int& m, const Json& j) { m = codec::integer(j); }
 };
 
 template <>
@@ -100,10 +100,7 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
     static const char* kind() { return "int"; }
     static Json toJson(E v) { return static_cast<int>(v); }
-    static void set(E& m, const Json& j) {
-        if (!j.is_number_integer()) codec::fail("an integer", j);
-        m = static_cast<E>(j.get<int>());
-    }
+    static void set(E& m, const Json& j) { m = static_cast<E>(codec::integer(j)); }
 };
 
 // References are written in scene data as a slash path or a unique object name.

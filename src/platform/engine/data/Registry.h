@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/data/KnownNames.h"
 
 namespace dune {
 
@@ -143,6 +144,24 @@ public:
         if constexpr (requires(const M& m) { C::target(m); })
             f.target = [member](const Component& c) -> SceneObject* { return C::target(static_cast<const T&>(c).*member); };
         t_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A string field that must hold one of `names`, from scene data and from the console alike.
+    TypeBuilder& field(const std::string& name, std::string T::*member, KnownNames names) {
+        field(name, member);
+        FieldInfo& f = t_.fields.back();
+        auto check = [names](const Json& j) {
+            if (j.is_string() && !names.known(j.get_ref<const std::string&>()))
+                throw FieldError("no " + std::string(names.what) + " named \"" + j.get<std::string>() + "\"");
+        };
+        f.read = [check, read = std::move(f.read)](Component& c, const Json& j, LoadContext& ctx) {
+            check(j);
+            read(c, j, ctx);
+        };
+        f.set = [check, set = std::move(f.set)](Component& c, const Json& j) {
+            check(j);
+            set(c, j);
+        };
         return *this;
     }
     TypeBuilder& command(const std::string& name, void (T::*method)()) {

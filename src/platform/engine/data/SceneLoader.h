@@ -9,8 +9,13 @@
 // or {"include": "file.json", <overrides>}: the file's objects in its place; with a single
 // object, the entry's name, tag, layer, active and transform override it and its components
 // and children are added; "set": {"Type": {"field": value}} overrides fields of components
-// the included object already carries.
+// the included object already carries. A file that an object includes holds "objects" (and
+// "templates"), no "include" of its own.
+// Limits: files are regular files inside the data folder, of at most DataFolder::kMaxFileBytes;
+// arrays and objects nest at most kJsonMaxDepth deep; an include cycle is an error.
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,18 +23,30 @@
 
 namespace dune {
 
+class DataFolder;
+
 class SceneFiles : public SceneSource {
 public:
     explicit SceneFiles(std::filesystem::path dataRoot);
+    ~SceneFiles() override;
     bool has(const std::string& name) const override;
     bool build(Engine& engine, const std::string& name, std::string& error) override;
 
     std::vector<std::string> sceneNames() const;
+    // Every .json file under the data folder, by its name relative to it ("levels/level01.json").
+    std::vector<std::string> dataFiles() const;
+    // Builds one data file as a scene of its own (a file that no scene includes, checked alone).
+    bool buildFile(Engine& engine, const std::string& file, std::string& error);
+    // Every file that the builds so far have read, by relative name.
+    const std::set<std::string>& filesRead() const { return filesRead_; }
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path sceneFile(const std::string& name) const;
 
 private:
+    bool buildFrom(Engine& engine, const std::filesystem::path& file, std::string& error);
     std::filesystem::path root_;
+    std::unique_ptr<DataFolder> folder_;
+    std::set<std::string> filesRead_;
 };
 
 }  // namespace dune

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/data/KnownNames.h"
+#include "platform/engine/render/Materials.h"
+#include "platform/engine/render/ProceduralMesh.h"
 
 namespace dune {
 
@@ -36,7 +39,7 @@ public:
 
     template <class B>
     static void describe(B& b) {
-        b.field("mesh", &MeshRenderer::mesh)
+        b.field("mesh", &MeshRenderer::mesh, KnownNames{"mesh kind", isMeshKind})
             .field("size", &MeshRenderer::size)
             .field("radius", &MeshRenderer::radius)
             .field("angle", &MeshRenderer::angle)
@@ -45,7 +48,7 @@ public:
             .field("bank", &MeshRenderer::bank)
             .field("segments", &MeshRenderer::segments)
             .field("color", &MeshRenderer::color)
-            .field("material", &MeshRenderer::material)
+            .field("material", &MeshRenderer::material, KnownNames{"material", isMaterial})
             .field("castShadows", &MeshRenderer::castShadows)
             .field("visible", &MeshRenderer::visible);
     }

@@ -9,6 +9,7 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
+#include "platform/engine/render/Materials.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/ParticleEffect.h"
 #include "platform/engine/render/Shaders.h"
@@ -21,13 +22,6 @@ namespace dune {
 namespace {
 
 constexpr int kGroundMaterial = 3;
-
-int materialIndex(const std::string& m) {
-    static const char* names[] = {"plain", "track", "checker", "ground", "metal", "glass", "rubber", "emissive", "paint"};
-    for (int i = 0; i < 9; ++i)
-        if (m == names[i]) return i;
-    return 0;
-}
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vec3 linear(const Color& c, float k = 1) { return glm::pow(glm::max(rgb(c), Vec3(0)), Vec3(2.2f)) * k; }

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/data/KnownNames.h"
 #include "platform/engine/data/Refs.h"
+#include "platform/engine/ui/Sprites.h"
 
 namespace dune {
 
@@ -38,7 +40,7 @@ public:
     void setFillAmount(float v);  // kept within 0..1
     template <class B>
     static void describe(B& b) {
-        b.field("color", &Image::color).field("sprite", &Image::sprite).field("fillMethod", &Image::fillMethod).field("fillAmount", &Image::fillAmount_).field("raycastTarget", &Image::raycastTarget);
+        b.field("color", &Image::color).field("sprite", &Image::sprite, KnownNames{"sprite", isSprite}).field("fillMethod", &Image::fillMethod).field("fillAmount", &Image::fillAmount_).field("raycastTarget", &Image::raycastTarget);
     }
 private:
     float fillAmount_ = 1;

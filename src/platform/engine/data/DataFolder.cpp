@@ -1,0 +1,53 @@
+#include "platform/engine/data/DataFolder.h"
+
+#include <fstream>
+
+namespace dune {
+namespace fs = std::filesystem;
+
+DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {}
+
+std::string DataFolder::label(const fs::path& file) const {
+    fs::path r = file.lexically_relative(root_);
+    return r.empty() || *r.begin() == ".." ? file.string() : r.generic_string();
+}
+
+fs::path DataFolder::resolve(const std::string& name, const std::string& from) const {
+    const std::string what = from + ": included file \"" + name + "\"";
+    if (name.empty()) throw DataFileError(from + ": an include names no file");
+    if (name.find('\0') != std::string::npos) throw DataFileError(what + " holds a NUL character");
+    fs::path rel(name);
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
+        throw DataFileError(what + ": includes name files inside the data folder, relative to it, not absolute paths");
+    fs::path normal = rel.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") throw DataFileError(what + " lies outside the data folder");
+    fs::path file = root_ / normal;
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (!fs::exists(status)) throw DataFileError(what + " not found under " + root_.string());
+    if (fs::is_directory(status)) throw DataFileError(what + " is a folder, not a file");
+    if (!fs::is_regular_file(status)) throw DataFileError(what + " is not a regular file");
+    return file;
+}
+
+std::string DataFolder::read(const fs::path& file) const {
+    const std::string name = label(file);
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (!fs::exists(status)) throw DataFileError(name + ": not found");
+    if (fs::is_directory(status)) throw DataFileError(name + ": is a folder, not a file");
+    if (!fs::is_regular_file(status)) throw DataFileError(name + ": is not a regular file");
+    std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) throw DataFileError(name + ": cannot be read (" + ec.message() + ")");
+    if (size > kMaxFileBytes)
+        throw DataFileError(name + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes >> 20) +
+                            " MiB a data file may hold");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw DataFileError(name + ": cannot be read");
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (in.gcount() != static_cast<std::streamsize>(size) || in.bad()) throw DataFileError(name + ": cannot be read (it changed while read)");
+    return text;
+}
+
+}  // namespace dune

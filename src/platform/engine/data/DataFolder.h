@@ -1,0 +1,37 @@
+#pragma once
+// The data folder the scene files live in, and the only files they may name: regular files
+// named inside it (no absolute paths, no way out through ".."), of a bounded size. A link inside
+// the folder is followed (a test's data folder links the shipped templates in).
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace dune {
+
+struct DataFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class DataFolder {
+public:
+    // Largest data file read, in bytes.
+    static constexpr std::uintmax_t kMaxFileBytes = 32u << 20;
+
+    explicit DataFolder(std::filesystem::path root);
+    const std::filesystem::path& root() const { return root_; }
+
+    // The file a data file's include names, as a path under the folder. `from` is the including
+    // file (for the message). Throws DataFileError naming both.
+    std::filesystem::path resolve(const std::string& name, const std::string& from) const;
+    // The file's text; throws DataFileError naming the file when it is not a regular file inside
+    // the folder, is too large or cannot be read.
+    std::string read(const std::filesystem::path& file) const;
+    // The file's name relative to the folder ("levels/level01.json"), as errors show it.
+    std::string label(const std::filesystem::path& file) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace dune

@@ -1,0 +1,105 @@
+#pragma once
+// Builds one scene from its file and the files it includes (the format is described in
+// SceneLoader.h). Every error names the file, and where it can the object, component and field.
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/data/DataFolder.h"
+#include "platform/engine/data/LoadContext.h"
+
+namespace dune {
+
+class Engine;
+class SceneObject;
+using Json = nlohmann::json;
+
+// A failure with its place; what() is the whole message.
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The place of an error: file, object path, component type, field.
+struct LoadWhere {
+    std::string file, object, component, field;
+    std::string str() const;
+};
+
+// Where the keys of one object entry come from: the file that holds the entry, except what an
+// including entry overrides (its keys, the components and children it adds, the fields it sets),
+// which belongs to the file that holds that include.
+struct EntrySource {
+    std::string file;
+    std::string overrideFile;
+    std::set<std::string> overriddenKeys;
+    size_t firstAddedComponent = SIZE_MAX;
+    size_t firstAddedChild = SIZE_MAX;
+    std::map<std::string, std::set<std::string>> setFields;  // by component type
+
+    const std::string& fileOfKey(const std::string& key) const;
+    const std::string& fileOfField(size_t component, const std::string& type, const std::string& field) const;
+    const std::string& fileOfChild(size_t child) const;
+};
+
+class SceneFileLoader : public LoadContext {
+public:
+    // Names of the files read are added to `filesRead` (relative to the folder) when given.
+    SceneFileLoader(Engine& engine, const DataFolder& folder, std::set<std::string>* filesRead = nullptr);
+    ~SceneFileLoader() override;
+
+    // Reads a scene file (or a file included at the top of one): its includes, templates and
+    // objects. Throws LoadError.
+    void loadSceneFile(const std::filesystem::path& file);
+    // Wires the references once every object exists. Throws LoadError.
+    void resolveAll();
+
+    // LoadContext
+    void later(std::function<void()> fn) override;
+    SceneObject* findObject(const std::string& ref) override;
+    SceneObject* findTemplate(const std::string& ref) override;
+
+private:
+    struct Deferred {
+        std::function<void()> fn;
+        LoadWhere where;
+        SceneObject* object;
+    };
+    struct Named {
+        SceneObject* first = nullptr;
+        int count = 0;
+    };
+
+    const Json& document(const std::filesystem::path& file, const std::string& name);
+    void enter(const std::string& file, const std::string& from);
+    void leave() { chain_.pop_back(); }
+    void readTemplates(const Json& doc, const std::string& fname);
+    void readObject(const Json& j, SceneObject* parent, bool asTemplate, const EntrySource& src);
+    void readInclude(const Json& j, SceneObject* parent, bool asTemplate, const std::string& fname);
+    void applyObjectKeys(SceneObject& o, const Json& j, const EntrySource& src);
+    void readComponents(SceneObject& o, const Json& j, const EntrySource& src);
+    void index(SceneObject* o, bool root);
+
+    Engine& engine_;
+    const DataFolder& folder_;
+    std::set<std::string>* filesRead_;
+    std::vector<std::string> chain_;  // the files being read, the scene file first
+    std::map<std::string, std::unique_ptr<Json>> documents_;
+    std::unordered_map<std::string, Named> byName_;                        // objects of the hierarchy
+    std::unordered_map<std::string, std::vector<SceneObject*>> rootsByName_;
+    std::map<std::string, SceneObject*> templates_;
+    std::set<std::string> includedTemplateFiles_;
+    std::vector<Deferred> deferred_;
+    LoadWhere where_;
+    SceneObject* currentObject_ = nullptr;
+    SceneObject* current_ = nullptr;
+};
+
+}  // namespace dune
