@@ -9,6 +9,21 @@
 #include "platform/engine/prefs/PreferenceStore.h"
 
 namespace dune {
+namespace {
+
+// One data file that no scene includes, built on its own as if it were a scene.
+class LoneFile : public SceneSource {
+public:
+    LoneFile(SceneFiles& files, std::string file) : files_(files), file_(std::move(file)) {}
+    bool has(const std::string& name) const override { return name == file_; }
+    bool build(Engine& engine, const std::string&, std::string& error) override { return files_.buildFile(engine, file_, error); }
+
+private:
+    SceneFiles& files_;
+    std::string file_;
+};
+
+}  // namespace
 
 int checkSceneData(const AppOptions& options, std::ostream& out) {
     registerAllComponents();
@@ -34,7 +49,23 @@ int checkSceneData(const AppOptions& options, std::ostream& out) {
         ++failed;
         out << "check-data: scene \"" << name << "\": " << error << "\n";
     }
-    out << "check-data: " << names.size() << " scenes checked, " << failed << (failed == 1 ? " has errors" : " have errors") << "\n";
+    // The files no scene read (a template nothing includes yet) are checked on their own.
+    int alone = 0;
+    std::set<std::string> done = files->filesRead();
+    for (const std::string& name : names) done.insert("scenes/" + name + ".json");
+    const size_t read = done.size();
+    for (const std::string& file : files->dataFiles()) {
+        if (done.count(file)) continue;
+        ++alone;
+        engine.setSceneSource(std::make_shared<LoneFile>(*files, file));
+        std::string error;
+        if (engine.validateScene(file, error)) continue;
+        ++failed;
+        out << "check-data: " << error << "\n";  // the error starts with the file's name
+    }
+    engine.setSceneSource(files);
+    out << "check-data: " << names.size() << " scenes and " << read + alone << " files checked, " << failed
+        << (failed == 1 ? " has errors" : " have errors") << "\n";
     return failed ? 1 : 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ads/ScriptedInterstitials.h"
 #include "platform/ads/ScriptedVideoAds.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/data/JsonText.h"
 
 namespace dune {
 namespace {
@@ -31,11 +32,11 @@ Json ads(CommandContext& ctx, const Json& cmd) {
     ScriptedVideoAds& fake = videoFake(ctx);
     if (cmd.contains("ready")) {
         const Json& ready = cmd["ready"];
-        if (!ready.is_object()) throw CommandError("field \"ready\" must be an object of placement: bool, got " + ready.dump());
+        if (!ready.is_object()) throw CommandError("field \"ready\" must be an object of placement: bool, got " + jsonExcerpt(ready));
         for (auto& [placement, on] : ready.items()) {
             if (placement != placements::kRewardedVideo && placement != placements::kShowVideo && placement != placements::kDefault)
                 throw CommandError("unknown placement \"" + placement + "\" (expected rewardedVideo, showVideo or default)");
-            if (!on.is_boolean()) throw CommandError("readiness of \"" + placement + "\" must be true or false, got " + on.dump());
+            if (!on.is_boolean()) throw CommandError("readiness of \"" + placement + "\" must be true or false, got " + jsonExcerpt(on));
         }
         for (auto& [placement, on] : ready.items()) fake.setReady(placement, on.get<bool>());
     }

@@ -6,6 +6,7 @@
 #include "app/GameSession.h"
 #include "app/automation/ObjectAddress.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/Registry.h"
 
 namespace dune {
@@ -36,13 +37,50 @@ void AutomationDriver::attach(GameSession& session) {
     eventListener_ = session.engine().events().addListener([this](const Json& event) { write(event); });
 }
 
+namespace {
+
+// Reads one line of at most `max` bytes; the rest of a longer line is skipped, and `tooLong` says
+// so. False at the end of input with nothing read.
+bool readLine(std::istream& in, std::string& line, size_t max, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < max)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+}
+
+}  // namespace
+
 int AutomationDriver::run(GameSession& session, std::istream& in) {
     attach(session);
     if (!session.options().scene.empty()) session.engine().loadSceneNow(session.options().scene);
     std::string line;
-    while (std::getline(in, line)) handleLine(line);
+    bool tooLong = false;
+    while (readLine(in, line, kMaxLineBytes, tooLong)) {
+        if (tooLong)
+            replyError("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        else
+            handleLine(line);
+    }
     detach();
     return 0;
+}
+
+void AutomationDriver::replyError(const std::string& error) {
+    reportQuit();
+    write({{"ok", false}, {"error", error}});
 }
 
 void AutomationDriver::write(const Json& line) {
@@ -62,13 +100,14 @@ void AutomationDriver::handleLine(const std::string& line) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) return;  // blank lines are no commands
     Json reply;
     try {
+        if (line.size() > kMaxLineBytes) throw CommandError("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
         Json cmd;
         try {
-            cmd = Json::parse(line);
-        } catch (const Json::parse_error& e) {
+            cmd = parseJsonText(line, kMaxLineDepth);
+        } catch (const JsonTextError& e) {
             throw CommandError(std::string("not JSON: ") + e.what());
         }
-        if (!cmd.is_object()) throw CommandError("a command is a JSON object like {\"cmd\":\"step\"}, got " + cmd.dump());
+        if (!cmd.is_object()) throw CommandError("a command is a JSON object like {\"cmd\":\"step\"}, got " + jsonExcerpt(cmd));
         std::string name = stringField(cmd, "cmd");
         const CommandHandler* handler = table_.find(name);
         if (!handler) throw CommandError("unknown command \"" + name + "\"");
@@ -79,6 +118,8 @@ void AutomationDriver::handleLine(const std::string& line) {
             for (auto& [k, v] : extra.items()) reply[k] = v;
     } catch (const std::exception& e) {
         reply = {{"ok", false}, {"error", e.what()}};
+    } catch (...) {
+        reply = {{"ok", false}, {"error", "the command failed with an unknown error"}};
     }
     reportQuit();
     write(reply);

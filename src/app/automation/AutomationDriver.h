@@ -12,6 +12,11 @@ class GameSession;
 
 class AutomationDriver : public CommandContext {
 public:
+    // A command line holds at most this many bytes, and arrays and objects nest at most this
+    // deep in it; a longer or deeper line gets an error reply like any bad line.
+    static constexpr size_t kMaxLineBytes = 1 << 20;
+    static constexpr int kMaxLineDepth = 32;
+
     // From construction on, log lines go to `out` as log events instead of to stderr.
     explicit AutomationDriver(std::ostream& out);
     ~AutomationDriver() override;
@@ -38,6 +43,7 @@ public:
 
 private:
     void write(const Json& line);
+    void replyError(const std::string& error);
     void reportQuit();
 
     std::ostream& out_;

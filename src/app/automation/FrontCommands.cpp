@@ -1,6 +1,7 @@
 // The front end's console commands: bringing a level into focus on the level carousel, and
 // how the scripted game services answer a sign-in.
 #include "app/automation/CommandTable.h"
+#include "app/automation/ObjectAddress.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/social/ScriptedGameServices.h"
 #include "screens/LevelCarousel.h"
@@ -14,7 +15,7 @@ constexpr int kMaxSettleFrames = 600;  // ten seconds at 60 frames per second
 Json focus(CommandContext& ctx, const Json& cmd) {
     if (!cmd.contains("level") || !cmd["level"].is_number_integer())
         throw CommandError("focus needs \"level\": the level number (1..20)");
-    const int level = cmd["level"].get<int>();
+    const int level = intField(cmd, "level");
     LevelCarousel* carousel = ctx.engine().findComponent<LevelCarousel>(true);
     if (!carousel) carousel = ctx.engine().findComponent<LevelCarousel>();
     if (!carousel) throw CommandError("focus: the scene \"" + ctx.engine().scene().name() + "\" has no level carousel");

@@ -75,7 +75,7 @@ Json touch(CommandContext& ctx, const Json& cmd) {
 }
 
 Json tilt(CommandContext& ctx, const Json& cmd) {
-    float x = static_cast<float>(numberField(cmd, "x"));
+    float x = floatField(cmd, "x");
     // From the next frame on, and it stays until changed.
     ctx.engine().queueInput([x](InputState& in) {
         Vec3 a = in.acceleration();

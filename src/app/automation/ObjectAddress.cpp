@@ -1,9 +1,12 @@
 #include "app/automation/ObjectAddress.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"
+#include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/Registry.h"
 
 namespace dune {
@@ -94,28 +97,35 @@ const Json& requireField(const Json& cmd, const char* field) {
 
 std::string stringField(const Json& cmd, const char* field) {
     const Json& v = requireField(cmd, field);
-    if (!v.is_string()) throw CommandError(std::string("field \"") + field + "\" must be a string, got " + v.dump());
+    if (!v.is_string()) throw CommandError(std::string("field \"") + field + "\" must be a string, got " + jsonExcerpt(v));
     return v.get<std::string>();
 }
 
 bool boolField(const Json& cmd, const char* field) {
     const Json& v = requireField(cmd, field);
-    if (!v.is_boolean()) throw CommandError(std::string("field \"") + field + "\" must be true or false, got " + v.dump());
+    if (!v.is_boolean()) throw CommandError(std::string("field \"") + field + "\" must be true or false, got " + jsonExcerpt(v));
     return v.get<bool>();
 }
 
 double numberField(const Json& cmd, const char* field) {
     const Json& v = requireField(cmd, field);
-    if (!v.is_number()) throw CommandError(std::string("field \"") + field + "\" must be a number, got " + v.dump());
+    if (!v.is_number()) throw CommandError(std::string("field \"") + field + "\" must be a number, got " + jsonExcerpt(v));
     return v.get<double>();
+}
+
+float floatField(const Json& cmd, const char* field) {
+    const double v = numberField(cmd, field);
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        throw CommandError(std::string("field \"") + field + "\" must be a number within the range of a float, got " + jsonExcerpt(cmd[field]));
+    return static_cast<float>(v);
 }
 
 int intField(const Json& cmd, const char* field) {
     const Json& v = requireField(cmd, field);
-    if (!v.is_number_integer()) throw CommandError(std::string("field \"") + field + "\" must be an integer, got " + v.dump());
+    if (!v.is_number_integer()) throw CommandError(std::string("field \"") + field + "\" must be an integer, got " + jsonExcerpt(v));
     if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)
                                : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-        throw CommandError(std::string("field \"") + field + "\" must be a 32-bit integer, got " + v.dump());
+        throw CommandError(std::string("field \"") + field + "\" must be a 32-bit integer, got " + jsonExcerpt(v));
     return static_cast<int>(v.get<int64_t>());
 }
 

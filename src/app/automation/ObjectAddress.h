@@ -27,6 +27,8 @@ const Json& requireField(const Json& cmd, const char* field);
 std::string stringField(const Json& cmd, const char* field);
 bool boolField(const Json& cmd, const char* field);
 double numberField(const Json& cmd, const char* field);
+// A number that fits a float (a position, a slider value, a tilt).
+float floatField(const Json& cmd, const char* field);
 int intField(const Json& cmd, const char* field);
 
 }  // namespace dune

@@ -11,6 +11,9 @@
 namespace dune {
 namespace {
 
+// A stalled device can deliver one long frame; a minute is the longest a step may stand for.
+constexpr double kMaxStepSeconds = 60;
+
 // Game time as the frames added it up, to the microsecond (float frame times leave dust).
 double seconds(double t) { return std::round(t * 1e6) / 1e6; }
 
@@ -30,7 +33,7 @@ Json step(CommandContext& ctx, const Json& cmd) {
     int frames = cmd.contains("frames") ? intField(cmd, "frames") : 1;
     double dt = cmd.contains("dt") ? numberField(cmd, "dt") : 1.0 / 60.0;
     if (frames < 0 || frames > 1000000) throw CommandError("field \"frames\" must be 0 to 1000000");
-    if (!(dt > 0 && dt <= 1)) throw CommandError("field \"dt\" must be more than 0 and at most 1 second");
+    if (!(dt > 0 && dt <= kMaxStepSeconds)) throw CommandError("field \"dt\" must be more than 0 and at most 60 seconds");
     ctx.runFrames(frames, static_cast<float>(dt));
     const Engine& e = ctx.engine();
     return {{"frame", e.time().frameCount}, {"time", seconds(e.time().time)}};

@@ -2,6 +2,7 @@
 #include "app/automation/CoreCommands.h"
 #include "app/automation/ObjectAddress.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/Registry.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/prefs/PreferenceStore.h"
@@ -41,9 +42,12 @@ Json get(CommandContext& ctx, const Json& cmd) {
 
 Vec3 vec3Field(const Json& cmd, const char* field) {
     const Json& v = requireField(cmd, field);
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-        throw CommandError(std::string("field \"") + field + "\" must be [x, y, z], got " + v.dump());
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    if (!v.is_array() || v.size() != 3) throw CommandError(std::string("field \"") + field + "\" must be [x, y, z], got " + jsonExcerpt(v));
+    try {
+        return codec::vec3(v);
+    } catch (const FieldError& e) {
+        throw CommandError(std::string("field \"") + field + "\": " + e.what());
+    }
 }
 
 RigidBody& bodyOf(SceneObject& o, const char* field) {
@@ -78,7 +82,7 @@ void setObject(SceneObject& o, const Json& cmd) {
     if (cmd.contains("value")) {
         auto* slider = o.getComponent<Slider>();
         if (!slider) throw CommandError("object \"" + o.path() + "\" has no Slider for \"value\"");
-        slider->setValue(static_cast<float>(numberField(cmd, "value")));
+        slider->setValue(floatField(cmd, "value"));
     }
 }
 

@@ -20,8 +20,10 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(std::string& k) {
-        keys_.back() = k;
-        slot_ = &(*stack_.back())[k];
+        auto& object = stack_.back()->get_ref<Json::object_t&>();
+        auto it = object.emplace(std::move(k), nullptr).first;  // a repeated key: the last one wins
+        keys_.back() = &it->first;
+        slot_ = &it->second;
         return true;
     }
     template <class Exception>
@@ -68,7 +70,7 @@ private:
             JsonPlace p;
             if (auto it = j.find("name"); it != j.end() && it->is_string()) p.name = it->get<std::string>();
             if (auto it = j.find("type"); it != j.end() && it->is_string()) p.type = it->get<std::string>();
-            p.key = keys_[i];
+            if (keys_[i]) p.key = *keys_[i];
             out.push_back(std::move(p));
         }
         return out;
@@ -77,7 +79,7 @@ private:
     Json& root_;
     int maxDepth_;
     std::vector<Json*> stack_;
-    std::vector<std::string> keys_;
+    std::vector<const std::string*> keys_;
     Json* slot_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/engine/data/SceneFileLoader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"
@@ -12,8 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                           "components", "children", "include", "comment"};
+// The keys of an object entry, in the order they are applied.
+enum ObjectKey { kName, kTag, kLayer, kActive, kPosition, kRotation, kScale, kComponents, kChildren, kObjectKeyCount };
+constexpr const char* kObjectKeyNames[kObjectKeyCount] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+
+int objectKey(const std::string& key) {
+    for (int k = 0; k < kObjectKeyCount; ++k)
+        if (key == kObjectKeyNames[k]) return k;
+    return key == "comment" ? kObjectKeyCount : -1;
+}
 
 // A long object path, as errors show it: its first and last parts.
 std::string shortPath(const std::vector<std::string>& parts) {
@@ -46,14 +54,19 @@ LoadWhere placeOf(const std::string& file, const std::vector<JsonPlace>& open) {
     return w;
 }
 
+const std::string* stringAt(const Json& entry, const char* key) {
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
 std::string nameOf(const Json& entry) {
-    auto it = entry.find("name");
-    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+    const std::string* s = stringAt(entry, "name");
+    return s ? *s : std::string();
 }
 
 std::string typeOf(const Json& component) {
-    auto it = component.find("type");
-    return it != component.end() && it->is_string() ? it->get<std::string>() : std::string();
+    const std::string* s = stringAt(component, "type");
+    return s ? *s : std::string();
 }
 
 }  // namespace
@@ -67,46 +80,58 @@ std::string LoadWhere::str() const {
 }
 
 const std::string& EntrySource::fileOfKey(const std::string& key) const {
-    return overriddenKeys.count(key) ? overrideFile : file;
+    return override && override->keys.count(key) ? *override->file : *file;
 }
 
 const std::string& EntrySource::fileOfField(size_t component, const std::string& type, const std::string& field) const {
-    if (component >= firstAddedComponent) return overrideFile;
-    auto it = setFields.find(type);
-    return it != setFields.end() && it->second.count(field) ? overrideFile : file;
+    if (!override) return *file;
+    if (component >= override->firstAddedComponent) return *override->file;
+    auto it = override->setFields.find(type);
+    return it != override->setFields.end() && it->second.count(field) ? *override->file : *file;
 }
 
-const std::string& EntrySource::fileOfChild(size_t child) const { return child >= firstAddedChild ? overrideFile : file; }
+const std::string& EntrySource::fileOfChild(size_t child) const {
+    return override && child >= override->firstAddedChild ? *override->file : *file;
+}
+
+LoadWhere SceneFileLoader::FieldPlace::where() const {
+    return {file ? *file : std::string(), object ? object->path() : std::string(), component ? *component : std::string(),
+            field ? *field : std::string()};
+}
 
 SceneFileLoader::SceneFileLoader(Engine& engine, const DataFolder& folder, std::set<std::string>* filesRead)
     : engine_(engine), folder_(folder), filesRead_(filesRead) {}
 
 SceneFileLoader::~SceneFileLoader() = default;
 
-const Json& SceneFileLoader::document(const fs::path& file, const std::string& name) {
-    auto it = documents_.find(name);
-    if (it != documents_.end()) return *it->second;
-    std::string text;
-    try {
-        text = folder_.read(file);
-    } catch (const DataFileError& e) {
-        throw LoadError(e.what());
+const Json& SceneFileLoader::document(const fs::path& file, const std::string*& name) {
+    const std::string label = folder_.label(file);
+    auto it = documents_.find(label);
+    if (it == documents_.end()) {
+        std::string text;
+        try {
+            text = folder_.read(file);
+        } catch (const DataFileError& e) {
+            throw LoadError(e.what());
+        }
+        auto doc = std::make_unique<Json>();
+        try {
+            *doc = parseJsonText(text);
+        } catch (const JsonTextError& e) {
+            throw LoadError(placeOf(label, e.open).str() + ": bad JSON: " + e.what());
+        }
+        if (filesRead_) filesRead_->insert(label);
+        it = documents_.emplace(label, std::move(doc)).first;
     }
-    auto doc = std::make_unique<Json>();
-    try {
-        *doc = parseJsonText(text);
-    } catch (const JsonTextError& e) {
-        throw LoadError(placeOf(name, e.open).str() + ": bad JSON: " + e.what());
-    }
-    if (filesRead_) filesRead_->insert(name);
-    return *documents_.emplace(name, std::move(doc)).first->second;
+    name = &it->first;
+    return *it->second;
 }
 
 // A file that is being read already, included again from inside itself, would never end.
 void SceneFileLoader::enter(const std::string& file, const std::string& from) {
-    if (std::find(chain_.begin(), chain_.end(), file) != chain_.end()) {
+    auto start = std::find(chain_.begin(), chain_.end(), file);
+    if (start != chain_.end()) {
         std::string chain;
-        auto start = std::find(chain_.begin(), chain_.end(), file);
         for (auto it = start; it != chain_.end(); ++it) chain += *it + " -> ";
         throw LoadError(from + ": include cycle: " + chain + file);
     }
@@ -114,27 +139,29 @@ void SceneFileLoader::enter(const std::string& file, const std::string& from) {
 }
 
 void SceneFileLoader::loadSceneFile(const fs::path& file) {
-    const std::string fname = folder_.label(file);
-    enter(fname, chain_.empty() ? fname : chain_.back());
+    enter(folder_.label(file), chain_.empty() ? folder_.label(file) : chain_.back());
+    const std::string* fname = nullptr;
     const Json& doc = document(file, fname);
-    if (!doc.is_object()) throw LoadError(fname + ": expected a JSON object at the top level");
+    if (!doc.is_object()) throw LoadError(*fname + ": expected a JSON object at the top level");
     for (auto& [key, v] : doc.items())
         if (key != "include" && key != "templates" && key != "objects" && key != "comment")
-            throw LoadError(fname + ": unknown key \"" + key + "\" (expected include, templates, objects)");
+            throw LoadError(*fname + ": unknown key \"" + key + "\" (expected include, templates, objects)");
     if (auto inc = doc.find("include"); inc != doc.end()) {
-        if (!inc->is_array()) throw LoadError(fname + ": \"include\" must be a list of files");
+        if (!inc->is_array()) throw LoadError(*fname + ": \"include\" must be a list of files");
         for (auto& f : *inc) {
-            if (!f.is_string()) throw LoadError(fname + ": \"include\" entries must be file names, got " + jsonExcerpt(f));
+            if (!f.is_string()) throw LoadError(*fname + ": \"include\" entries must be file names, got " + jsonExcerpt(f));
+            fs::path included;
             try {
-                loadSceneFile(folder_.resolve(f.get<std::string>(), fname));
+                included = folder_.resolve(f.get<std::string>(), *fname);
             } catch (const DataFileError& e) {
                 throw LoadError(e.what());
             }
+            loadSceneFile(included);
         }
     }
-    readTemplates(doc, fname);
+    readTemplates(doc, *fname);
     if (auto objs = doc.find("objects"); objs != doc.end()) {
-        if (!objs->is_array()) throw LoadError(fname + ": \"objects\" must be a list");
+        if (!objs->is_array()) throw LoadError(*fname + ": \"objects\" must be a list");
         for (auto& o : *objs) readObject(o, nullptr, false, EntrySource{fname});
     }
     leave();
@@ -142,17 +169,17 @@ void SceneFileLoader::loadSceneFile(const fs::path& file) {
 
 void SceneFileLoader::resolveAll() {
     for (auto& d : deferred_) {
-        current_ = d.object;
+        current_ = d.place.object;
         try {
             d.fn();
         } catch (const std::exception& e) {
-            throw LoadError(d.where.str() + ": " + e.what());
+            throw LoadError(d.place.where().str() + ": " + e.what());
         }
     }
     current_ = nullptr;
 }
 
-void SceneFileLoader::later(std::function<void()> fn) { deferred_.push_back({std::move(fn), where_, currentObject_}); }
+void SceneFileLoader::later(std::function<void()> fn) { deferred_.push_back({std::move(fn), reading_}); }
 
 namespace {
 
@@ -184,10 +211,13 @@ SceneObject* SceneFileLoader::findObject(const std::string& ref) {
     }
     size_t slash = ref.find('/');
     if (slash != std::string::npos) {
-        auto it = rootsByName_.find(ref.substr(0, slash));
-        if (it == rootsByName_.end()) return nullptr;
-        for (SceneObject* r : it->second)
-            if (auto* o = r->findPath(std::string_view(ref).substr(slash + 1))) return o;
+        auto it = byName_.find(ref.substr(0, slash));
+        if (it == byName_.end() || !it->second.firstRoot) return nullptr;
+        const std::string_view rest = std::string_view(ref).substr(slash + 1);
+        if (it->second.roots == 1) return it->second.firstRoot->findPath(rest);
+        for (SceneObject* r : roots_)  // roots that share a name: the first that holds the path
+            if (r->name() == it->first)
+                if (auto* o = r->findPath(rest)) return o;
         return nullptr;
     }
     auto it = byName_.find(ref);
@@ -209,27 +239,38 @@ void SceneFileLoader::index(SceneObject* o, bool root) {
     Named& n = byName_[o->name()];
     if (!n.first) n.first = o;
     ++n.count;
-    if (root) rootsByName_[o->name()].push_back(o);
+    if (!root) return;
+    if (!n.firstRoot) n.firstRoot = o;
+    ++n.roots;
+    roots_.push_back(o);
 }
 
 void SceneFileLoader::readTemplates(const Json& doc, const std::string& fname) {
     auto t = doc.find("templates");
     if (t == doc.end()) return;
     if (!t->is_array()) throw LoadError(fname + ": \"templates\" must be a list");
-    for (auto& e : *t) readObject(e, nullptr, true, EntrySource{fname});
+    for (auto& e : *t) readObject(e, nullptr, true, EntrySource{&fname});
 }
 
 void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemplate, const EntrySource& src) {
-    const std::string& fname = src.file;
+    const std::string& fname = *src.file;
     if (!j.is_object()) throw LoadError(fname + ": an object entry must be a JSON object, got " + jsonExcerpt(j, 60));
-    if (j.contains("include")) {
-        readInclude(j, parent, asTemplate, fname);
-        return;
+    // One pass over the keys: unknown ones are errors, known ones are applied in a fixed order.
+    const Json* keys[kObjectKeyCount] = {};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        int k = objectKey(it.key());
+        if (k < 0) {
+            if (it.key() == "include") {
+                readInclude(j, parent, asTemplate, fname);
+                return;
+            }
+            continue;  // reported once the object has its name
+        }
+        if (k < kObjectKeyCount) keys[k] = &it.value();
     }
-    auto nameIt = j.find("name");
-    if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
+    if (!keys[kName] || !keys[kName]->is_string() || keys[kName]->get_ref<const std::string&>().empty())
         throw LoadError(src.fileOfKey("name") + ": an object without a \"name\" (under \"" + (parent ? parent->path() : "") + "\")");
-    const std::string name = nameIt->get<std::string>();
+    const std::string& name = keys[kName]->get_ref<const std::string&>();
     if (asTemplate && !parent && templates_.count(name)) {
         if (includedTemplateFiles_.count(fname)) return;  // the same file's template, included twice
         throw LoadError(fname + ": object \"" + name + "\": a template of this name exists already");
@@ -237,11 +278,13 @@ void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemp
     SceneObject* o = asTemplate && !parent ? engine_.createTemplate(name) : engine_.createObject(name, parent);
     if (asTemplate && !parent) templates_[name] = o;
     if (!asTemplate) index(o, parent == nullptr);
-    applyObjectKeys(*o, j, src);
-    readComponents(*o, j, src);
-    if (auto children = j.find("children"); children != j.end()) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (objectKey(it.key()) < 0) throw LoadError(LoadWhere{src.fileOfKey(it.key()), o->path()}.str() + ": unknown key \"" + it.key() + "\"");
+    applyObjectKeys(*o, keys, src);
+    if (keys[kComponents]) readComponents(*o, *keys[kComponents], src);
+    if (const Json* children = keys[kChildren]) {
         if (!children->is_array()) throw LoadError(LoadWhere{src.fileOfKey("children"), o->path()}.str() + ": \"children\" must be a list");
-        for (size_t i = 0; i < children->size(); ++i) readObject((*children)[i], o, asTemplate, EntrySource{src.fileOfChild(i)});
+        for (size_t i = 0; i < children->size(); ++i) readObject((*children)[i], o, asTemplate, EntrySource{&src.fileOfChild(i)});
     }
 }
 
@@ -254,145 +297,141 @@ void SceneFileLoader::readInclude(const Json& j, SceneObject* parent, bool asTem
     } catch (const DataFileError& e) {
         throw LoadError(e.what());
     }
-    const std::string incName = folder_.label(file);
-    enter(incName, fname);
+    enter(folder_.label(file), fname);
+    const std::string* incName = nullptr;
     const Json& doc = document(file, incName);
-    if (!doc.is_object()) throw LoadError(incName + ": expected a JSON object at the top level");
+    if (!doc.is_object()) throw LoadError(*incName + ": expected a JSON object at the top level");
     for (auto& [key, v] : doc.items()) {
         if (key == "include")
-            throw LoadError(incName + ": \"include\" at the top of a file that an object includes (from " + fname +
+            throw LoadError(*incName + ": \"include\" at the top of a file that an object includes (from " + fname +
                             "); include those files from the scene instead");
         if (key != "templates" && key != "objects" && key != "comment")
-            throw LoadError(incName + ": unknown key \"" + key + "\" (expected templates, objects)");
+            throw LoadError(*incName + ": unknown key \"" + key + "\" (expected templates, objects)");
     }
     auto objsIt = doc.find("objects");
-    if (objsIt == doc.end() || !objsIt->is_array()) throw LoadError(incName + ": an included file needs an \"objects\" list");
-    if (!includedTemplateFiles_.count(incName)) {
-        readTemplates(doc, incName);
-        includedTemplateFiles_.insert(incName);
+    if (objsIt == doc.end() || !objsIt->is_array()) throw LoadError(*incName + ": an included file needs an \"objects\" list");
+    if (!includedTemplateFiles_.count(*incName)) {
+        readTemplates(doc, *incName);
+        includedTemplateFiles_.insert(*incName);
     }
     const Json& objs = *objsIt;
     const bool overrides = j.size() > 1;
     if (overrides && objs.size() != 1)
-        throw LoadError(fname + ": include of \"" + incName + "\" overrides keys but the file holds " + std::to_string(objs.size()) + " objects");
+        throw LoadError(fname + ": include of \"" + *incName + "\" overrides keys but the file holds " + std::to_string(objs.size()) + " objects");
     for (auto& o : objs) {
-        if (!overrides) {
+        if (overrides)
+            readOverridden(j, o, parent, asTemplate, fname, *incName);
+        else
             readObject(o, parent, asTemplate, EntrySource{incName});
-            continue;
-        }
-        if (!o.is_object()) throw LoadError(incName + ": an object entry must be a JSON object, got " + jsonExcerpt(o, 60));
-        Json merged = o;
-        EntrySource src{incName, fname};
-        for (auto& [k, v] : j.items()) {
-            if (k == "include") continue;
-            if (k == "set") {
-                if (!v.is_object())
-                    throw LoadError(fname + ": \"set\" on the include of \"" + incName + "\" must map component types to fields");
-                for (auto& [type, fields] : v.items()) {
-                    if (!fields.is_object())
-                        throw LoadError(fname + ": \"set\" on the include of \"" + incName + "\": the fields of " + type + " must be an object");
-                    Json* target = nullptr;
-                    if (auto cs = merged.find("components"); cs != merged.end() && cs->is_array())
-                        for (auto& c : *cs)
-                            if (c.is_object() && typeOf(c) == type) {
-                                target = &c;
-                                break;
-                            }
-                    if (!target)
-                        throw LoadError(fname + ": \"set\" on the include of \"" + incName + "\" names component " + type +
-                                        ", which the included object does not carry");
-                    for (auto& [field, value] : fields.items()) {
-                        (*target)[field] = value;
-                        src.setFields[type].insert(field);
-                    }
-                }
-                continue;
-            }
-            if (k == "components" || k == "children") {
-                if (!v.is_array()) throw LoadError(LoadWhere{fname, nameOf(o)}.str() + ": \"" + k + "\" must be a list");
-                Json& list = merged[k];
-                if (list.is_null()) list = Json::array();
-                if (!list.is_array()) continue;  // the included file's own error, reported when the object is read
-                (k == "components" ? src.firstAddedComponent : src.firstAddedChild) = list.size();
-                for (auto& e : v) list.push_back(e);
-            } else {
-                merged[k] = v;
-                src.overriddenKeys.insert(k);
-            }
-        }
-        readObject(merged, parent, asTemplate, src);
     }
     leave();
 }
 
-void SceneFileLoader::applyObjectKeys(SceneObject& o, const Json& j, const EntrySource& src) {
-    for (auto& [key, v] : j.items())
-        if (!kObjectKeys.count(key)) throw LoadError(LoadWhere{src.fileOfKey(key), o.path()}.str() + ": unknown key \"" + key + "\"");
-    LoadWhere w{src.file, o.path()};
+// The one object of an included file, with the including entry's keys over it.
+void SceneFileLoader::readOverridden(const Json& entry, const Json& included, SceneObject* parent, bool asTemplate,
+                                     const std::string& fname, const std::string& incName) {
+    if (!included.is_object()) throw LoadError(incName + ": an object entry must be a JSON object, got " + jsonExcerpt(included, 60));
+    Json merged = included;
+    IncludeOverride over;
+    over.file = &fname;
+    const std::string what = fname + ": \"set\" on the include of \"" + incName + "\"";
+    for (auto& [k, v] : entry.items()) {
+        if (k == "include") continue;
+        if (k == "set") {
+            if (!v.is_object()) throw LoadError(what + " must map component types to fields");
+            for (auto& [type, fields] : v.items()) {
+                if (!fields.is_object()) throw LoadError(what + ": the fields of " + type + " must be an object");
+                Json* target = nullptr;
+                if (auto cs = merged.find("components"); cs != merged.end() && cs->is_array())
+                    for (auto& c : *cs)
+                        if (c.is_object() && typeOf(c) == type) {
+                            target = &c;
+                            break;
+                        }
+                if (!target) throw LoadError(what + " names component " + type + ", which the included object does not carry");
+                for (auto& [field, value] : fields.items()) {
+                    (*target)[field] = value;
+                    over.setFields[type].insert(field);
+                }
+            }
+            continue;
+        }
+        if (k == "components" || k == "children") {
+            if (!v.is_array()) throw LoadError(LoadWhere{fname, nameOf(included)}.str() + ": \"" + k + "\" must be a list");
+            Json& list = merged[k];
+            if (list.is_null()) list = Json::array();
+            if (!list.is_array()) continue;  // the included file's own error, reported when the object is read
+            (k == "components" ? over.firstAddedComponent : over.firstAddedChild) = list.size();
+            for (auto& e : v) list.push_back(e);
+        } else {
+            merged[k] = v;
+            over.keys.insert(k);
+        }
+    }
+    readObject(merged, parent, asTemplate, EntrySource{&incName, &over});
+}
+
+void SceneFileLoader::applyObjectKeys(SceneObject& o, const Json* keys[], const EntrySource& src) {
+    int key = kTag;
     try {
-        auto field = [&](const char* key) -> const Json* {
-            auto it = j.find(key);
-            if (it == j.end()) return nullptr;
-            w.file = src.fileOfKey(key);
-            w.field = key;
-            return &*it;
-        };
-        if (const Json* v = field("tag")) {
-            if (!v->is_string()) codec::fail("a string", *v);
-            o.setTag(v->get<std::string>());
+        for (; key < kComponents; ++key) {
+            const Json* v = keys[key];
+            if (!v) continue;
+            switch (key) {
+                case kTag:
+                    if (!v->is_string()) codec::fail("a string", *v);
+                    o.setTag(v->get<std::string>());
+                    break;
+                case kLayer: {
+                    if (!v->is_string()) codec::fail("a layer name", *v);
+                    int layer = Layers::nameToLayer(v->get<std::string>());
+                    if (layer < 0) throw FieldError("too many layers");
+                    o.setLayer(layer);
+                    break;
+                }
+                case kActive:
+                    if (!v->is_boolean()) codec::fail("true or false", *v);
+                    o.setActive(v->get<bool>());
+                    break;
+                case kPosition: o.setLocalPosition(codec::vec3(*v)); break;
+                case kRotation: o.setLocalRotation(quatFromEulerDegrees(codec::vec3(*v))); break;
+                case kScale: o.setLocalScale(v->is_number() ? Vec3(codec::number(*v)) : codec::vec3(*v)); break;
+            }
         }
-        if (const Json* v = field("layer")) {
-            if (!v->is_string()) codec::fail("a layer name", *v);
-            int layer = Layers::nameToLayer(v->get<std::string>());
-            if (layer < 0) throw FieldError("too many layers");
-            o.setLayer(layer);
-        }
-        if (const Json* v = field("active")) {
-            if (!v->is_boolean()) codec::fail("true or false", *v);
-            o.setActive(v->get<bool>());
-        }
-        if (const Json* v = field("position")) o.setLocalPosition(codec::vec3(*v));
-        if (const Json* v = field("rotation")) o.setLocalRotation(quatFromEulerDegrees(codec::vec3(*v)));
-        if (const Json* v = field("scale")) o.setLocalScale(v->is_number() ? Vec3(codec::number(*v)) : codec::vec3(*v));
     } catch (const FieldError& e) {
-        throw LoadError(w.str() + ": " + e.what());
+        const char* name = kObjectKeyNames[key];
+        throw LoadError(LoadWhere{src.fileOfKey(name), o.path(), {}, name}.str() + ": " + e.what());
     }
 }
 
-void SceneFileLoader::readComponents(SceneObject& o, const Json& j, const EntrySource& src) {
-    auto list = j.find("components");
-    if (list == j.end()) return;
-    LoadWhere w{src.fileOfKey("components"), o.path()};
-    if (!list->is_array()) throw LoadError(w.str() + ": \"components\" must be a list");
-    for (size_t i = 0; i < list->size(); ++i) {
-        const Json& cj = (*list)[i];
-        w.file = src.fileOfField(i, "", "");
-        w.component.clear();
-        w.field.clear();
-        const std::string typeName = cj.is_object() ? typeOf(cj) : std::string();
-        if (typeName.empty()) throw LoadError(w.str() + ": a component entry needs a \"type\"");
-        w.component = typeName;
-        const ComponentType* type = Registry::global().find(typeName);
-        if (!type) throw LoadError(w.str() + ": unknown component type");
+void SceneFileLoader::readComponents(SceneObject& o, const Json& list, const EntrySource& src) {
+    if (!list.is_array()) throw LoadError(LoadWhere{src.fileOfKey("components"), o.path()}.str() + ": \"components\" must be a list");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& cj = list[i];
+        const std::string* typeName = cj.is_object() ? stringAt(cj, "type") : nullptr;
+        if (!typeName || typeName->empty())
+            throw LoadError(LoadWhere{src.fileOfField(i, "", ""), o.path()}.str() + ": a component entry needs a \"type\"");
+        const ComponentType* type = Registry::global().find(*typeName);
+        if (!type) throw LoadError(LoadWhere{src.fileOfField(i, "", ""), o.path(), *typeName}.str() + ": unknown component type");
         std::unique_ptr<Component> c = type->create();
         Component* raw = c.get();
-        for (auto& [key, v] : cj.items()) {
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            const std::string& key = it.key();
             if (key == "type" || key == "comment") continue;
-            w.file = src.fileOfField(i, typeName, key);
-            w.field = key;
+            const Json& v = it.value();
+            reading_ = {&src.fileOfField(i, type->name, key), &o, &type->name, &key};
             if (key == "enabled") {
-                if (!v.is_boolean()) throw LoadError(w.str() + ": expected true or false, got " + jsonExcerpt(v));
+                if (!v.is_boolean()) throw LoadError(reading_.where().str() + ": expected true or false, got " + jsonExcerpt(v));
                 raw->setEnabled(v.get<bool>());
                 continue;
             }
             const FieldInfo* f = type->field(key);
-            if (!f) throw LoadError(w.str() + ": unknown field of " + typeName);
-            where_ = w;
-            currentObject_ = &o;
+            if (!f) throw LoadError(reading_.where().str() + ": unknown field of " + type->name);
+            reading_.field = &f->name;  // the registry's string outlives the scene data
             try {
                 f->read(*raw, v, *this);
             } catch (const std::exception& e) {
-                throw LoadError(w.str() + ": " + e.what());
+                throw LoadError(reading_.where().str() + ": " + e.what());
             }
         }
         o.attach(std::move(c));

@@ -33,16 +33,21 @@ struct LoadWhere {
     std::string str() const;
 };
 
-// Where the keys of one object entry come from: the file that holds the entry, except what an
-// including entry overrides (its keys, the components and children it adds, the fields it sets),
-// which belongs to the file that holds that include.
-struct EntrySource {
-    std::string file;
-    std::string overrideFile;
-    std::set<std::string> overriddenKeys;
+// What an including entry overrides of the one object it includes (its keys, the components and
+// children it adds, the fields it sets): errors there belong to the file that holds the include.
+struct IncludeOverride {
+    const std::string* file = nullptr;
+    std::set<std::string> keys;
     size_t firstAddedComponent = SIZE_MAX;
     size_t firstAddedChild = SIZE_MAX;
     std::map<std::string, std::set<std::string>> setFields;  // by component type
+};
+
+// Where the keys of one object entry come from: the file that holds the entry, except what an
+// include overrides. The strings live as long as the loader.
+struct EntrySource {
+    const std::string* file;
+    const IncludeOverride* override = nullptr;
 
     const std::string& fileOfKey(const std::string& key) const;
     const std::string& fileOfField(size_t component, const std::string& type, const std::string& field) const;
@@ -67,24 +72,37 @@ public:
     SceneObject* findTemplate(const std::string& ref) override;
 
 private:
+    // The field being read, for errors found when its references resolve.
+    struct FieldPlace {
+        const std::string* file = nullptr;
+        SceneObject* object = nullptr;
+        const std::string* component = nullptr;
+        const std::string* field = nullptr;
+        LoadWhere where() const;
+    };
     struct Deferred {
         std::function<void()> fn;
-        LoadWhere where;
-        SceneObject* object;
+        FieldPlace place;
     };
     struct Named {
         SceneObject* first = nullptr;
         int count = 0;
+        SceneObject* firstRoot = nullptr;
+        int roots = 0;
     };
 
-    const Json& document(const std::filesystem::path& file, const std::string& name);
+    // The parsed file, read once per load; `name` comes back as a string that lives as long as
+    // the loader.
+    const Json& document(const std::filesystem::path& file, const std::string*& name);
     void enter(const std::string& file, const std::string& from);
     void leave() { chain_.pop_back(); }
     void readTemplates(const Json& doc, const std::string& fname);
     void readObject(const Json& j, SceneObject* parent, bool asTemplate, const EntrySource& src);
     void readInclude(const Json& j, SceneObject* parent, bool asTemplate, const std::string& fname);
-    void applyObjectKeys(SceneObject& o, const Json& j, const EntrySource& src);
-    void readComponents(SceneObject& o, const Json& j, const EntrySource& src);
+    void readOverridden(const Json& entry, const Json& included, SceneObject* parent, bool asTemplate, const std::string& fname,
+                        const std::string& incName);
+    void applyObjectKeys(SceneObject& o, const Json* keys[], const EntrySource& src);
+    void readComponents(SceneObject& o, const Json& list, const EntrySource& src);
     void index(SceneObject* o, bool root);
 
     Engine& engine_;
@@ -92,13 +110,12 @@ private:
     std::set<std::string>* filesRead_;
     std::vector<std::string> chain_;  // the files being read, the scene file first
     std::map<std::string, std::unique_ptr<Json>> documents_;
-    std::unordered_map<std::string, Named> byName_;                        // objects of the hierarchy
-    std::unordered_map<std::string, std::vector<SceneObject*>> rootsByName_;
+    std::unordered_map<std::string, Named> byName_;  // objects of the hierarchy
+    std::vector<SceneObject*> roots_;
     std::map<std::string, SceneObject*> templates_;
     std::set<std::string> includedTemplateFiles_;
     std::vector<Deferred> deferred_;
-    LoadWhere where_;
-    SceneObject* currentObject_ = nullptr;
+    FieldPlace reading_;
     SceneObject* current_ = nullptr;
 };
 

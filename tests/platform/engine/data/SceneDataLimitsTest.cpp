@@ -1,0 +1,197 @@
+// Scene data that would crash or hang a loader: cycles, deep nesting, files outside the data
+// folder or not files at all, numbers a float cannot hold, names the engine does not have.
+// Each is refused with an error naming the file (and where it can, object, component, field).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/EngineComponents.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/data/DataFolder.h"
+#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/SceneLoader.h"
+#include "support/TempDir.h"
+
+using namespace dune;
+
+namespace {
+
+struct Crate : Component {
+    int count = 0;
+    float weight = 1;
+    Vec3 offset{0};
+    std::vector<ObjectRef> stack;
+    template <class B>
+    static void describe(B& b) {
+        b.field("count", &Crate::count).field("weight", &Crate::weight).field("offset", &Crate::offset).field("stack", &Crate::stack);
+    }
+};
+
+struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // scenes/Broken.json among them
+    std::vector<std::string> mentions;                        // each must appear in the error
+    std::vector<std::string> absent = {};                     // none may appear
+};
+
+class SceneDataLimits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerEngineComponents();
+        registerComponent<Crate>("LimitCrate");
+        engine.setSceneSource(files);
+    }
+    // Writes the case's files into a fresh data folder and loads scenes/Broken.json.
+    void expectRefused(const Case& c) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir / "scenes");
+        std::filesystem::remove_all(dir / "levels");
+        for (auto& [name, text] : c.files) dir.write(name, text);
+        std::string error;
+        EXPECT_FALSE(engine.validateScene("Broken", error));
+        for (const std::string& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << "missing " << m << " in: " << error;
+        for (const std::string& m : c.absent) EXPECT_EQ(error.find(m), std::string::npos) << "unexpected " << m << " in: " << error;
+    }
+    static std::string nestedChildren(int depth) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += R"({"name": "Link)" + std::to_string(i) + R"(", "children": [)";
+        s += R"({"name": "Leaf"})";
+        for (int i = 0; i < depth; ++i) s += "]}";
+        return s;
+    }
+    test::TempDir dir;
+    std::shared_ptr<SceneFiles> files = std::make_shared<SceneFiles>(dir.path());
+    Engine engine;
+};
+
+TEST_F(SceneDataLimits, IncludeCyclesAreRefusedNamingTheChain) {
+    expectRefused({"a scene including itself at the top",
+                   {{"scenes/Broken.json", R"({"include": ["scenes/Broken.json"], "objects": []})"}},
+                   {"include cycle", "scenes/Broken.json -> scenes/Broken.json"}});
+    expectRefused({"a scene including itself through an object",
+                   {{"scenes/Broken.json", R"({"objects": [{"include": "scenes/Broken.json"}]})"}},
+                   {"include cycle", "scenes/Broken.json -> scenes/Broken.json"}});
+    expectRefused({"two files including each other",
+                   {{"scenes/Broken.json", R"({"include": ["levels/a.json"]})"},
+                    {"levels/a.json", R"({"include": ["levels/b.json"]})"},
+                    {"levels/b.json", R"({"include": ["levels/a.json"]})"}},
+                   {"include cycle", "levels/a.json -> levels/b.json -> levels/a.json"}});
+    expectRefused({"an object include leading back to its includer",
+                   {{"scenes/Broken.json", R"({"objects": [{"include": "levels/a.json"}]})"},
+                    {"levels/a.json", R"({"objects": [{"name": "Ramp", "children": [{"include": "levels/b.json"}]}]})"},
+                    {"levels/b.json", R"({"objects": [{"include": "levels/a.json"}]})"}},
+                   {"include cycle", "levels/a.json -> levels/b.json -> levels/a.json"}});
+}
+
+TEST_F(SceneDataLimits, TheSameFileIncludedTwiceIsNoCycle) {
+    dir.write("levels/crate.json", R"({"objects": [{"name": "Crate"}]})");
+    dir.write("scenes/Yard.json", R"({"objects": [{"name": "A", "children": [{"include": "levels/crate.json"}]},
+                                                  {"name": "B", "children": [{"include": "levels/crate.json"}]}]})");
+    std::string error;
+    EXPECT_TRUE(engine.validateScene("Yard", error)) << error;
+}
+
+TEST_F(SceneDataLimits, DeepNestingIsRefusedNamingFileAndObject) {
+    expectRefused({"a 10,000-deep children chain",
+                   {{"scenes/Broken.json", R"({"objects": [)" + nestedChildren(10000) + "]}"}},
+                   {"scenes/Broken.json", "\"Link0/Link1/Link2/", "nested deeper than"}});
+    expectRefused({"a 100,000-deep array in a field",
+                   {{"scenes/Broken.json", R"({"objects": [{"name": "Yard", "components": [{"type": "LimitCrate", "stack": )" +
+                                               std::string(100000, '[') + std::string(100000, ']') + "}]}]}"}},
+                   {"scenes/Broken.json", "\"Yard\"", "\"LimitCrate\"", "\"stack\"", "nested deeper than"}});
+    // Nesting the shipped scenes use (sixteen levels) is far inside the limit.
+    dir.write("scenes/Deep.json", R"({"objects": [)" + nestedChildren(30) + "]}");
+    std::string error;
+    EXPECT_TRUE(engine.validateScene("Deep", error)) << error;
+}
+
+TEST_F(SceneDataLimits, IncludesStayInsideTheDataFolderAndNameRegularFiles) {
+    const std::string outside = (dir.path().parent_path() / "outside.json").string();
+    auto include = [](const std::string& name) { return R"({"include": [")" + name + R"("], "objects": []})"; };
+    auto objectInclude = [](const std::string& name) { return R"({"objects": [{"include": ")" + name + R"("}]})"; };
+    expectRefused({"an absolute path", {{"scenes/Broken.json", include(outside)}}, {"scenes/Broken.json", outside, "absolute"}});
+    expectRefused({"/dev/zero", {{"scenes/Broken.json", objectInclude("/dev/zero")}}, {"scenes/Broken.json", "/dev/zero", "absolute"}});
+    expectRefused({"out through ..", {{"scenes/Broken.json", include("../outside.json")}}, {"scenes/Broken.json", "outside the data folder"}});
+    expectRefused({"out through .. in the middle",
+                   {{"scenes/Broken.json", objectInclude("levels/../../outside.json")}},
+                   {"scenes/Broken.json", "levels/../../outside.json", "outside the data folder"}});
+    expectRefused({"a folder", {{"scenes/Broken.json", include("levels")}, {"levels/a.json", "{}"}}, {"scenes/Broken.json", "\"levels\"", "folder"}});
+    // A link inside the folder to a device is named and refused before anything reads it.
+    std::filesystem::create_directories(dir / "levels");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    expectRefused({"a link to a device", {{"scenes/Broken.json", objectInclude("zero.json")}}, {"\"zero.json\"", "not a regular file"}});
+    // A file larger than the limit is refused by its size, without reading it.
+    dir.write("big.json", "{}");
+    std::filesystem::resize_file(dir / "big.json", DataFolder::kMaxFileBytes + 1);
+    expectRefused({"a file over the size limit", {{"scenes/Broken.json", include("big.json")}}, {"big.json", "MiB"}});
+}
+
+TEST_F(SceneDataLimits, NumbersOutsideFloatRangeAreErrorsNamingFileAndField) {
+    auto crate = [](const std::string& fields) {
+        return R"({"objects": [{"name": "Yard", "components": [{"type": "LimitCrate", )" + fields + "}]}]}";
+    };
+    for (const char* big : {"1e39", "-1e39", "1e308"})
+        expectRefused({big, {{"scenes/Broken.json", crate(std::string(R"("weight": )") + big)}},
+                       {"scenes/Broken.json", "\"Yard\"", "\"LimitCrate\"", "\"weight\"", "range of a float"}});
+    expectRefused({"1e999", {{"scenes/Broken.json", crate(R"("weight": 1e999)")}},
+                   {"scenes/Broken.json", "\"Yard\"", "\"LimitCrate\"", "\"weight\"", "1e999"}});
+    expectRefused({"in a vector", {{"scenes/Broken.json", crate(R"("offset": [0, 1e39, 0])")}}, {"scenes/Broken.json", "\"offset\"", "range of a float"}});
+    expectRefused({"in a position", {{"scenes/Broken.json", R"({"objects": [{"name": "Yard", "position": [1e39, 0, 0]}]})"}},
+                   {"scenes/Broken.json", "\"Yard\"", "\"position\"", "range of a float"}});
+    expectRefused({"an integer beyond 32 bits", {{"scenes/Broken.json", crate(R"("count": 4294967297)")}},
+                   {"scenes/Broken.json", "\"count\"", "32-bit"}});
+}
+
+TEST_F(SceneDataLimits, AnOverrideOfAnIncludedTemplateIsReportedAgainstTheFileHoldingIt) {
+    const std::pair<std::string, std::string> crate = {
+        "levels/crate.json", R"({"objects": [{"name": "Crate", "components": [{"type": "LimitCrate", "weight": 2}]}]})"};
+    auto scene = [](const std::string& overrides) {
+        return R"({"objects": [{"include": "levels/crate.json", )" + overrides + "}]}";
+    };
+    expectRefused({"a set field", {{"scenes/Broken.json", scene(R"("set": {"LimitCrate": {"weight": 1e39}})")}, crate},
+                   {"scenes/Broken.json", "\"Crate\"", "\"LimitCrate\"", "\"weight\""}, {"levels/crate.json"}});
+    expectRefused({"an overridden key", {{"scenes/Broken.json", scene(R"("position": [1e39, 0, 0])")}, crate},
+                   {"scenes/Broken.json", "\"Crate\"", "\"position\""}, {"levels/crate.json"}});
+    expectRefused({"an added component", {{"scenes/Broken.json", scene(R"("components": [{"type": "LimitCrate", "count": "x"}])")}, crate},
+                   {"scenes/Broken.json", "\"count\""}, {"levels/crate.json"}});
+    expectRefused({"an unknown key", {{"scenes/Broken.json", scene(R"("colour": "red")")}, crate},
+                   {"scenes/Broken.json", "\"colour\""}, {"levels/crate.json"}});
+    // What the included file holds itself stays its own.
+    expectRefused({"the template's own field",
+                   {{"scenes/Broken.json", scene(R"("position": [0, 1, 0])")},
+                    {"levels/crate.json", R"({"objects": [{"name": "Crate", "components": [{"type": "LimitCrate", "weight": 1e39}]}]})"}},
+                   {"levels/crate.json", "\"weight\""}});
+    // Every error names a file, even one the JSON reader found.
+    expectRefused({"bad JSON in an include", {{"scenes/Broken.json", scene(R"("position": [0, 1, 0])")}, {"levels/crate.json", "{\"objects\": ["}},
+                   {"levels/crate.json", "bad JSON"}});
+}
+
+TEST_F(SceneDataLimits, UnknownMeshMaterialSpriteAndClipNamesAreErrors) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> names = {
+        {"MeshRenderer", "mesh", "boxx"}, {"MeshRenderer", "material", "velvet"}, {"Image", "sprite", "smiley"}, {"AudioSource", "clip", "kazoo"}};
+    for (auto& [type, field, name] : names)
+        expectRefused({name.c_str(),
+                       {{"scenes/Broken.json", R"({"objects": [{"name": "Thing", "components": [{"type": ")" + type + R"(", ")" + field +
+                                                   R"(": ")" + name + R"("}]}]})"}},
+                       {"scenes/Broken.json", "\"Thing\"", "\"" + type + "\"", "\"" + field + "\"", "\"" + name + "\""}});
+    dir.write("scenes/Good.json", R"({"objects": [{"name": "Thing", "components": [{"type": "MeshRenderer", "mesh": "ramp", "material": "track"},
+        {"type": "Image", "sprite": "star"}, {"type": "AudioSource", "clip": "click"}]}]})");
+    std::string error;
+    EXPECT_TRUE(engine.validateScene("Good", error)) << error;
+}
+
+TEST_F(SceneDataLimits, AnObjectIncludedFileHoldsOnlyObjectsAndTemplates) {
+    expectRefused({"its own include",
+                   {{"scenes/Broken.json", R"({"objects": [{"include": "levels/crate.json"}]})"},
+                    {"levels/crate.json", R"({"include": ["levels/more.json"], "objects": [{"name": "Crate"}]})"},
+                    {"levels/more.json", R"({"objects": []})"}},
+                   {"levels/crate.json", "\"include\""}});
+    expectRefused({"an unknown top-level key",
+                   {{"scenes/Broken.json", R"({"objects": [{"include": "levels/crate.json"}]})"},
+                    {"levels/crate.json", R"({"objects": [{"name": "Crate"}], "prefabs": []})"}},
+                   {"levels/crate.json", "\"prefabs\""}});
+}
+
+}  // namespace
