@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench screenshots icons install package clean web serve test-web
+.PHONY: deps configure build run test test-sanitize bench screenshots icons install package clean web serve test-web
 
 deps:
 	@bash scripts/install-deps
@@ -18,6 +18,10 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
+test-sanitize: deps
+	@bash scripts/test-sanitize $(BUILD)-sanitize $(JOBS)
 
 bench: build
 	@$(BUILD)/dunebolt-bench $(ARGS)
@@ -49,4 +53,4 @@ test-web:
 	@JOBS=$(JOBS) bash scripts/test-web
 
 clean:
-	@rm -rf $(BUILD) build-web
+	@rm -rf $(BUILD) $(BUILD)-sanitize build-web
