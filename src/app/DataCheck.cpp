@@ -9,21 +9,6 @@
 #include "platform/engine/prefs/PreferenceStore.h"
 
 namespace dune {
-namespace {
-
-// One data file that no scene includes, built on its own as if it were a scene.
-class LoneFile : public SceneSource {
-public:
-    LoneFile(SceneFiles& files, std::string file) : files_(files), file_(std::move(file)) {}
-    bool has(const std::string& name) const override { return name == file_; }
-    bool build(Engine& engine, const std::string&, std::string& error) override { return files_.buildFile(engine, file_, error); }
-
-private:
-    SceneFiles& files_;
-    std::string file_;
-};
-
-}  // namespace
 
 int checkSceneData(const AppOptions& options, std::ostream& out) {
     registerAllComponents();
@@ -57,7 +42,7 @@ int checkSceneData(const AppOptions& options, std::ostream& out) {
     for (const std::string& file : files->dataFiles()) {
         if (done.count(file)) continue;
         ++alone;
-        engine.setSceneSource(std::make_shared<LoneFile>(*files, file));
+        engine.setSceneSource(std::make_shared<LoneDataFile>(files, file));
         std::string error;
         if (engine.validateScene(file, error)) continue;
         ++failed;

@@ -99,7 +99,7 @@ LoadWhere SceneFileLoader::FieldPlace::where() const {
             field ? *field : std::string()};
 }
 
-SceneFileLoader::SceneFileLoader(Engine& engine, const DataFolder& folder, std::set<std::string>* filesRead)
+SceneFileLoader::SceneFileLoader(Engine& engine, const DataFileReader& folder, std::set<std::string>* filesRead)
     : engine_(engine), folder_(folder), filesRead_(filesRead) {}
 
 SceneFileLoader::~SceneFileLoader() = default;

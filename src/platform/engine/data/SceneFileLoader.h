@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/data/DataFolder.h"
+#include "platform/engine/data/DataFileReader.h"
 #include "platform/engine/data/LoadContext.h"
 
 namespace dune {
@@ -57,7 +57,7 @@ struct EntrySource {
 class SceneFileLoader : public LoadContext {
 public:
     // Names of the files read are added to `filesRead` (relative to the folder) when given.
-    SceneFileLoader(Engine& engine, const DataFolder& folder, std::set<std::string>* filesRead = nullptr);
+    SceneFileLoader(Engine& engine, const DataFileReader& folder, std::set<std::string>* filesRead = nullptr);
     ~SceneFileLoader() override;
 
     // Reads a scene file (or a file included at the top of one): its includes, templates and
@@ -106,7 +106,7 @@ private:
     void index(SceneObject* o, bool root);
 
     Engine& engine_;
-    const DataFolder& folder_;
+    const DataFileReader& folder_;
     std::set<std::string>* filesRead_;
     std::vector<std::string> chain_;  // the files being read, the scene file first
     std::map<std::string, std::unique_ptr<Json>> documents_;

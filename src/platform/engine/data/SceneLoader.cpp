@@ -8,7 +8,7 @@
 namespace dune {
 namespace fs = std::filesystem;
 
-SceneFiles::SceneFiles(fs::path dataRoot) : root_(std::move(dataRoot)), folder_(std::make_unique<DataFolder>(root_)) {}
+SceneFiles::SceneFiles(fs::path dataRoot) : root_(std::move(dataRoot)), folder_(std::make_unique<DataFileReader>(root_)) {}
 
 SceneFiles::~SceneFiles() = default;
 

@@ -11,7 +11,7 @@
 // and children are added; "set": {"Type": {"field": value}} overrides fields of components
 // the included object already carries. A file that an object includes holds "objects" (and
 // "templates"), no "include" of its own.
-// Limits: files are regular files inside the data folder, of at most DataFolder::kMaxFileBytes;
+// Limits: files are regular files inside the data folder, of at most DataFileReader::kMaxFileBytes;
 // arrays and objects nest at most kJsonMaxDepth deep; an include cycle is an error.
 #include <filesystem>
 #include <memory>
@@ -23,7 +23,7 @@
 
 namespace dune {
 
-class DataFolder;
+class DataFileReader;
 
 class SceneFiles : public SceneSource {
 public:
@@ -45,8 +45,21 @@ public:
 private:
     bool buildFrom(Engine& engine, const std::filesystem::path& file, std::string& error);
     std::filesystem::path root_;
-    std::unique_ptr<DataFolder> folder_;
+    std::unique_ptr<DataFileReader> folder_;
     std::set<std::string> filesRead_;
+};
+
+// One data file that no scene includes, built as a scene of its own (named by its file name):
+// how a template is checked before any scene uses it.
+class LoneDataFile : public SceneSource {
+public:
+    LoneDataFile(std::shared_ptr<SceneFiles> files, std::string file) : files_(std::move(files)), file_(std::move(file)) {}
+    bool has(const std::string& name) const override { return name == file_; }
+    bool build(Engine& engine, const std::string&, std::string& error) override { return files_->buildFile(engine, file_, error); }
+
+private:
+    std::shared_ptr<SceneFiles> files_;
+    std::string file_;
 };
 
 }  // namespace dune

@@ -9,7 +9,7 @@
 
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/core/Engine.h"
-#include "platform/engine/data/DataFolder.h"
+#include "platform/engine/data/DataFileReader.h"
 #include "platform/engine/data/Registry.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "support/TempDir.h"
@@ -124,7 +124,7 @@ TEST_F(SceneDataLimits, IncludesStayInsideTheDataFolderAndNameRegularFiles) {
     expectRefused({"a link to a device", {{"scenes/Broken.json", objectInclude("zero.json")}}, {"\"zero.json\"", "not a regular file"}});
     // A file larger than the limit is refused by its size, without reading it.
     dir.write("big.json", "{}");
-    std::filesystem::resize_file(dir / "big.json", DataFolder::kMaxFileBytes + 1);
+    std::filesystem::resize_file(dir / "big.json", DataFileReader::kMaxFileBytes + 1);
     expectRefused({"a file over the size limit", {{"scenes/Broken.json", include("big.json")}}, {"big.json", "MiB"}});
 }
 

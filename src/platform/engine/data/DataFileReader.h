@@ -1,7 +1,7 @@
 #pragma once
-// The data folder the scene files live in, and the only files they may name: regular files
-// named inside it (no absolute paths, no way out through ".."), of a bounded size. A link inside
-// the folder is followed (a test's data folder links the shipped templates in).
+// Reads the data folder's files. The only files scene data may name are regular files named
+// inside it (no absolute paths, no way out through ".."), of a bounded size. A link inside the
+// folder is followed (a test's data folder links the shipped templates in).
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -13,12 +13,12 @@ struct DataFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class DataFolder {
+class DataFileReader {
 public:
     // Largest data file read, in bytes.
     static constexpr std::uintmax_t kMaxFileBytes = 32u << 20;
 
-    explicit DataFolder(std::filesystem::path root);
+    explicit DataFileReader(std::filesystem::path root);
     const std::filesystem::path& root() const { return root_; }
 
     // The file a data file's include names, as a path under the folder. `from` is the including

@@ -1,18 +1,18 @@
-#include "platform/engine/data/DataFolder.h"
+#include "platform/engine/data/DataFileReader.h"
 
 #include <fstream>
 
 namespace dune {
 namespace fs = std::filesystem;
 
-DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {}
+DataFileReader::DataFileReader(fs::path root) : root_(std::move(root)) {}
 
-std::string DataFolder::label(const fs::path& file) const {
+std::string DataFileReader::label(const fs::path& file) const {
     fs::path r = file.lexically_relative(root_);
     return r.empty() || *r.begin() == ".." ? file.string() : r.generic_string();
 }
 
-fs::path DataFolder::resolve(const std::string& name, const std::string& from) const {
+fs::path DataFileReader::resolve(const std::string& name, const std::string& from) const {
     const std::string what = from + ": included file \"" + name + "\"";
     if (name.empty()) throw DataFileError(from + ": an include names no file");
     if (name.find('\0') != std::string::npos) throw DataFileError(what + " holds a NUL character");
@@ -30,7 +30,7 @@ fs::path DataFolder::resolve(const std::string& name, const std::string& from) c
     return file;
 }
 
-std::string DataFolder::read(const fs::path& file) const {
+std::string DataFileReader::read(const fs::path& file) const {
     const std::string name = label(file);
     std::error_code ec;
     auto status = fs::status(file, ec);
