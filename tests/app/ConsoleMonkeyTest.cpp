@@ -159,7 +159,7 @@ TEST(ConsoleMonkey, ThousandsOfRandomLinesAcrossEveryScene) {
     Monkey monkey(console, kSeed);
     std::set<std::string> scenesSeen;
     long coins = 0;
-    int failures = 0;
+    int failures = 0, coinChanges = 0;
     for (int i = 0; i < kActions && !::testing::Test::HasFatalFailure(); ++i) {
         long handEdit = -1;
         const std::string line = monkey.next(handEdit);
@@ -169,7 +169,7 @@ TEST(ConsoleMonkey, ThousandsOfRandomLinesAcrossEveryScene) {
         if (!lines.empty() && lines.back().value("ok", false) == false) ++failures;
         scenesSeen.insert(console.session().engine().scene().name());
 
-        Json balance = console.reply(R"({"cmd": "prefs.get", "key": "TotalCoins"})");
+        Json balance = console.reply(std::string(R"({"cmd": "prefs.get", "key": "TotalCoins"})"));
         ASSERT_TRUE(balance.value("ok", false)) << balance.dump();
         const long now = balance["value"].get<long>();
         EXPECT_GE(now, 0) << "a negative balance";
@@ -178,10 +178,12 @@ TEST(ConsoleMonkey, ThousandsOfRandomLinesAcrossEveryScene) {
             EXPECT_EQ(now, handEdit);
         else
             EXPECT_TRUE(gameAmount(now - coins)) << "the balance moved by " << now - coins << " (" << coins << " -> " << now << ")";
+        coinChanges += now != coins && !handEdited;
         coins = now;
     }
     RecordProperty("scenes", static_cast<int>(scenesSeen.size()));
     RecordProperty("failures", failures);
+    RecordProperty("coinChanges", coinChanges);
     EXPECT_GE(scenesSeen.size(), 6u) << "the monkey got around";
 }
 
