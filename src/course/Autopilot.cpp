@@ -12,10 +12,18 @@
 namespace dune {
 
 namespace {
-constexpr auto kSource = ControlButton::Source::Script;
-
+// The autopilot drives as a player at a keyboard does: it presses and lets go of the input
+// actions bound to the car's buttons, and the buttons follow their actions. A button bound to
+// no action is held directly.
 void hold(ControlButton* b, bool down) {
-    if (b) b->setHeld(kSource, down);
+    if (!b) return;
+    if (b->action.empty()) {
+        b->setHeld(ControlButton::Source::Script, down);
+        return;
+    }
+    InputState& input = b->engine().input();
+    if (down) input.pressButton(b->action);
+    else input.releaseButton(b->action);
 }
 float inputOf(const ControlButton* b) { return b ? b->input : 0.0f; }
 

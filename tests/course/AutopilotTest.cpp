@@ -80,7 +80,7 @@ TEST(Autopilot, HoldsNoButtonBeforePlayAndLetsGoAfterTheFinish) {
     ASSERT_TRUE(controller);
     auto anyHeld = [&] {
         for (const ObjectRef* b : {&controller->gasButton, &controller->brakeButton, &controller->leftButton, &controller->rightButton})
-            if (ControlButton* button = controller->button(*b); button && button->isHeld(ControlButton::Source::Script)) return true;
+            if (ControlButton* button = controller->button(*b); button && button->isHeld(ControlButton::Source::Action)) return true;
         return false;
     };
     const Vec3 parked = controller->gameObject().position();
@@ -91,7 +91,7 @@ TEST(Autopilot, HoldsNoButtonBeforePlayAndLetsGoAfterTheFinish) {
     run.pressPlay();
     game->frame(kFrame);
     game->frame(kFrame);
-    EXPECT_TRUE(controller->button(controller->gasButton)->isHeld(ControlButton::Source::Script));
+    EXPECT_TRUE(controller->button(controller->gasButton)->isHeld(ControlButton::Source::Action));
     while (run.running()) game->frame(kFrame);
     ASSERT_TRUE(run.result().finished);
     game->frame(kFrame);
@@ -123,11 +123,12 @@ TEST(Autopilot, WithAReactionTimeItSeesTheCarLateAndSteersOnOrOff) {
         float noticed = -1;
         for (int i = 1; i <= 30 && noticed < 0; ++i) {
             game->frame(kFrame);
-            if (right->isHeld(ControlButton::Source::Script)) noticed = i * kFrame;
-            if (reaction > 0) EXPECT_FALSE(left->isHeld(ControlButton::Source::Script) && right->isHeld(ControlButton::Source::Script));
+            if (right->isHeld(ControlButton::Source::Action)) noticed = i * kFrame;
+            if (reaction > 0) EXPECT_FALSE(left->isHeld(ControlButton::Source::Action) && right->isHeld(ControlButton::Source::Action));
         }
         ASSERT_GE(noticed, 0) << "it steers back right, reaction " << reaction;
-        EXPECT_NEAR(noticed, reaction, 2 * kFrame) << "reaction " << reaction << " (frames of " << kFrame << " s)";
+        // The key goes down through the input step of the next frame, as a player's does.
+        EXPECT_NEAR(noticed, reaction + kFrame, 2 * kFrame) << "reaction " << reaction << " (frames of " << kFrame << " s)";
     }
 }
 
