@@ -183,7 +183,8 @@ TEST(EngineInvariantsDeathTest, ChangesToAListWhileItIsWalkedStopTheGame) {
         "an object is created while the object list is walked");
     EXPECT_DEATH(
         {
-            Engine one, two;
+            Engine one;
+            Engine two;
             HandleBits h = one.createObject("a")->handle().bits();
             two.handles().resolve(h);
         },
