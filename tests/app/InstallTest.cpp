@@ -34,6 +34,10 @@ Outcome run(const std::string& command) {
 
 std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// The system's own validators run without what a sanitizer build preloads into its tests'
+// processes: they are not built for it (appstreamcli waits for good under it).
+Outcome runTool(const std::string& command) { return run("env -u LD_PRELOAD " + command); }
+
 bool hasTool(const std::string& name) { return run("command -v " + name + " >/dev/null").exitCode == 0; }
 
 TEST(Install, TheInstalledGameStartsHeadlessFromAnotherFolderWithItsOwnData) {
@@ -76,11 +80,11 @@ TEST(Install, TheInstalledGameStartsHeadlessFromAnotherFolderWithItsOwnData) {
 
 TEST(Install, TheLauncherAndTheMetainfoValidate) {
     if (!hasTool("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed (desktop-file-utils; scripts/install-deps installs it)";
-    Outcome desktop = run("desktop-file-validate " + q(DUNEBOLT_DESKTOP_FILE));
+    Outcome desktop = runTool("desktop-file-validate " + q(DUNEBOLT_DESKTOP_FILE));
     EXPECT_EQ(desktop.exitCode, 0) << desktop.out;
     EXPECT_TRUE(desktop.out.empty()) << desktop.out;
     if (!hasTool("appstreamcli")) GTEST_SKIP() << "appstreamcli is not installed (appstream; scripts/install-deps installs it)";
-    Outcome metainfo = run("appstreamcli validate --no-net --pedantic " + q(DUNEBOLT_METAINFO_FILE));
+    Outcome metainfo = runTool("appstreamcli validate --no-net --pedantic " + q(DUNEBOLT_METAINFO_FILE));
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out;
 }
 
