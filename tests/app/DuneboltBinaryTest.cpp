@@ -10,30 +10,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ShellCommand.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
+using RunResult = dune::test::CommandResult;
 
 // Runs the binary with `args` and collects its standard output (and its errors when asked).
 RunResult runDunebolt(const std::string& args, bool withErrors = false) {
-    std::string command = std::string("'") + DUNEBOLT_BINARY + "' " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    RunResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return dune::test::runCommand(std::string("'") + DUNEBOLT_BINARY + "' " + args + (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path& p) { return dune::test::shellQuoted(p); }
 
 TEST(DuneboltBinary, CheckDataNamesTheFileObjectComponentAndFieldOfABrokenScene) {
     dune::test::TempDir data;

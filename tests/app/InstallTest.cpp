@@ -9,30 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "support/ShellCommand.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;  // stdout and stderr together
-};
+using Outcome = dune::test::CommandResult;
 
-Outcome run(const std::string& command) {
-    Outcome r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+// Standard output and errors together.
+Outcome run(const std::string& command) { return dune::test::runCommand(command + " 2>&1"); }
 
-std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string q(const fs::path& p) { return dune::test::shellQuoted(p); }
 
 // The system's own validators run without what a sanitizer build preloads into its tests'
 // processes: they are not built for it (appstreamcli waits for good under it).
