@@ -164,7 +164,10 @@ void Autopilot::followPath(const AutopilotPath& path, const Sight& sight, Vehicl
 
     const float forwardSpeed = glm::dot(sight.velocity, sight.rotation * Vec3(0, 0, 1));
 
-    const Vec3 aim = aimPoint(path, position, lookAhead + std::max(0.0f, forwardSpeed) * lookAheadTime);
+    // A driver who sees late looks further down the road: by the distance the car covers in the
+    // reaction time.
+    const float late = std::max(0.0f, reactionTime);
+    const Vec3 aim = aimPoint(path, position, lookAhead + std::max(0.0f, forwardSpeed) * (lookAheadTime + late));
     const Vec3 local = glm::inverse(sight.rotation) * (aim - position);
     // Only the sideways part steers: a point above or below the car's nose (over a crest, round
     // a loop) counts as straight ahead.
@@ -182,10 +185,17 @@ void Autopilot::followPath(const AutopilotPath& path, const Sight& sight, Vehicl
 void Autopilot::steer(const Pedals& p, float aimAngleDegrees, bool onGround) {
     float wanted = onGround ? std::clamp(aimAngleDegrees / fullSteerAngle, -1.0f, 1.0f) : 0.0f;
     if (onOffSteering) {
-        // A key is down or up: held while the aim is off to its side by more than a little.
-        const float deadBand = 0.25f;
-        hold(p.left, wanted < -deadBand);
-        hold(p.right, wanted > deadBand);
+        // A key is down or up. A person who sees late taps rather than holds: in each tapPeriod
+        // the key is down for the share of it that the aim asks for.
+        const float deadBand = 0.05f;
+        bool on = std::fabs(wanted) > deadBand;
+        if (tapPeriod > 0 && on) {
+            tapClock_ += engine().time().deltaTime;
+            if (tapClock_ >= tapPeriod) tapClock_ -= tapPeriod;
+            on = tapClock_ < std::fabs(wanted) * tapPeriod;
+        }
+        hold(p.left, on && wanted < 0);
+        hold(p.right, on && wanted > 0);
         return;
     }
     const float now = inputOf(p.right) - inputOf(p.left);

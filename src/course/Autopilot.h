@@ -26,6 +26,7 @@ public:
     float brakingDecel = 6;        // units per second squared the car is trusted to lose when braking
     float reactionTime = 0;        // seconds late that it sees the car (0: at once)
     bool onOffSteering = false;    // a steering key is held fully or released, never eased
+    float tapPeriod = 0.5f;        // seconds: an on/off driver taps a key within this period
 
     // Read-outs.
     int segment = 0;               // the path segment the car is on (toward waypoint segment + 1)
@@ -47,6 +48,7 @@ public:
             .field("brakingDecel", &Autopilot::brakingDecel)
             .field("reactionTime", &Autopilot::reactionTime)
             .field("onOffSteering", &Autopilot::onOffSteering)
+            .field("tapPeriod", &Autopilot::tapPeriod)
             .field("segment", &Autopilot::segment)
             .field("driving", &Autopilot::driving)
             .field("targetSpeed", &Autopilot::targetSpeed);
@@ -75,6 +77,7 @@ private:
     void throttle(const Pedals& p, float forwardSpeed);
 
     ObjectHandle pathOwner_;       // the level whose path `segment` counts on
+    float tapClock_ = 0;           // seconds into the current tap period
     std::deque<Sight> seen_;       // what the car did over the last reaction time
 };
 
