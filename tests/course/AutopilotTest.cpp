@@ -132,6 +132,44 @@ TEST(Autopilot, WithAReactionTimeItSeesTheCarLateAndSteersOnOrOff) {
     }
 }
 
+// A late-seeing driver taps its keys rather than holding them: the car turned far off the road
+// gets the key held down through a whole tap period, turned a little off it only a short tap.
+TEST(Autopilot, WithAReactionTimeItTapsTheKeyInProportionToTheAim) {
+    struct Case {
+        float turnedDegrees;
+        bool heldThroughout;
+    };
+    for (Case c : {Case{40, true}, Case{5, false}}) {
+        test::TempDir profile;
+        auto game = headlessGame(profile);
+        ASSERT_TRUE(game);
+        Engine& engine = game->engine();
+        AutopilotRun run(engine, 1, 1);
+        run.setReaction(0.25f);
+        std::string error;
+        ASSERT_TRUE(run.open(error)) << error;
+        auto* controller = engine.findComponent<VehicleController>();
+        ASSERT_TRUE(controller);
+        ControlButton* right = controller->button(controller->rightButton);
+        run.pressPlay();
+        for (int i = 0; i < 30; ++i) game->frame(kFrame);
+        SceneObject& car = controller->gameObject();
+        auto* rb = car.getComponent<RigidBody>();
+        rb->teleport(car.position(), glm::angleAxis(glm::radians(-c.turnedDegrees), Vec3(0, 1, 0)), rb->velocity());
+        int pressedAt = -1, releasedAt = -1;
+        for (int i = 1; i <= 40 && releasedAt < 0; ++i) {
+            game->frame(kFrame);
+            const bool down = right->isHeld(ControlButton::Source::Action);
+            if (down && pressedAt < 0) pressedAt = i;
+            if (!down && pressedAt >= 0) releasedAt = i;
+        }
+        ASSERT_GE(pressedAt, 0) << "it steers back right, turned " << c.turnedDegrees << " degrees";
+        const int heldFrames = releasedAt < 0 ? 1000 : releasedAt - pressedAt;
+        if (c.heldThroughout) EXPECT_GE(heldFrames * kFrame, 0.45f) << "turned " << c.turnedDegrees << " degrees";
+        else EXPECT_LT(heldFrames * kFrame, 0.3f) << "turned " << c.turnedDegrees << " degrees";
+    }
+}
+
 // The command line's outcome line, as scripts read it.
 TEST(Autopilot, OutcomeLineNamesCarLevelEndAndClock) {
     AutopilotResult r;
