@@ -9,6 +9,7 @@
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
+#include "support/OffscreenView.h"
 
 using namespace dune;
 
@@ -63,13 +64,8 @@ protected:
         auto scenes = std::make_shared<SceneBuilders>();
         scenes->add("Batches", buildScene);
         engine.setSceneSource(scenes);
-        PresentationOptions options;
-        options.offscreen = true;
-        options.audio = false;
-        options.width = 240;
-        options.height = 135;
         std::string error;
-        presentation = Presentation::create(engine, options, error);
+        presentation = test::offscreenView(engine, 240, 135, error);
         if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
         ASSERT_TRUE(engine.loadSceneNow("Batches"));
     }

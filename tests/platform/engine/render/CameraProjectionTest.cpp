@@ -8,6 +8,7 @@
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
+#include "support/OffscreenView.h"
 
 using namespace dune;
 
@@ -124,13 +125,8 @@ TEST(CameraProjection, DrawnFrameKeepsLeftOnTheLeftAndLightsTheSunnySide) {
     auto scenes = std::make_shared<SceneBuilders>();
     scenes->add("Sides", buildSides);
     engine.setSceneSource(scenes);
-    PresentationOptions options;
-    options.offscreen = true;
-    options.audio = false;
-    options.width = 320;
-    options.height = 180;
     std::string error;
-    auto presentation = Presentation::create(engine, options, error);
+    auto presentation = test::offscreenView(engine, 320, 180, error);
     if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
     ASSERT_TRUE(engine.loadSceneNow("Sides"));
     engine.frame(1.0f / 60);

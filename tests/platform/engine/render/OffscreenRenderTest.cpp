@@ -9,6 +9,7 @@
 #include "platform/engine/render/SceneRenderer.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/UiWidgets.h"
+#include "support/OffscreenView.h"
 
 using namespace dune;
 
@@ -53,13 +54,8 @@ TEST(OffscreenRender, DrawsTheLitSceneWithTheInterfaceOnTop) {
     auto scenes = std::make_shared<SceneBuilders>();
     scenes->add("Test", buildScene);
     engine.setSceneSource(scenes);
-    PresentationOptions options;
-    options.offscreen = true;
-    options.audio = false;
-    options.width = 320;
-    options.height = 180;
     std::string error;
-    auto presentation = Presentation::create(engine, options, error);
+    auto presentation = test::offscreenView(engine, 320, 180, error);
     if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
     ASSERT_TRUE(engine.loadSceneNow("Test"));
     engine.frame(1.0f / 60);
