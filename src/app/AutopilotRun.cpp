@@ -12,8 +12,10 @@
 #include "course/LevelManager.h"
 #include "course/LevelTable.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/engine/ui/UiWidgets.h"
+#include "platform/vehicle/VehicleController.h"
 #include "state/CrossSceneState.h"
 #include "state/PrefKeys.h"
 
@@ -67,6 +69,9 @@ bool AutopilotRun::open(std::string& error) {
         autopilot->lookAhead = 6;
         autopilot->lookAheadTime = 0.5f;
         autopilot->fullSteerAngle = 30;
+        // DUNEBOLT_AUTOPILOT_TAP_SHIFT=S lengthens (or, negative, shortens) each tap by S seconds,
+        // to see how much the handling depends on an exact hand.
+        if (const char* shift = std::getenv("DUNEBOLT_AUTOPILOT_TAP_SHIFT")) autopilot->tapShift = std::strtof(shift, nullptr);
     }
     engine_.activateNew(*pilot);
     return true;
@@ -93,21 +98,26 @@ bool AutopilotRun::panelShown(const char* member) const {
     return o && o->activeInHierarchy();
 }
 
-// DUNEBOLT_AUTOPILOT_TRACE=1 writes the car's place and speed twice a second to stderr, for
-// working on a level's line.
+// DUNEBOLT_AUTOPILOT_TRACE=1 writes the car's place, speed and steering twice a second to stderr,
+// for working on a level's line or a car's handling (=0.1: every 0.1 s).
 void AutopilotRun::trace() {
-    static const bool on = std::getenv("DUNEBOLT_AUTOPILOT_TRACE") != nullptr;
-    if (!on) return;
+    static const char* setting = std::getenv("DUNEBOLT_AUTOPILOT_TRACE");
+    if (!setting) return;
+    static const double every = std::atof(setting) > 0 && std::atof(setting) < 1 ? std::atof(setting) : 0.5;
     const double t = engine_.time().time - playedAt_;
     if (t < nextTrace_) return;
-    nextTrace_ = t + 0.5;
+    nextTrace_ = t + every;
     SceneObject* car = engine_.findWithTag("Player");
     Autopilot* pilot = engine_.findComponent<Autopilot>();
-    if (!car || !pilot) return;
-    Vec3 p = car->position();
-    Vec3 f = car->forward();
-    std::fprintf(stderr, "t %5.1f  pos %7.1f %6.1f %7.1f  fwd %5.2f %5.2f %5.2f  seg %2d  target %5.1f\n", t, p.x, p.y, p.z, f.x, f.y,
-                 f.z, pilot->segment, pilot->targetSpeed);
+    auto* controller = car ? car->getComponent<VehicleController>() : nullptr;
+    auto* body = car ? car->getComponent<RigidBody>() : nullptr;
+    if (!car || !pilot || !controller || !body) return;
+    const Vec3 p = car->position(), f = car->forward();
+    std::fprintf(stderr,
+                 "t %5.2f  pos %7.2f %6.2f %7.1f  fwd %5.2f %5.2f %5.2f  up %5.2f  seg %2d  target %5.1f  v %5.1f  steer %5.2f"
+                 "  wheels %5.1f  lock %5.1f  yaw %5.2f\n",
+                 t, p.x, p.y, p.z, f.x, f.y, f.z, car->up().y, pilot->segment, pilot->targetSpeed, controller->forwardSpeed(),
+                 controller->steerInput(), controller->steeringAngle(), controller->steerLock(), body->angularVelocity().y);
 }
 
 bool AutopilotRun::running() {

@@ -192,7 +192,7 @@ void Autopilot::steer(const Pedals& p, float aimAngleDegrees, bool onGround) {
         if (tapPeriod > 0 && on) {
             tapClock_ += engine().time().deltaTime;
             if (tapClock_ >= tapPeriod) tapClock_ -= tapPeriod;
-            on = tapClock_ < std::fabs(wanted) * tapPeriod;
+            on = tapClock_ < std::clamp(std::fabs(wanted) * tapPeriod + tapShift, 0.0f, tapPeriod);
         }
         hold(p.left, on && wanted < 0);
         hold(p.right, on && wanted > 0);

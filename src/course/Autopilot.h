@@ -27,6 +27,7 @@ public:
     float reactionTime = 0;        // seconds late that it sees the car (0: at once)
     bool onOffSteering = false;    // a steering key is held fully or released, never eased
     float tapPeriod = 0.5f;        // seconds: an on/off driver taps a key within this period
+    float tapShift = 0;            // seconds added to each tap (negative: shorter): a less exact hand
 
     // Read-outs.
     int segment = 0;               // the path segment the car is on (toward waypoint segment + 1)
@@ -49,6 +50,7 @@ public:
             .field("reactionTime", &Autopilot::reactionTime)
             .field("onOffSteering", &Autopilot::onOffSteering)
             .field("tapPeriod", &Autopilot::tapPeriod)
+            .field("tapShift", &Autopilot::tapShift)
             .field("segment", &Autopilot::segment)
             .field("driving", &Autopilot::driving)
             .field("targetSpeed", &Autopilot::targetSpeed);

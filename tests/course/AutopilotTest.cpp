@@ -33,11 +33,12 @@ std::unique_ptr<GameSession> headlessGame(const test::TempDir& profile) {
     return session;
 }
 
-AutopilotResult drive(int car, int level) {
+AutopilotResult drive(int car, int level, float reaction = 0) {
     test::TempDir profile;
     auto game = headlessGame(profile);
     if (!game) return {};
     AutopilotRun run(game->engine(), car, level);
+    if (reaction > 0) run.setReaction(reaction);
     std::string error;
     EXPECT_TRUE(run.open(error)) << error;
     run.pressPlay();
@@ -64,6 +65,23 @@ TEST_P(AutopilotCourse, CarsOneAndFiveFinishWithTwoStarsOrBetter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotCourse, ::testing::Range(1, 21),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+// A player at a keyboard, who sees the road a quarter of a second late and taps the steering
+// keys on and off, brings every car home on the first ten levels with two stars or better.
+class KeyboardDriver : public ::testing::TestWithParam<int> {};
+
+TEST_P(KeyboardDriver, EveryCarFinishesWithTwoStarsOrBetter) {
+    const int level = GetParam();
+    for (int car = 1; car <= 5; ++car) {
+        AutopilotResult r = drive(car, level, 0.25f);
+        const std::string line = autopilotJson(r);
+        EXPECT_TRUE(r.finished) << line;
+        EXPECT_GE(r.stars, 2) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstTenLevels, KeyboardDriver, ::testing::Range(1, 11),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 // Until Play the autopilot keeps its hands off: the car waits on the start platform with every
@@ -124,7 +142,9 @@ TEST(Autopilot, WithAReactionTimeItSeesTheCarLateAndSteersOnOrOff) {
         for (int i = 1; i <= 30 && noticed < 0; ++i) {
             game->frame(kFrame);
             if (right->isHeld(ControlButton::Source::Action)) noticed = i * kFrame;
-            if (reaction > 0) EXPECT_FALSE(left->isHeld(ControlButton::Source::Action) && right->isHeld(ControlButton::Source::Action));
+            if (reaction > 0) {
+                EXPECT_FALSE(left->isHeld(ControlButton::Source::Action) && right->isHeld(ControlButton::Source::Action));
+            }
         }
         ASSERT_GE(noticed, 0) << "it steers back right, reaction " << reaction;
         // The key goes down through the input step of the next frame, as a player's does.

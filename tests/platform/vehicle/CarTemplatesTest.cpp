@@ -139,7 +139,7 @@ TEST_P(CarTemplates, ReleasedSteeringReturnsToCentreAndTheCarStraightens) {
 TEST_P(CarTemplates, SteeringAngleShrinksWithSpeed) {
     float last = 1e9f;
     // (Above some speed it holds at the car's least lock.)
-    for (float speed : {0.0f, 10.0f, 14.0f, 30.0f}) {
+    for (float speed : {0.0f, 6.0f, 10.0f, 30.0f}) {
         CarTemplateRig r(GetParam());
         r.run(0.3f);
         r.car->getComponent<RigidBody>()->setVelocity({0, 0, speed});
