@@ -19,7 +19,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 

@@ -11,7 +11,8 @@
 #include "course/LevelManager.h"
 #include "course/Rotators.h"
 #include "course/Throw.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
+#include "services/OwnedVideoAdsCodec.h"
 
 namespace dune {
 

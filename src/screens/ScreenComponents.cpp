@@ -1,6 +1,7 @@
 #include "screens/ScreenComponents.h"
 
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
+#include "services/OwnedVideoAdsCodec.h"
 #include "screens/ChangeMusicVolume.h"
 #include "screens/ChangeSoundFxVolume.h"
 #include "screens/DestroyAudioSource.h"

@@ -1,6 +1,6 @@
 #include "services/AchievementResource.h"
 
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 
 namespace dune {
 

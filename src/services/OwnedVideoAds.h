@@ -4,7 +4,6 @@
 // {"skipLevelVideo": bool}.
 #include <memory>
 
-#include "platform/engine/data/FieldCodecs.h"
 #include "services/VideoAds.h"
 
 namespace dune {
@@ -20,19 +19,6 @@ public:
 
 private:
     std::shared_ptr<VideoAds> ads_;
-};
-
-template <>
-struct FieldCodec<OwnedVideoAds> {
-    static const char* kind() { return "videoAds"; }
-    static Json toJson(const OwnedVideoAds& v) { return Json{{"skipLevelVideo", v->skipLevelVideo}}; }
-    static void set(OwnedVideoAds& v, const Json& j) {
-        const Json& flag = j.is_object() && j.contains("skipLevelVideo") ? j["skipLevelVideo"] : j;
-        if (!flag.is_boolean()) codec::fail("true, false or {\"skipLevelVideo\": bool}", j);
-        v->skipLevelVideo = flag.get<bool>();
-    }
-    static void read(OwnedVideoAds& v, const Json& j, LoadContext&) { set(v, j); }
-    static void remap(OwnedVideoAds&, const std::function<ObjectHandle(ObjectHandle)>&) {}
 };
 
 }  // namespace dune

@@ -2,7 +2,8 @@
 
 #include "services/AchievementResource.h"
 #include "services/InterstitialLoader.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
+#include "services/InterstitialLoaderCodec.h"
 
 namespace dune {
 

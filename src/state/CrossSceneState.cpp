@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/engine/core/StaticState.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 
 namespace dune {
 

@@ -5,7 +5,7 @@
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
 #include "platform/engine/core/Log.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 #include "state/CrossSceneState.h"
 #include "support/ConsoleSession.h"
 #include "support/TempDir.h"

@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Registration.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneBuilders.h"

@@ -2,6 +2,8 @@
 // synthesised key events reach the same buttons a tap presses.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameSession.h"
 #include "course/LevelManager.h"
 #include "platform/engine/input/InputSystem.h"

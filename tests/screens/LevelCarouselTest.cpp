@@ -3,7 +3,7 @@
 #include "platform/engine/ui/UiWidgets.h"
 #include "screens/LevelCarousel.h"
 #include "state/CrossSceneState.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 #include "screens/ScreenTestKit.h"
 
 using namespace dune;

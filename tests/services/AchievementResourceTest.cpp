@@ -3,6 +3,8 @@
 #include <regex>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/data/Registry.h"
 #include "platform/os/BuildSettings.h"
 #include "services/AchievementResource.h"

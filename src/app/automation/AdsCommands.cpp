@@ -1,5 +1,8 @@
 // ads, ads.result, interstitial: the scripted advertising services of the QA console.
 #include "app/automation/CommandTable.h"
+
+#include <nlohmann/json.hpp>
+
 #include "app/automation/ObjectAddress.h"
 #include "platform/ads/ScriptedInterstitials.h"
 #include "platform/ads/ScriptedVideoAds.h"

@@ -1,4 +1,7 @@
 #include "app/automation/CommandTable.h"
+
+#include <nlohmann/json.hpp>
+
 #include "app/automation/CoreCommands.h"
 
 namespace dune {

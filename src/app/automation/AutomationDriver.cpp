@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
 #include "app/automation/ObjectAddress.h"

@@ -1,6 +1,9 @@
 // The front end's console commands: bringing a level into focus on the level carousel, and
 // how the scripted game services answer a sign-in.
 #include "app/automation/CommandTable.h"
+
+#include <nlohmann/json.hpp>
+
 #include "app/automation/ObjectAddress.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/social/ScriptedGameServices.h"

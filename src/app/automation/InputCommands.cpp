@@ -1,5 +1,8 @@
 // call, click, key, hold, touch, tilt: what a player's hands do.
 #include "app/automation/CoreCommands.h"
+
+#include <nlohmann/json.hpp>
+
 #include "app/automation/ObjectAddress.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/data/Registry.h"

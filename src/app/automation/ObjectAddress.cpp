@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"

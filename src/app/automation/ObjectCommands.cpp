@@ -1,5 +1,8 @@
 // object, count: what an object looks like now, how many copies of a template exist.
 #include "app/automation/CoreCommands.h"
+
+#include <nlohmann/json.hpp>
+
 #include "app/automation/ObjectAddress.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"

@@ -2,6 +2,8 @@
 // do, these answer that the subsystem is not there.
 #include "app/automation/CoreCommands.h"
 
+#include <nlohmann/json.hpp>
+
 namespace dune {
 namespace {
 

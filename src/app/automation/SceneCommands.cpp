@@ -1,5 +1,6 @@
 // load, step, engine: scenes and frames.
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "app/FirstScene.h"
 #include "app/automation/CoreCommands.h"

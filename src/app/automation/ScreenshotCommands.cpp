@@ -1,5 +1,8 @@
 // screenshot: the current frame as PNG, where the run renders.
 #include "app/automation/CoreCommands.h"
+
+#include <nlohmann/json.hpp>
+
 #include "app/automation/ObjectAddress.h"
 #include "platform/engine/render/Presentation.h"
 

@@ -1,8 +1,12 @@
 // get, set, prefs.get, prefs.set: class-level members, component fields, object state, saved progress.
 #include "app/automation/CoreCommands.h"
+
+#include <nlohmann/json.hpp>
+
 #include "app/automation/ObjectAddress.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/data/JsonText.h"
+#include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/Registry.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/prefs/PreferenceStore.h"

@@ -1,8 +1,12 @@
 #include "platform/social/ScriptedGameServices.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/core/Engine.h"
 
 namespace dune {
+
+void ScriptedGameServices::emit(const char* op) { emit(op, nlohmann::json::object()); }
 
 void ScriptedGameServices::emit(const char* op, nlohmann::json extra) {
     extra["event"] = "social";

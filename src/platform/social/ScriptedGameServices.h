@@ -3,7 +3,7 @@
 // and writes every call as a {"event":"social","op":...} event through Engine::events().
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/social/GameServicesClient.h"
 
@@ -27,7 +27,8 @@ public:
     void showAchievementsUI() override;
 
 private:
-    void emit(const char* op, nlohmann::json extra = nlohmann::json::object());
+    void emit(const char* op);
+    void emit(const char* op, nlohmann::json extra);
     Engine& engine_;
     bool authAnswer_ = true;
     bool authenticated_ = false;

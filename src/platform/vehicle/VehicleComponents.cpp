@@ -1,6 +1,6 @@
 #include "platform/vehicle/VehicleComponents.h"
 
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 #include "platform/vehicle/CameraSwitcher.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/ControlButton.h"

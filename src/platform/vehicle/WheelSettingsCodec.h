@@ -1,5 +1,6 @@
 #pragma once
 // Scene data for one wheel: {"model": "./WheelFL", "position": [x, y, z], "radius": 0.35, ...}.
+#include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/Registry.h"
 #include "platform/vehicle/VehicleController.h"
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/core/Log.h"
+#include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/Registry.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 

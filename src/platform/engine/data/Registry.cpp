@@ -1,4 +1,4 @@
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 
 #include "platform/engine/core/Log.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"
+#include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/Registry.h"
 
@@ -107,7 +108,7 @@ SceneFileLoader::~SceneFileLoader() = default;
 const Json& SceneFileLoader::document(const fs::path& file, const std::string*& name) {
     const std::string label = folder_.label(file);
     auto it = documents_.find(label);
-    if (it == documents_.end()) {
+    if (it == documents_.end() || !it->second) {
         std::string text;
         try {
             text = folder_.read(file);
@@ -121,7 +122,8 @@ const Json& SceneFileLoader::document(const fs::path& file, const std::string*& 
             throw LoadError(placeOf(label, e.open).str() + ": bad JSON: " + e.what());
         }
         if (filesRead_) filesRead_->insert(label);
-        it = documents_.emplace(label, std::move(doc)).first;
+        if (it == documents_.end()) it = documents_.emplace(label, nullptr).first;
+        it->second = std::move(doc);
     }
     name = &it->first;
     return *it->second;
@@ -165,6 +167,7 @@ void SceneFileLoader::loadSceneFile(const fs::path& file) {
         for (auto& o : *objs) readObject(o, nullptr, false, EntrySource{fname});
     }
     leave();
+    documents_[*fname].reset();
 }
 
 void SceneFileLoader::resolveAll() {

@@ -1,4 +1,5 @@
 #include "platform/engine/ui/Animator.h"
+#include "platform/engine/ui/AnimatorCodecs.h"
 
 #include <algorithm>
 

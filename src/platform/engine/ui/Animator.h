@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
-#include "platform/engine/data/FieldCodecs.h"
 
 namespace dune {
 
@@ -50,21 +49,6 @@ private:
     std::string current_;
     float t_ = 0;
     bool playing_ = false;
-};
-
-// Scene data codecs for the states.
-template <>
-struct FieldCodec<AnimatorKey> : PlainCodec<AnimatorKey> {
-    static const char* kind() { return "animator key"; }
-    static Json toJson(const AnimatorKey& k);
-    static void set(AnimatorKey& k, const Json& j);
-};
-
-template <>
-struct FieldCodec<AnimatorState> : PlainCodec<AnimatorState> {
-    static const char* kind() { return "animator state"; }
-    static Json toJson(const AnimatorState& s);
-    static void set(AnimatorState& s, const Json& j);
 };
 
 }  // namespace dune

@@ -9,7 +9,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/EngineSystem.h"
 #include "platform/engine/core/SceneBuilders.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/RigidBody.h"

@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneBuilders.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 
 using namespace dune;
 

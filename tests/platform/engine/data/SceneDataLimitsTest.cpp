@@ -10,7 +10,7 @@
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/data/DataFileReader.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "support/TempDir.h"
 
@@ -86,11 +86,31 @@ TEST_F(SceneDataLimits, IncludeCyclesAreRefusedNamingTheChain) {
 }
 
 TEST_F(SceneDataLimits, TheSameFileIncludedTwiceIsNoCycle) {
-    dir.write("levels/crate.json", R"({"objects": [{"name": "Crate"}]})");
-    dir.write("scenes/Yard.json", R"({"objects": [{"name": "A", "children": [{"include": "levels/crate.json"}]},
-                                                  {"name": "B", "children": [{"include": "levels/crate.json"}]}]})");
-    std::string error;
-    EXPECT_TRUE(engine.validateScene("Yard", error)) << error;
+    dir.write("levels/crate.json", R"({"objects": [{"name": "Crate", "children": [{"name": "Lid"}],
+                                                   "components": [{"type": "LimitCrate", "count": 4, "stack": ["./Lid"]}]}]})");
+    // By objects only, and at the top of the scene as well as by objects, before and after.
+    const char* scenes[] = {
+        R"({"objects": [{"name": "A", "children": [{"include": "levels/crate.json"}]},
+                        {"name": "B", "children": [{"include": "levels/crate.json"}]}]})",
+        R"({"include": ["levels/crate.json"], "objects": [{"name": "A", "children": [{"include": "levels/crate.json"}]}]})",
+        R"({"objects": [{"name": "A", "children": [{"include": "levels/crate.json"}]}, {"include": "levels/crate.json"},
+                        {"name": "B", "children": [{"include": "levels/crate.json"}]}]})",
+    };
+    for (const char* scene : scenes) {
+        SCOPED_TRACE(scene);
+        dir.write("scenes/Yard.json", scene);
+        if (!engine.loadSceneNow("Yard")) {
+            ADD_FAILURE() << "the scene did not load";
+            continue;
+        }
+        auto crates = engine.findComponents<Crate>();
+        EXPECT_GE(crates.size(), 2u);
+        for (Crate* c : crates) {
+            EXPECT_EQ(c->count, 4);
+            ASSERT_EQ(c->stack.size(), 1u);
+            EXPECT_EQ(c->stack[0].get(), c->gameObject().findChild("Lid"));
+        }
+    }
 }
 
 TEST_F(SceneDataLimits, DeepNestingIsRefusedNamingFileAndObject) {

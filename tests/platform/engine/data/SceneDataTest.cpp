@@ -2,7 +2,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "support/TempDir.h"
 
@@ -61,6 +61,9 @@ TEST_F(SceneData, EveryErrorNamesFileObjectComponentAndField) {
         {"error inside an included file", R"({"include": ["levels/part.json"], "objects": []})",
          R"({"objects": [{"name": "Ramp", "components": [{"type": "TestCrate", "weight": [1]}]}]})",
          {"levels/part.json", "\"Ramp\"", "\"TestCrate\"", "\"weight\"", "a number"}},
+        {"dangling reference inside an included file", R"({"include": ["levels/part.json"], "objects": [{"name": "Yard"}]})",
+         R"({"objects": [{"name": "Ramp", "components": [{"type": "TestCrate", "target": "Ghost"}]}]})",
+         {"levels/part.json", "\"Ramp\"", "\"TestCrate\"", "\"target\"", "Ghost"}},
         {"object without a name", R"({"objects": [{"components": []}]})", nullptr, {"scenes/Broken.json", "without a \"name\""}},
         {"bad object key", R"({"objects": [{"name": "Yard", "colour": "red"}]})", nullptr, {"scenes/Broken.json", "\"Yard\"", "\"colour\""}},
     };

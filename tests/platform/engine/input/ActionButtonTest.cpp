@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/input/ActionButton.h"
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/input/InputTestKit.h"

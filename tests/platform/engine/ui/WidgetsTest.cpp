@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/Log.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/ui/Animator.h"
 #include "platform/engine/ui/UiTestScene.h"
 
