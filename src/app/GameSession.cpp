@@ -81,9 +81,11 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
 }
 
 GameSession::~GameSession() {
-    engine_.reset();
+    endGame();
     presentation_.reset();
 }
+
+void GameSession::endGame() { engine_.reset(); }
 
 std::string GameSession::firstScene() const { return options_.scene.empty() ? kFirstScene : options_.scene; }
 

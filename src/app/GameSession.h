@@ -35,6 +35,9 @@ public:
     // suspended (its window in the background) it only waits for the window's events.
     // False once the player closed the window.
     bool frame(float realDeltaSeconds);
+    // Ends the game: the engine's end runs (components, systems, the saves committed and closed);
+    // the window stays until the session goes. Nothing may run a frame after it.
+    void endGame();
 
 private:
     explicit GameSession(const AppOptions& options) : options_(options) {}

@@ -8,6 +8,7 @@
 #include "app/DataCheck.h"
 #include "app/GameLoop.h"
 #include "app/GameSession.h"
+#include "app/ProcessEnd.h"
 #include "app/automation/AutomationDriver.h"
 #include "platform/engine/core/Log.h"
 #ifdef __EMSCRIPTEN__
@@ -32,20 +33,26 @@ int main(int argc, char** argv) {
             std::cerr << "dunebolt: " << error << "\n";
             return 1;
         }
-        if (options.scriptFile.empty()) return driver.run(*session, std::cin);
+        if (options.scriptFile.empty()) {
+            const int code = driver.run(*session, std::cin);
+            return dune::endProcess(std::move(session), code);
+        }
         std::ifstream script(options.scriptFile);
         if (!script) {
             std::cerr << "dunebolt: cannot read the script " << options.scriptFile << "\n";
             return 1;
         }
-        return driver.run(*session, script);
+        const int code = driver.run(*session, script);
+        return dune::endProcess(std::move(session), code);
     }
     auto session = dune::GameSession::create(options, error);
     if (!session) {
         std::cerr << "dunebolt: " << error << "\n";
         return 1;
     }
-    if (options.autopilot) return dune::runAutopilotLevel(*session, std::cout);
-    if (options.demo) return dune::runAutopilotDemo(*session, std::cout);
-    return dune::runGameLoop(*session);
+    int code = 0;
+    if (options.autopilot) code = dune::runAutopilotLevel(*session, std::cout);
+    else if (options.demo) code = dune::runAutopilotDemo(*session, std::cout);
+    else code = dune::runGameLoop(*session);
+    return dune::endProcess(std::move(session), code);
 }

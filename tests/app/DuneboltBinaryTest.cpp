@@ -65,6 +65,27 @@ TEST(DuneboltBinary, AutomationScriptRepliesToEveryLineAndExitsZeroAtItsEnd) {
     EXPECT_EQ(replies[5]["scene"], "Splash");
 }
 
+// However a run ends, what it printed, its exit code and what it saved are all there: the saves
+// are committed and closed before the process leaves, rendered runs included.
+TEST(DuneboltBinary, ARunThatEndsLeavesItsOutputItsExitCodeAndItsSavesWhole) {
+    dune::test::TempDir dir;
+    dir.write("data/scenes/Splash.json", R"({"objects": [{"name": "Logo"}]})");
+    dir.write("write.jsonl", "{\"cmd\":\"load\"}\n{\"cmd\":\"prefs.set\",\"key\":\"coins\",\"value\":77}\n{\"cmd\":\"step\",\"frames\":2}\n");
+    dir.write("read.jsonl", "{\"cmd\":\"prefs.get\",\"key\":\"coins\"}\n");
+    const std::string common = " --automation --data " + quoted(dir / "data") + " --profile " + quoted(dir / "profile") + " --script ";
+    RunResult wrote = runDunebolt("--offscreen" + common + quoted(dir / "write.jsonl"));
+    EXPECT_EQ(wrote.exitCode, 0);
+    EXPECT_NE(wrote.out.find("\"frame\":2"), std::string::npos) << "the last reply is printed: " << wrote.out;
+    RunResult read = runDunebolt("--headless" + common + quoted(dir / "read.jsonl"));
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_NE(read.out.find("\"value\":77"), std::string::npos) << read.out;
+
+    // An autopilot run cut short reports where it got to and exits with 1.
+    RunResult cut = runDunebolt("--headless --autopilot --level 1 --car 1 --frames 3");
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_NE(cut.out.find("\"finished\":false"), std::string::npos) << cut.out;
+}
+
 TEST(DuneboltBinary, BadFlagsAreRefused) {
     for (const char* args : {"--car 6", "--level 0", "--size 12x", "--ads maybe", "--headless --offscreen"}) {
         SCOPED_TRACE(args);

@@ -181,6 +181,8 @@ public:
     void objectActivationChanged(SceneObject& root);
     void componentEnabledChanged(Component& c);
     bool running() const { return running_; }
+    // The engine is being destroyed: no scene follows the one going now.
+    bool closing() const { return closing_; }
 
 private:
     template <class T>

@@ -63,17 +63,25 @@ struct RayFilter : ExactRayCallback {
 
 }  // namespace
 
-struct PhysicsWorld::Bullet {
-    LayerFilter filter;  // first: it outlives the world that calls it
+// The collision configuration holds the pools that contact manifolds and collision algorithms
+// are taken from (some megabytes, written through once when made). It keeps no state of a
+// world: every world of this physics takes from the same pools, and gives everything back when
+// it goes.
+struct PhysicsWorld::Pools {
     btDefaultCollisionConfiguration config;
-    LayerDispatcher dispatcher{&config};
+};
+
+struct PhysicsWorld::Bullet {
+    explicit Bullet(btCollisionConfiguration& config) : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {}
+    LayerFilter filter;  // first: it outlives the world that calls it
+    LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btDiscreteDynamicsWorld world;
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), layers_(std::make_unique<LayerMatrix>()) {
+    : engine_(engine), pools_(std::make_unique<Pools>()), layers_(std::make_unique<LayerMatrix>()) {
     freshBullet(btVector3(0, -9.81f, 0));
     contacts_ = std::make_unique<ContactDispatcher>();
 }
@@ -82,7 +90,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 // same inputs give the same run after a restart too.
 void PhysicsWorld::freshBullet(const btVector3& gravity) {
     bodies_.reset();
-    bt_ = std::make_unique<Bullet>();
+    bt_.reset();  // the old world gives its manifolds and algorithms back to the pools first
+    bt_ = std::make_unique<Bullet>(pools_->config);
     bt_->filter.matrix = layers_.get();
     bt_->dispatcher.matrix = layers_.get();
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
@@ -151,10 +160,11 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
 
 void PhysicsWorld::afterFixedSteps(Engine&, float alpha) { bodies_->interpolate(alpha); }
 
-void PhysicsWorld::sceneUnloading(Engine&) {
+void PhysicsWorld::sceneUnloading(Engine& engine) {
     bodies_->removeAll();
     contacts_->clear();
-    freshBullet(bt_->world.getGravity());
+    // At the engine's end no scene follows: the world is emptied, not rebuilt.
+    if (!engine.closing()) freshBullet(bt_->world.getGravity());
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, unsigned layerMask,

@@ -105,8 +105,10 @@ public:
     struct Bullet;  // the Bullet objects
 
 private:
+    struct Pools;
     void freshBullet(const btVector3& gravity);
     Engine& engine_;
+    std::unique_ptr<Pools> pools_;  // before bt_: it outlives every world made from it
     std::unique_ptr<Bullet> bt_;
     std::unique_ptr<LayerMatrix> layers_;
     std::unique_ptr<BodyRegistry> bodies_;

@@ -360,6 +360,31 @@ TEST_F(PhysicsTest, SceneSwitchAndDestroyLeaveTheWorldClean) {
     run(0.1f);
 }
 
+// Every scene gets a fresh world that takes its contacts from the same pools: a scene loaded
+// again runs exactly as it did the first time, whatever the worlds before it left behind.
+TEST_F(PhysicsTest, ASceneLoadedAgainRunsExactlyAsBefore) {
+    std::vector<SceneObject*> boxes;
+    load([&](Engine& e) {
+        boxes.clear();
+        ground(e);
+        for (int i = 0; i < 12; ++i)  // a tumbling heap: many contacts made and dropped
+            boxes.push_back(box(e, "Box" + std::to_string(i), {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 4)}));
+    });
+    auto trace = [&] {
+        std::vector<Vec3> at;
+        for (int f = 0; f < 150; ++f) {
+            engine.frame(1.0f / 60);
+            for (SceneObject* b : boxes) at.push_back(b->position());
+        }
+        return at;
+    };
+    const std::vector<Vec3> first = trace();
+    ASSERT_TRUE(engine.loadSceneNow("Test"));
+    const std::vector<Vec3> second = trace();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i / boxes.size() << ", box " << i % boxes.size();
+}
+
 // A contact handler may destroy, freeze or deactivate what it touched.
 TEST_F(PhysicsTest, HandlersMayChangeTheWorld) {
     struct Smasher : Component {
