@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/CacheFolder.h"
 #include "app/DataFolder.h"
 #include "app/FirstScene.h"
 #include "app/InputBindings.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/engine/ui/Toasts.h"
+#include "platform/engine/ui/UiFonts.h"
 #include "platform/engine/ui/UiSystem.h"
 #include "state/CrossSceneState.h"
 
@@ -57,6 +59,7 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
         if (options.sizeGiven)
             if (auto* ui = engine.system<UiSystem>()) ui->setScreenSize({float(options.width), float(options.height)});
     } else {
+        UiFonts::setCacheFolder(cacheFolder());
         PresentationOptions p;
         p.offscreen = options.offscreen;
         p.fullscreen = options.fullscreen;

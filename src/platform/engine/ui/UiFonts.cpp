@@ -5,12 +5,21 @@
 
 #include <imgui.h>
 
+#include "platform/engine/ui/FontAtlasCache.h"
+
 namespace dune {
 
 namespace {
 const char* kRegular[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 const char* kBold[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 const float kSizes[] = {18, 30, 48, 80};
+constexpr int kOversampleH = 2;
+constexpr int kOversampleV = 1;
+
+std::filesystem::path& cacheFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
 
 const char* firstExisting(const char* const* list, size_t n) {
     std::error_code ec;
@@ -24,6 +33,8 @@ UiFonts::~UiFonts() {
     if (worker_.joinable()) worker_.join();
     if (pending_) IM_DELETE(pending_);
 }
+
+void UiFonts::setCacheFolder(const std::filesystem::path& folder) { cacheFolder() = folder; }
 
 void UiFonts::load(bool withFiles) {
     wait();
@@ -46,15 +57,23 @@ void UiFonts::load(bool withFiles) {
     pending_ = IM_NEW(ImFontAtlas)();
     ImFontAtlas* atlas = pending_;
     std::string regularFile = regular, boldFile = bold ? bold : regular;
-    auto bake = [this, atlas, regularFile, boldFile] {
+    auto bake = [this, atlas, regularFile, boldFile, folder = cacheFolder()] {
         ImFontConfig cfg;
-        cfg.OversampleH = 2;
-        cfg.OversampleV = 1;
+        cfg.OversampleH = kOversampleH;
+        cfg.OversampleV = kOversampleV;
+        std::string settings = "oversample " + std::to_string(kOversampleH) + "x" + std::to_string(kOversampleV) + " sizes";
         for (float s : kSizes) {
+            settings += " " + std::to_string(s);
             baked_.push_back({s, false, atlas->AddFontFromFileTTF(regularFile.c_str(), s, &cfg)});
             baked_.push_back({s, true, atlas->AddFontFromFileTTF(boldFile.c_str(), s, &cfg)});
         }
-        atlas->Build();
+        // A bake made before for the same files and sizes is read back instead of made again.
+        const FontAtlasCache cache(folder);
+        const std::string key = folder.empty() ? std::string() : FontAtlasCache::key(settings, {regularFile, boldFile});
+        if (key.empty() || !cache.restore(key, *atlas)) {
+            atlas->Build();
+            if (!key.empty()) cache.store(key, *atlas);
+        }
         // The renderer uploads one byte a texel; asking for it here keeps it off the first frame.
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;

@@ -3,7 +3,9 @@
 // context's atlas (ImGui's built-in font where the files are missing, and in headless runs).
 // Baking the files takes a good share of a start-up, so it runs on a worker thread into an
 // atlas of its own while the window, the renderer and the first scene get ready; `wait()`
-// hands the atlas to the context before the first interface frame needs it.
+// hands the atlas to the context before the first interface frame needs it. A bake is kept in
+// the cache folder and read back by later runs with the same font files.
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -20,6 +22,10 @@ public:
     ~UiFonts();
     UiFonts(const UiFonts&) = delete;
     UiFonts& operator=(const UiFonts&) = delete;
+
+    // Where baked atlases are kept between runs (empty, the default: every run bakes). Set
+    // before the first load.
+    static void setCacheFolder(const std::filesystem::path& folder);
 
     // Loads into the current ImGui context; `withFiles` false uses the built-in font only (at
     // once). With the files the bake starts in the background.
