@@ -86,6 +86,16 @@ TEST(DuneboltBinary, ARunThatEndsLeavesItsOutputItsExitCodeAndItsSavesWhole) {
     EXPECT_NE(cut.out.find("\"finished\":false"), std::string::npos) << cut.out;
 }
 
+// A run that plays no sound does not load the sound mixer and the codec libraries behind it.
+TEST(DuneboltBinary, ARunWithoutSoundLoadsNoMixer) {
+    for (const char* run : {"--headless --frames 2", "--headless --autopilot --level 1 --car 1 --frames 2"}) {
+        SCOPED_TRACE(run);
+        RunResult r = dune::test::runCommand(std::string("LD_DEBUG=files '") + DUNEBOLT_BINARY + "' " + run + " 2>&1 >/dev/null");
+        EXPECT_NE(r.out.find("libSDL2-2.0.so"), std::string::npos) << "the loader's report is read";
+        EXPECT_EQ(r.out.find("libSDL2_mixer"), std::string::npos);
+    }
+}
+
 TEST(DuneboltBinary, BadFlagsAreRefused) {
     for (const char* args : {"--car 6", "--level 0", "--size 12x", "--ads maybe", "--headless --offscreen"}) {
         SCOPED_TRACE(args);

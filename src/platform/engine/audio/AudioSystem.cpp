@@ -1,7 +1,6 @@
 #include "platform/engine/audio/AudioSystem.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,12 +10,15 @@
 #include <cstdio>
 
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/audio/MixerLibrary.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 
 namespace dune {
 
 namespace {
+
+const MixerLibrary& mixer() { return MixerLibrary::get(); }
 
 // Replaces the channel's dry signal with its clip resampled at the voice's pitch.
 void pitchEffect(int, void* stream, int len, void* udata) {
@@ -75,6 +77,7 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioSystem> AudioSystem::open(std::string& error) {
+    if (!MixerLibrary::load(error)) return nullptr;
     QuietStderr quiet;
     // SDL counts the starts of its audio part: this system starts it once and stops it once,
     // whoever else may also hold it.
@@ -83,13 +86,13 @@ std::unique_ptr<AudioSystem> AudioSystem::open(std::string& error) {
         return nullptr;
     }
     // Exactly 44.1 kHz, 16-bit stereo: the pitch effect writes that format.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        error = std::string("audio: no audio device opened: ") + Mix_GetError();
-        Mix_Quit();
+    if (mixer().OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        error = std::string("audio: no audio device opened: ") + SDL_GetError();
+        mixer().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    mixer().AllocateChannels(kChannels);
     std::unique_ptr<AudioSystem> sys(new AudioSystem());
     sys->clips_ = ClipLibrary::synthesizeAll();
     return sys;
@@ -103,13 +106,13 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::shutdown() {
     if (!open_) return;
     for (int ch = 0; ch < kChannels; ++ch) release(ch);
-    Mix_AllocateChannels(0);
+    mixer().AllocateChannels(0);
     // The mixer counts its opens too; it is closed until the device is really gone, then its
     // decoders are unloaded, and SDL's audio part is stopped as often as this system started it.
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    while (Mix_QuerySpec(&frequency, &format, &channels) != 0) Mix_CloseAudio();
-    Mix_Quit();
+    while (mixer().QuerySpec(&frequency, &format, &channels) != 0) mixer().CloseAudio();
+    mixer().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }
@@ -126,7 +129,7 @@ void AudioSystem::play(AudioSource& source) {
     }
     int ch = -1;
     for (int i = 0; i < kChannels; ++i)
-        if (!voices_[i].owner.get() && !Mix_Playing(i)) {
+        if (!voices_[i].owner.get() && !mixer().Playing(i)) {
             ch = i;
             break;
         }
@@ -142,35 +145,35 @@ void AudioSystem::play(AudioSource& source) {
     auto frames = static_cast<Uint32>(clip->samples.size() / std::clamp(source.pitch, 0.05f, 4.0f));
     if (source.loop) frames = 4410;
     auto* buffer = static_cast<Uint8*>(SDL_calloc(frames, 4));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer, frames * 4);
+    Mix_Chunk* chunk = mixer().QuickLoad_RAW(buffer, frames * 4);
     if (!chunk) {
         SDL_free(buffer);
         v.owner = {};
         return;
     }
     chunk->allocated = 1;  // frees the buffer with the chunk
-    Mix_RegisterEffect(ch, pitchEffect, nullptr, &v);
+    mixer().RegisterEffect(ch, pitchEffect, nullptr, &v);
     float master = Engine::current() ? Engine::current()->app().masterVolume : 1.0f;
-    Mix_Volume(ch, static_cast<int>(128 * std::clamp(source.volume, 0.0f, 1.0f) * std::clamp(master, 0.0f, 1.0f)));
-    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) {
-        Mix_UnregisterAllEffects(ch);
-        Mix_FreeChunk(chunk);
+    mixer().Volume(ch, static_cast<int>(128 * std::clamp(source.volume, 0.0f, 1.0f) * std::clamp(master, 0.0f, 1.0f)));
+    if (mixer().PlayChannelTimed(ch, chunk, source.loop ? -1 : 0, -1) < 0) {
+        mixer().UnregisterAllEffects(ch);
+        mixer().FreeChunk(chunk);
         v.owner = {};
         return;
     }
     carriers_[ch] = chunk;
     source.channel = ch;
-    if (paused_) Mix_Pause(ch);
+    if (paused_) mixer().Pause(ch);
 }
 
 void AudioSystem::release(int ch) {
-    Mix_HaltChannel(ch);
+    mixer().HaltChannel(ch);
     Voice& v = voices_[ch];
     v.clip = nullptr;
     v.owner = {};
     if (Mix_Chunk* c = carriers_[ch]) {
         carriers_[ch] = nullptr;
-        Mix_FreeChunk(c);
+        mixer().FreeChunk(c);
     }
 }
 
@@ -186,8 +189,8 @@ void AudioSystem::endGui(Engine& engine) {
     const AppState& app = engine.app();
     if (app.soundHeld() != paused_) {
         paused_ = app.soundHeld();
-        if (paused_) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (paused_) mixer().Pause(-1);
+        else mixer().Resume(-1);
     }
     const float master = std::clamp(app.masterVolume, 0.0f, 1.0f);
     for (int ch = 0; ch < kChannels; ++ch) {
@@ -198,14 +201,14 @@ void AudioSystem::endGui(Engine& engine) {
             release(ch);
             continue;
         }
-        if (!Mix_Playing(ch)) {
+        if (!mixer().Playing(ch)) {
             s->playing_ = false;
             s->channel = -1;
             release(ch);
             continue;
         }
         v.pitch.store(s->pitch, std::memory_order_relaxed);
-        Mix_Volume(ch, static_cast<int>(128 * std::clamp(s->volume, 0.0f, 1.0f) * master));
+        mixer().Volume(ch, static_cast<int>(128 * std::clamp(s->volume, 0.0f, 1.0f) * master));
     }
 }
 

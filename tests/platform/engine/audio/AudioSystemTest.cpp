@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/AudioSystem.h"
+#include "platform/engine/audio/MixerLibrary.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneBuilders.h"
 
@@ -40,20 +40,20 @@ TEST(AudioSystem, SourcesPlayOnMixerChannelsAtTheirVolume) {
     ASSERT_GE(music->channel, 0);
     ASSERT_GE(engineSound->channel, 0);
     EXPECT_NE(music->channel, engineSound->channel);
-    EXPECT_EQ(Mix_Volume(music->channel, -1), 32);
-    EXPECT_EQ(Mix_Volume(engineSound->channel, -1), 64);
+    EXPECT_EQ(MixerLibrary::get().Volume(music->channel, -1), 32);
+    EXPECT_EQ(MixerLibrary::get().Volume(engineSound->channel, -1), 64);
 
     engine.app().audioPaused = true;
     engine.frame(1.0f / 60);
-    EXPECT_EQ(Mix_Paused(music->channel), 1);
+    EXPECT_EQ(MixerLibrary::get().Paused(music->channel), 1);
     engine.app().audioPaused = false;
     engine.frame(1.0f / 60);
-    EXPECT_EQ(Mix_Paused(music->channel), 0);
+    EXPECT_EQ(MixerLibrary::get().Paused(music->channel), 0);
 
     int ch = music->channel;
     music->stop();
     EXPECT_EQ(music->channel, -1);
-    EXPECT_EQ(Mix_Playing(ch), 0);
+    EXPECT_EQ(MixerLibrary::get().Playing(ch), 0);
     audio->shutdown();
     EXPECT_FALSE(audio->isOpen());
 }
@@ -100,11 +100,17 @@ TEST(AudioSystem, ShutdownClosesTheMixerAndStopsOnlyItsOwnStartOfSdlAudio) {
         if (!audio) GTEST_SKIP() << error;
         int frequency = 0, channels = 0;
         Uint16 format = 0;
-        ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+        ASSERT_NE(MixerLibrary::get().QuerySpec(&frequency, &format, &channels), 0);
         audio.reset();
-        EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the mixer's device is closed";
+        EXPECT_EQ(MixerLibrary::get().QuerySpec(&frequency, &format, &channels), 0) << "the mixer's device is closed";
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, othersHoldAudio);
         if (othersHoldAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     }
+}
+
+// The mixer is found and complete wherever the game is installed, sound device or not.
+TEST(MixerLibrary, LoadsWithEveryFunctionTheGameCalls) {
+    std::string error;
+    EXPECT_NE(MixerLibrary::load(error), nullptr) << error;
 }
