@@ -64,11 +64,18 @@ struct RayFilter : ExactRayCallback {
 }  // namespace
 
 // The collision configuration holds the pools that contact manifolds and collision algorithms
-// are taken from (some megabytes, written through once when made). It keeps no state of a
-// world: every world of this physics takes from the same pools, and gives everything back when
-// it goes.
+// are taken from, written through once when made. It keeps no state of a world: every world of
+// this physics takes from the same pools, and gives everything back when it goes. A course
+// keeps a few dozen manifolds at a time; past a pool's size Bullet takes more from the heap, so
+// the size changes only what making the pools costs (Bullet's own 4,096 each are megabytes).
 struct PhysicsWorld::Pools {
-    btDefaultCollisionConfiguration config;
+    static btDefaultCollisionConstructionInfo sizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{sizes()};
 };
 
 struct PhysicsWorld::Bullet {
