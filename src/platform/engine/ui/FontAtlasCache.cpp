@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <imgui.h>
@@ -25,6 +24,20 @@ uint64_t fnv1a(const unsigned char* p, size_t n) {
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
+}
+
+// The file's check sum: eight bytes a step (the file is megabytes of texels), any change of a
+// byte changes it.
+uint64_t checksum(const unsigned char* p, size_t n) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    return h ^ fnv1a(p + i, n - i);
 }
 
 class Writer {
@@ -112,7 +125,7 @@ bool FontAtlasCache::store(const std::string& key, const ImFontAtlas& atlas) con
         w.bytes(f->Glyphs.Data, sizeof(ImFontGlyph) * size_t(f->Glyphs.Size));
     }
     w.bytes(atlas.TexPixelsAlpha8, size_t(atlas.TexWidth) * size_t(atlas.TexHeight));
-    w.put(fnv1a(w.out.data(), w.out.size()));
+    w.put(checksum(w.out.data(), w.out.size()));
 
     std::error_code ec;
     fs::create_directories(folder_, ec);
@@ -132,13 +145,16 @@ bool FontAtlasCache::store(const std::string& key, const ImFontAtlas& atlas) con
 }
 
 bool FontAtlasCache::restore(const std::string& key, ImFontAtlas& atlas) const {
-    std::ifstream in(fileFor(key), std::ios::binary);
+    std::ifstream in(fileFor(key), std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() < sizeof(uint64_t)) return false;
+    const std::streamoff length = in.tellg();
+    if (length < std::streamoff(sizeof(uint64_t)) || length > std::streamoff(kMaxSide) * kMaxSide * 2) return false;
+    std::vector<unsigned char> data(static_cast<size_t>(length));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), length)) return false;
     uint64_t sum;
     std::memcpy(&sum, data.data() + data.size() - sizeof sum, sizeof sum);
-    if (fnv1a(data.data(), data.size() - sizeof sum) != sum) return false;
+    if (checksum(data.data(), data.size() - sizeof sum) != sum) return false;
     Reader r(data.data(), data.size() - sizeof sum);
 
     uint32_t magic = 0, format = 0, keySize = 0, width = 0, height = 0, rects = 0, fonts = 0;

@@ -34,6 +34,28 @@ UiFonts::~UiFonts() {
     if (pending_) IM_DELETE(pending_);
 }
 
+std::vector<UiFonts::Baked> UiFonts::bakeInto(ImFontAtlas& atlas, const std::string& regularFile, const std::string& boldFile,
+                                              const std::filesystem::path& folder) {
+    std::vector<Baked> baked;
+    ImFontConfig cfg;
+    cfg.OversampleH = kOversampleH;
+    cfg.OversampleV = kOversampleV;
+    std::string settings = "oversample " + std::to_string(kOversampleH) + "x" + std::to_string(kOversampleV) + " sizes";
+    for (float s : kSizes) {
+        settings += " " + std::to_string(s);
+        baked.push_back({s, false, atlas.AddFontFromFileTTF(regularFile.c_str(), s, &cfg)});
+        baked.push_back({s, true, atlas.AddFontFromFileTTF(boldFile.c_str(), s, &cfg)});
+    }
+    // A bake made before for the same files and sizes is read back instead of made again.
+    const FontAtlasCache cache(folder);
+    const std::string key = folder.empty() ? std::string() : FontAtlasCache::key(settings, {regularFile, boldFile});
+    if (key.empty() || !cache.restore(key, atlas)) {
+        atlas.Build();
+        if (!key.empty()) cache.store(key, atlas);
+    }
+    return baked;
+}
+
 void UiFonts::setCacheFolder(const std::filesystem::path& folder) { cacheFolder() = folder; }
 
 void UiFonts::load(bool withFiles) {
@@ -58,22 +80,7 @@ void UiFonts::load(bool withFiles) {
     ImFontAtlas* atlas = pending_;
     std::string regularFile = regular, boldFile = bold ? bold : regular;
     auto bake = [this, atlas, regularFile, boldFile, folder = cacheFolder()] {
-        ImFontConfig cfg;
-        cfg.OversampleH = kOversampleH;
-        cfg.OversampleV = kOversampleV;
-        std::string settings = "oversample " + std::to_string(kOversampleH) + "x" + std::to_string(kOversampleV) + " sizes";
-        for (float s : kSizes) {
-            settings += " " + std::to_string(s);
-            baked_.push_back({s, false, atlas->AddFontFromFileTTF(regularFile.c_str(), s, &cfg)});
-            baked_.push_back({s, true, atlas->AddFontFromFileTTF(boldFile.c_str(), s, &cfg)});
-        }
-        // A bake made before for the same files and sizes is read back instead of made again.
-        const FontAtlasCache cache(folder);
-        const std::string key = folder.empty() ? std::string() : FontAtlasCache::key(settings, {regularFile, boldFile});
-        if (key.empty() || !cache.restore(key, *atlas)) {
-            atlas->Build();
-            if (!key.empty()) cache.store(key, *atlas);
-        }
+        baked_ = bakeInto(*atlas, regularFile, boldFile, folder);
         // The renderer uploads one byte a texel; asking for it here keeps it off the first frame.
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;

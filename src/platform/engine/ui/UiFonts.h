@@ -7,6 +7,7 @@
 // the cache folder and read back by later runs with the same font files.
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,12 +38,17 @@ public:
     ImFont* pick(float pixels, bool bold) const;
     bool fromFiles() const { return fromFiles_; }
 
-private:
     struct Baked {
         float size;
         bool bold;
         ImFont* font;
     };
+    // Adds the game's fonts from these files to `atlas` and builds it: read back from the cache
+    // folder when it holds this bake, else baked (and kept there). Any thread, one atlas each.
+    static std::vector<Baked> bakeInto(ImFontAtlas& atlas, const std::string& regularFile, const std::string& boldFile,
+                                       const std::filesystem::path& cacheFolder);
+
+private:
     std::vector<Baked> baked_;
     bool fromFiles_ = false;
     ImGuiContext* context_ = nullptr;    // the context the bake goes to
