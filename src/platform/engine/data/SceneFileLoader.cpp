@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"
@@ -16,9 +17,10 @@ namespace {
 
 // The keys of an object entry, in the order they are applied.
 enum ObjectKey { kName, kTag, kLayer, kActive, kPosition, kRotation, kScale, kComponents, kChildren, kObjectKeyCount };
-constexpr const char* kObjectKeyNames[kObjectKeyCount] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+constexpr std::string_view kObjectKeyNames[kObjectKeyCount] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
 
-int objectKey(const std::string& key) {
+// The key's place in the list above, kObjectKeyCount for a comment, -1 for anything else.
+int objectKey(std::string_view key) {
     for (int k = 0; k < kObjectKeyCount; ++k)
         if (key == kObjectKeyNames[k]) return k;
     return key == "comment" ? kObjectKeyCount : -1;
@@ -167,6 +169,9 @@ void SceneFileLoader::loadSceneFile(const fs::path& file) {
         for (auto& o : *objs) readObject(o, nullptr, false, EntrySource{fname});
     }
     leave();
+    // Its tree is not needed once its objects exist (names and places keep the file's name, not
+    // its JSON); holding every file's tree to the end of the load costs more than reading a file
+    // again should an object include it later.
     documents_[*fname].reset();
 }
 
@@ -260,6 +265,7 @@ void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemp
     if (!j.is_object()) throw LoadError(fname + ": an object entry must be a JSON object, got " + jsonExcerpt(j, 60));
     // One pass over the keys: unknown ones are errors, known ones are applied in a fixed order.
     const Json* keys[kObjectKeyCount] = {};
+    bool unknownKey = false;
     for (auto it = j.begin(); it != j.end(); ++it) {
         int k = objectKey(it.key());
         if (k < 0) {
@@ -267,7 +273,8 @@ void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemp
                 readInclude(j, parent, asTemplate, fname);
                 return;
             }
-            continue;  // reported once the object has its name
+            unknownKey = true;  // reported once the object has its name
+            continue;
         }
         if (k < kObjectKeyCount) keys[k] = &it.value();
     }
@@ -281,7 +288,7 @@ void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemp
     SceneObject* o = asTemplate && !parent ? engine_.createTemplate(name) : engine_.createObject(name, parent);
     if (asTemplate && !parent) templates_[name] = o;
     if (!asTemplate) index(o, parent == nullptr);
-    for (auto it = j.begin(); it != j.end(); ++it)
+    for (auto it = j.begin(); unknownKey && it != j.end(); ++it)
         if (objectKey(it.key()) < 0) throw LoadError(LoadWhere{src.fileOfKey(it.key()), o->path()}.str() + ": unknown key \"" + it.key() + "\"");
     applyObjectKeys(*o, keys, src);
     if (keys[kComponents]) readComponents(*o, *keys[kComponents], src);
@@ -402,7 +409,7 @@ void SceneFileLoader::applyObjectKeys(SceneObject& o, const Json* keys[], const 
             }
         }
     } catch (const FieldError& e) {
-        const char* name = kObjectKeyNames[key];
+        const std::string name(kObjectKeyNames[key]);
         throw LoadError(LoadWhere{src.fileOfKey(name), o.path(), {}, name}.str() + ": " + e.what());
     }
 }

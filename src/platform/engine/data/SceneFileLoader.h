@@ -92,8 +92,9 @@ private:
         int roots = 0;
     };
 
-    // The parsed file, read once per load; `name` comes back as a string that lives as long as
-    // the loader.
+    // The parsed file; `name` comes back as a string that lives as long as the loader. A file
+    // included by objects is parsed once per load; a file read at the top of a scene is released
+    // once its objects are built.
     const Json& document(const std::filesystem::path& file, const std::string*& name);
     void enter(const std::string& file, const std::string& from);
     void leave() { chain_.pop_back(); }
