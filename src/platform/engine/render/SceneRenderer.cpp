@@ -81,7 +81,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(UiSystem* ui, std::string& 
         !r->gpu_->sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !r->gpu_->particle.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return nullptr;
-    if (!r->gpu_->shadow.init(2048, error) || !r->gpu_->movingShadow.init(1024, error)) return nullptr;
+    if (!r->gpu_->shadow.init(2048, error) || !r->gpu_->movingShadow.init(1024, error) || !r->gpu_->groundNoise.init(error))
+        return nullptr;
     glGenBuffers(1, &r->gpu_->instanceVbo);
     if (ui) {
         ImGuiContext* prev = ImGui::GetCurrentContext();
@@ -229,7 +230,8 @@ int SceneRenderer::shadowsFor(const Vec3& center, float radius, const Mat4* mode
         c = Vec3(m * Vec4(center, 1));
     }
     // Only what lies inside the moving map's box can take a shadow from it.
-    return Frustum(gpu_->movingShadow.lightViewProj()).visible(c, radius) ? 2 : 1;
+    if (!Frustum(gpu_->movingShadow.lightViewProj()).visible(c, radius)) return 1;
+    return movingShadowFine_ ? 3 : 2;
 }
 
 void SceneRenderer::useIdentityModel() {
@@ -241,7 +243,7 @@ void SceneRenderer::useIdentityModel() {
 GlShader* SceneRenderer::meshProgram(int material, int shadows, std::string* error) {
     Gpu& g = *gpu_;
     material = std::clamp(material, 0, kMaterials - 1);
-    shadows = std::clamp(shadows, 0, 2);
+    shadows = std::clamp(shadows, 0, kShadowKinds - 1);
     auto& slot = g.meshVariants[material][shadows];
     if (!slot.program) {
         if (slot.failed) return nullptr;
@@ -262,7 +264,7 @@ GlShader* SceneRenderer::meshProgram(int material, int shadows, std::string* err
 bool SceneRenderer::buildAllPrograms(std::string& error) {
     if (!gpu_) return false;
     for (int m = 0; m < kMaterials; ++m)
-        for (int sh = 0; sh < 3; ++sh)
+        for (int sh = 0; sh < kShadowKinds; ++sh)
             if (!meshProgram(m, sh, &error)) return false;
     return true;
 }
@@ -271,7 +273,7 @@ GlShader* SceneRenderer::useMesh(int material, int shadows) {
     GlShader* p = meshProgram(material, shadows, nullptr);
     if (!p) return nullptr;
     p->use();
-    auto& slot = gpu_->meshVariants[std::clamp(material, 0, kMaterials - 1)][std::clamp(shadows, 0, 2)];
+    auto& slot = gpu_->meshVariants[std::clamp(material, 0, kMaterials - 1)][std::clamp(shadows, 0, kShadowKinds - 1)];
     if (slot.frame != frameNumber_) {  // the frame's uniforms, once per program
         slot.frame = frameNumber_;
         const MeshFrame& f = meshFrame_;
@@ -289,6 +291,7 @@ GlShader* SceneRenderer::useMesh(int material, int shadows) {
         p->set("uMovingShadowTexel", f.movingShadowTexel);
         p->set("uShadowMap", 1);
         p->set("uMovingShadowMap", 2);
+        p->set("uGroundNoise", 3);
     }
     return p;
 }
@@ -378,7 +381,9 @@ void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius)
     // (and its edges their place) while the cars move.
     const float half = std::exp2(std::ceil(std::log2(std::max(4.0f, std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f))));
     const Vec3 centre = glm::transpose(lightRot) * ((lo + hi) * 0.5f);
-    g.movingShadow.begin(sun.dir, centre, std::min(half, stillRadius), radius * 4 + glm::length(centre - focus));
+    const float movingHalf = std::min(half, stillRadius);
+    movingShadowFine_ = 2 * movingHalf / static_cast<float>(g.movingShadow.size()) <= kFineShadowTexel;
+    g.movingShadow.begin(sun.dir, centre, movingHalf, radius * 4 + glm::length(centre - focus));
     g.depth.set("uLightViewProj", g.movingShadow.lightViewProj());
     drawCalls_ += drawMoving(g.movingShadow.lightViewProj(), true, false);
     g.movingShadow.end();
@@ -434,6 +439,8 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
     glBindTexture(GL_TEXTURE_2D, g.shadow.texture());
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, g.movingShadow.texture());
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, g.groundNoise.texture());
     glActiveTexture(GL_TEXTURE0);
     // Near things first, so that the depth test spares the pixels behind them; the ground,
     // under everything, last.

@@ -11,6 +11,7 @@
 #include "platform/engine/core/EngineSystem.h"
 #include "platform/engine/render/FrameTarget.h"
 #include "platform/engine/render/GlShader.h"
+#include "platform/engine/render/GroundNoise.h"
 #include "platform/engine/render/MeshCache.h"
 #include "platform/engine/render/ShadowMap.h"
 #include "platform/engine/render/StaticBatches.h"
@@ -56,8 +57,8 @@ private:
     // The moving renderers inside a view-projection, one instanced draw per mesh (and material
     // when `withMaterial` is the program to tell); returns the draw calls.
     int drawMoving(const Mat4& cullViewProj, bool castersOnly, bool colour);
-    // The mesh program of a material with no shadows (0), the still map's (1) or both maps' (2),
-    // built on first use; null when it does not build (logged once, or told in `error`).
+    // The mesh program of a material with no shadows (0), the still map's (1), both maps' (2) or
+    // both with a fine moving map (3), built on first use; null when it does not build (logged once, or told in `error`).
     GlShader* meshProgram(int material, int shadows, std::string* error);
     // That program in use, with this frame's uniforms set.
     GlShader* useMesh(int material, int shadows);
@@ -72,16 +73,20 @@ private:
         FrameTarget target;
         ShadowMap shadow;        // the still geometry's, kept between frames
         ShadowMap movingShadow;  // what moves, every frame
+        GroundNoise groundNoise;
         MeshCache meshes;
         StaticBatches batches;   // after the meshes: it points into them
         UiRenderer ui;
         static constexpr int kMaterials = 9;
+        // Shadows a receiver takes: none, the still map's, both maps', both with the moving map
+        // drawn finely enough for one filtered tap.
+        static constexpr int kShadowKinds = 4;
         struct Variant {
             std::unique_ptr<GlShader> program;
             bool failed = false;
             uint64_t frame = 0;  // the frame whose uniforms it holds
         };
-        Variant meshVariants[kMaterials][3];
+        Variant meshVariants[kMaterials][kShadowKinds];
         GlShader depth, sky, particle;
         GLuint emptyVao = 0, particleVao = 0, particleVbo = 0, instanceVbo = 0;
         ~Gpu();
@@ -105,6 +110,11 @@ private:
     };
     StillShadow stillShadow_;
     bool movingShadows_ = false;
+    bool movingShadowFine_ = false;
+    // The widest texel (metres) of the moving map that one filtered tap still shows as soft as
+    // the still map's four.
+    static constexpr float kFineShadowTexel = 0.02f;
+    static constexpr int kShadowKinds = Gpu::kShadowKinds;
     bool shadowsOn_ = true;
     static constexpr int kMaterials = Gpu::kMaterials;
     // What every mesh program is told once a frame.

@@ -71,17 +71,13 @@ uniform sampler2DShadow uShadowMap;        // the still geometry's shadows, kept
 uniform sampler2DShadow uMovingShadowMap;  // what moves, drawn every frame around it
 uniform float uShadowTexel;
 uniform float uMovingShadowTexel;
+uniform sampler2D uGroundNoise;            // the ground's mottling, a 720-metre tile
 
 // A hash without sine: a software rasteriser pays dearly for transcendental functions.
 float hash(vec2 p) {
     vec3 q = fract(vec3(p.xyx) * 0.1031);
     q += dot(q, q.yzx + 33.33);
     return fract((q.x + q.y) * q.z);
-}
-float valueNoise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
 }
 
 // Four filtered taps half a texel apart: a 3 x 3 texel soft edge.
@@ -94,7 +90,7 @@ float pcf(sampler2DShadow map, vec3 p, float texel) {
 }
 
 // MATERIAL (0 to 8, as named in MeshRenderer.h) and SHADOWS (0: none, 1: the still map,
-// 2: the still and the moving map) are defined in front of this source for each variant: a
+// 2: the still and the moving map, 3: the same with a finely drawn moving map) are defined in front of this source for each variant: a
 // software rasteriser runs every branch of a shader, so each material gets a program of its own.
 float sunShadow(float ndl) {
 #if SHADOWS == 0
@@ -108,6 +104,12 @@ float sunShadow(float ndl) {
     vec3 m = vMovingLightPos.xyz / vMovingLightPos.w * 0.5 + 0.5;
     if (m.z <= 1.0 && m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0)
         lit = min(lit, pcf(uMovingShadowMap, vec3(m.xy, m.z - bias), uMovingShadowTexel));
+#elif SHADOWS == 3
+    // The moving map fitted tightly around a car: its texels are two centimetres or less, too
+    // small for the stair steps of one filtered tap to show.
+    vec3 m = vMovingLightPos.xyz / vMovingLightPos.w * 0.5 + 0.5;
+    if (m.z <= 1.0 && m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0)
+        lit = min(lit, texture(uMovingShadowMap, vec3(m.xy, m.z - bias)));
 #endif
     return lit;
 #endif
@@ -138,7 +140,7 @@ void main() {
 #elif MATERIAL == 3                                // ground: broad tiles and field lines
     {
         vec2 g = patterned ? vUv : vWorld.xz;
-        float n = 0.6 * valueNoise(g / 90.0) + 0.3 * valueNoise(g / 23.0) + 0.1 * valueNoise(g / 5.0);
+        float n = texture(uGroundNoise, g * (1.0 / 720.0)).r;
         base *= 0.78 + 0.32 * n;
         vec2 f = abs(fract(g / 80.0) - 0.5);
         if (min(f.x, f.y) < 0.004) base *= 0.88;
@@ -189,27 +191,30 @@ inline const char* kDepthFragment = R"(void main() {}
 )";
 
 // The sky: a gradient from the horizon up, a sun glow, and a haze below the horizon.
-inline const char* kSkyVertex = R"(out vec2 vNdc;
+// The sky: a gradient from the horizon up, a sun glow, and a haze below the horizon. The view
+// ray's far point is an affine function of the screen position (the far plane lies at one depth),
+// so it is found at the three corners and interpolated, not unprojected at every pixel.
+inline const char* kSkyVertex = R"(out vec3 vRay;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline const char* kSkyFragment = R"(precision highp float;
-in vec2 vNdc;
+in vec3 vRay;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 dir = normalize(vRay);
     float t = dir.y;
     vec3 c = t > 0.0 ? mix(uHorizon, uTop, pow(t, 0.55)) : mix(uHorizon, uBelow, clamp(-t * 3.0, 0.0, 1.0));
     float s = max(dot(dir, -uSunDir), 0.0);

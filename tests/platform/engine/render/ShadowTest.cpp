@@ -1,0 +1,103 @@
+// The sun's shadows of what moves: a car-sized box that moves every frame darkens the floor
+// beside it, whether its shadow map is fitted tightly around it alone or spread wide over two
+// movers far apart.
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Light.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/Presentation.h"
+#include "platform/engine/render/SceneRenderer.h"
+#include "support/OffscreenView.h"
+
+using namespace dune;
+
+namespace {
+
+struct Frame {
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    // Floor pixels (anything but the red car) by brightness: how many are no brighter than
+    // `level`, and the brightest.
+    int floorAtMost(int level) const {
+        int n = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            if (!red(i) && brightness(i) <= level) ++n;
+        return n;
+    }
+    int brightestFloor() const {
+        int best = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            if (!red(i)) best = std::max(best, brightness(i));
+        return best;
+    }
+    bool red(size_t i) const { return px[i] > px[i + 1] + 60; }
+    int brightness(size_t i) const { return (px[i] + px[i + 1] + px[i + 2]) / 3; }
+};
+
+MeshRenderer* mover(Engine& e, const char* name, Vec3 at) {
+    SceneObject* o = e.createObject(name);
+    o->setLocalPosition(at);
+    auto* m = o->addComponent<MeshRenderer>();
+    m->size = {2, 1.2f, 4};
+    m->color = Color::rgba8(255, 0, 0);
+    m->material = "emissive";  // red, never mistaken for the grey floor
+    return m;
+}
+
+void buildFloor(Engine& e) {
+    SceneObject* sun = e.createObject("Sun");
+    sun->setLocalRotation(quatFromEulerDegrees({55, 30, 0}));
+    sun->addComponent<Light>();
+    SceneObject* cam = e.createObject("Camera");
+    cam->setLocalPosition({0, 9, -9});
+    cam->setLocalRotation(quatFromEulerDegrees({45, 0, 0}));
+    cam->addComponent<Camera>()->drawSky = false;
+    SceneObject* floor = e.createObject("Floor");
+    auto* f = floor->addComponent<MeshRenderer>();
+    f->mesh = "plane";
+    f->size = {400, 1, 400};
+    f->color = Color::rgba8(200, 200, 200);
+    mover(e, "Car", {0, 1.5f, 0});
+}
+
+}  // namespace
+
+TEST(Shadows, WhatMovesDarkensTheFloorWithATightOrAWideMap) {
+    struct Case {
+        const char* name;
+        bool farMover;  // a second mover 60 m off spreads the moving map over both
+    };
+    for (const Case c : {Case{"one car, a tight map", false}, Case{"two cars far apart, a wide map", true}}) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        auto scenes = std::make_shared<SceneBuilders>();
+        scenes->add("Floor", [&c](Engine& e) {
+            buildFloor(e);
+            if (c.farMover) mover(e, "Other", {60, 1.5f, 20});
+        });
+        engine.setSceneSource(scenes);
+        std::string error;
+        auto presentation = test::offscreenView(engine, 240, 135, error);
+        if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+        ASSERT_TRUE(engine.loadSceneNow("Floor"));
+        auto* renderer = engine.system<SceneRenderer>();
+        std::vector<SceneObject*> movers;
+        for (MeshRenderer* m : engine.findComponents<MeshRenderer>())
+            if (m->gameObject().name() != "Floor") movers.push_back(&m->gameObject());
+        Frame f;
+        for (int i = 0; i < 40; ++i) {  // moving a little every frame: never merged with the still floor
+            for (SceneObject* o : movers) o->setLocalPosition(o->localPosition() + Vec3(i % 2 ? 0.01f : -0.01f, 0, 0));
+            engine.frame(1.0f / 60);
+        }
+        f.px = renderer->readFrame(f.w, f.h);
+        const int lit = f.brightestFloor();
+        ASSERT_GT(lit, 120) << "the floor is not lit";
+        // The shadow: a patch of floor at well under the lit floor's brightness, about the size
+        // of the car's footprint seen from here.
+        EXPECT_GT(f.floorAtMost(lit * 2 / 3), 60) << "no shadow beside the car";
+        EXPECT_LT(f.floorAtMost(lit * 2 / 3), f.w * f.h / 4) << "the floor is dark all over";
+    }
+}
