@@ -29,22 +29,22 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vShade;
-out vec4 vColor;
-out vec3 vLinearColor;
+out vec4 vLinearColor;  // the colour in linear light, and its alpha
 out float vTrackWidth;
-out vec4 vLightPos;
-out vec4 vMovingLightPos;
+// Where the point lies in each shadow map, 0 to 1 across it and in depth: both maps are
+// orthographic, so this is linear over a triangle and found at its corners.
+out vec3 vLightPos;
+out vec3 vMovingLightPos;
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = normalize(aNormalMat * aNormal);
     vUv = aUv;
     vShade = aShade;
-    vColor = aColor;
-    vLinearColor = pow(max(aColor.rgb, vec3(0.0)), vec3(2.2));
+    vLinearColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)), aColor.a);
     vTrackWidth = aTrackWidth;
-    vLightPos = uLightViewProj * w;
-    vMovingLightPos = uMovingLightViewProj * w;
+    vLightPos = (uLightViewProj * w).xyz * 0.5 + 0.5;
+    vMovingLightPos = (uMovingLightViewProj * w).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * w;
 }
 )";
@@ -54,11 +54,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vShade;
-in vec4 vColor;
-in vec3 vLinearColor;
+in vec4 vLinearColor;
 in float vTrackWidth;
-in vec4 vLightPos;
-in vec4 vMovingLightPos;
+in vec3 vLightPos;
+in vec3 vMovingLightPos;
 out vec4 fragColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -98,16 +97,16 @@ float sunShadow(float ndl) {
 #else
     float bias = mix(0.0025, 0.0008, ndl);
     float lit = 1.0;
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    vec3 p = vLightPos;
     if (p.z <= 1.0 && p.x >= 0.0 && p.y >= 0.0 && p.x <= 1.0 && p.y <= 1.0) lit = pcf(uShadowMap, vec3(p.xy, p.z - bias), uShadowTexel);
 #if SHADOWS == 2
-    vec3 m = vMovingLightPos.xyz / vMovingLightPos.w * 0.5 + 0.5;
+    vec3 m = vMovingLightPos;
     if (m.z <= 1.0 && m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0)
         lit = min(lit, pcf(uMovingShadowMap, vec3(m.xy, m.z - bias), uMovingShadowTexel));
 #elif SHADOWS == 3
     // The moving map fitted tightly around a car: its texels are two centimetres or less, too
     // small for the stair steps of one filtered tap to show.
-    vec3 m = vMovingLightPos.xyz / vMovingLightPos.w * 0.5 + 0.5;
+    vec3 m = vMovingLightPos;
     if (m.z <= 1.0 && m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0)
         lit = min(lit, texture(uMovingShadowMap, vec3(m.xy, m.z - bias)));
 #endif
@@ -115,11 +114,32 @@ float sunShadow(float ndl) {
 #endif
 }
 
+// x to the material's shininess by repeated squaring: exact for these whole powers, and much
+// cheaper than pow's logarithm and exponential.
+float shine(float x) {
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+#if MATERIAL == 6
+    return x8;                                     // rubber: 8
+#else
+    float x16 = x8 * x8;
+#if MATERIAL == 4
+    return x16 * x16 * x16;                        // metal: 48
+#elif MATERIAL == 5
+    float x32 = x16 * x16;
+    return x32 * x32 * x32;                        // glass: 96
+#elif MATERIAL == 8
+    float x32 = x16 * x16;
+    return x32 * x32;                              // glossy paint: 64
+#else
+    return x16;                                    // the rest: 16
+#endif
+#endif
+}
+
 void main() {
-    vec3 base = vLinearColor;
+    vec3 base = vLinearColor.rgb;
     bool patterned = vUv.x > -9000.0;
     float specStrength = 0.08;
-    float shininess = 16.0;
     float emissive = 0.0;
 #if MATERIAL == 1                                  // track: grainy surface, kerbs, centre dashes
     if (patterned) {
@@ -146,15 +166,15 @@ void main() {
         if (min(f.x, f.y) < 0.004) base *= 0.88;
     }
 #elif MATERIAL == 4                                // metal
-    specStrength = 0.7; shininess = 48.0;
+    specStrength = 0.7;
 #elif MATERIAL == 5                                // glass
-    specStrength = 1.0; shininess = 96.0;
+    specStrength = 1.0;
 #elif MATERIAL == 6                                // rubber
-    specStrength = 0.03; shininess = 8.0;
+    specStrength = 0.03;
 #elif MATERIAL == 7                                // emissive
     emissive = 1.0;
 #elif MATERIAL == 8                                // glossy paint
-    specStrength = 0.5; shininess = 64.0;
+    specStrength = 0.5;
 #endif
     float glow = max(max(vShade.r, vShade.g), vShade.b);
     base *= min(vShade, vec3(1.0));
@@ -163,20 +183,25 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 l = -uSunDir;
-    vec3 viewDir = normalize(uCameraPos - vWorld);
+    vec3 toEye = uCameraPos - vWorld;
+    float eyeDistSq = max(dot(toEye, toEye), 1e-8);
+    float invEyeDist = inversesqrt(eyeDistSq);
+    vec3 viewDir = toEye * invEyeDist;
     float ndl = max(dot(n, l), 0.0);
     float sh = ndl > 0.0 ? sunShadow(ndl) : 0.0;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + viewDir);
-    float specular = pow(max(dot(n, h), 0.0), shininess) * specStrength * sh;
-    float rim = pow(1.0 - max(dot(n, viewDir), 0.0), 4.0) * specStrength * 0.5;
+    float specular = shine(max(dot(n, h), 0.0)) * specStrength * sh;
+    float grazing = 1.0 - max(dot(n, viewDir), 0.0);
+    grazing *= grazing;
+    float rim = grazing * grazing * specStrength * 0.5;
     vec3 color = base * (ambient + uSunColor * ndl * sh) + uSunColor * specular + ambient * rim;
-    if (emissive > 0.5) color = vLinearColor * max(vShade, vec3(1.0));
+    if (emissive > 0.5) color = vLinearColor.rgb * max(vShade, vec3(1.0));
 
-    float d = length(vWorld - uCameraPos);
+    float d = eyeDistSq * invEyeDist;
     float fog = smoothstep(uFog.x, uFog.y, d);
     color = mix(color, uLinearFogColor, fog);
-    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), vColor.a);
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), vLinearColor.a);
 }
 )";
 
