@@ -242,8 +242,11 @@ void main() {
     vec3 dir = normalize(vRay);
     float t = dir.y;
     vec3 c = t > 0.0 ? mix(uHorizon, uTop, pow(t, 0.55)) : mix(uHorizon, uBelow, clamp(-t * 3.0, 0.0, 1.0));
+    // The sun's disc (s to the 900th) and glow (to the 12th) by repeated squaring.
     float s = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(s, 900.0) * 1.2 + pow(s, 12.0) * 0.18);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+    float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+    c += uSunColor * (s512 * s256 * s128 * s4 * 1.2 + s8 * s4 * 0.18);
     fragColor = vec4(c, 1.0);
 }
 )";
