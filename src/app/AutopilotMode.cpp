@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "app/AutopilotRun.h"
@@ -27,13 +30,35 @@ void useScratchProgress(GameSession& session) {
     if (session.options().profileDir.empty()) session.engine().setPrefs(PreferenceStore::inMemory());
 }
 
+// DUNEBOLT_AUTOPILOT_FRAME sets the frames of a run that does not show itself, to see that a
+// drive does not depend on the frame rate: seconds (0.0166: 60 frames a second), or "uneven" for
+// frames of 1/100 to 1/25 s in a fixed random order.
+struct HeadlessFrames {
+    float length = kHeadlessFrame;
+    bool uneven = false;
+    std::minstd_rand order{20261224};
+    HeadlessFrames() {
+        const char* setting = std::getenv("DUNEBOLT_AUTOPILOT_FRAME");
+        if (!setting) return;
+        if (std::strcmp(setting, "uneven") == 0) {
+            uneven = true;
+        } else if (float s = std::strtof(setting, nullptr); s > 0 && s <= kMaxFrame) {
+            length = s;
+        } else {
+            std::cerr << "dunebolt: DUNEBOLT_AUTOPILOT_FRAME=" << setting << " is neither seconds up to " << kMaxFrame
+                      << " nor \"uneven\"; frames of " << kHeadlessFrame << " s are used\n";
+        }
+    }
+    float next() { return uneven ? std::uniform_real_distribution<float>(1.0f / 100, 1.0f / 25)(order) : length; }
+};
+
 // Frames in real time where the run shows itself, as fast as possible where it does not.
 class Pacer {
 public:
     explicit Pacer(GameSession& s) : session_(s), shown_(s.presentation() && !s.options().offscreen) {}
     // Runs one frame; false once the window was closed or the game asked to quit.
     bool frame() {
-        float dt = kHeadlessFrame;
+        float dt = headless_.next();
         if (shown_) {
             auto now = Clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, kMaxFrame);
@@ -47,6 +72,7 @@ public:
 private:
     GameSession& session_;
     bool shown_;
+    HeadlessFrames headless_;
     Clock::time_point last_ = Clock::now();
 };
 

@@ -57,7 +57,8 @@ void Autopilot::onDisable() {
 }
 void Autopilot::onDestroy() { releaseAll(); }
 
-void Autopilot::update() {
+void Autopilot::fixedUpdate() {
+    clock_ += engine().time().fixedDeltaTime;
     SceneObject* body = car.get();
     VehicleController* controller = body ? body->getComponent<VehicleController>() : nullptr;
     const AutopilotPath* path = activePath(engine());
@@ -80,9 +81,9 @@ void Autopilot::update() {
 // been watched).
 Autopilot::Sight Autopilot::see(SceneObject& body, const VehicleController& controller) {
     Sight now;
-    now.time = engine().time().time;
-    now.position = body.position();
-    now.rotation = body.rotation();
+    now.time = clock_;
+    now.position = controller.simulatedPosition();
+    now.rotation = controller.simulatedRotation();
     if (auto* rb = body.getComponent<RigidBody>()) now.velocity = rb->velocity();
     now.onGround = controller.wheelsOnGround();
     if (reactionTime <= 0) {
@@ -190,7 +191,7 @@ void Autopilot::steer(const Pedals& p, float aimAngleDegrees, bool onGround) {
         const float deadBand = 0.05f;
         bool on = std::fabs(wanted) > deadBand;
         if (tapPeriod > 0 && on) {
-            tapClock_ += engine().time().deltaTime;
+            tapClock_ += engine().time().fixedDeltaTime;
             if (tapClock_ >= tapPeriod) tapClock_ -= tapPeriod;
             on = tapClock_ < std::clamp(std::fabs(wanted) * tapPeriod + tapShift, 0.0f, tapPeriod);
         }

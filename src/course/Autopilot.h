@@ -5,6 +5,8 @@
 // until the Play command and lets go of every button once the run has ended.
 // With a reaction time it drives like a person at a keyboard: it sees the car where it was that
 // many seconds ago, and it holds a steering key fully or not at all.
+// It looks and acts on the physics steps, on the car as simulated, so that it drives the same
+// at any frame rate.
 #include <deque>
 
 #include "platform/engine/core/Component.h"
@@ -35,7 +37,7 @@ public:
     float targetSpeed = 0;         // what the throttle is holding the car to now
 
     void start() override;
-    void update() override;
+    void fixedUpdate() override;
     void onDisable() override;
     void onDestroy() override;
 
@@ -79,6 +81,7 @@ private:
     void throttle(const Pedals& p, float forwardSpeed);
 
     ObjectHandle pathOwner_;       // the level whose path `segment` counts on
+    double clock_ = 0;             // seconds of physics steps it has watched the car for
     float tapClock_ = 0;           // seconds into the current tap period
     std::deque<Sight> seen_;       // what the car did over the last reaction time
 };

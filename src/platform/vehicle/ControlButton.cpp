@@ -12,10 +12,18 @@ void ControlButton::setHeld(Source source, bool held) {
     pressing = held_ != 0;
 }
 
-// Game time: a paused game (speed 0) leaves the pedals where they are.
-void ControlButton::update() {
+void ControlButton::readAction() {
     if (!action.empty()) setHeld(Source::Action, actionHolds && engine().input().getButton(action));
-    float dt = engine().time().deltaTime;
+}
+
+// Every frame the button shows what holds it; the value moves on the physics steps, which the
+// car reads, so that how long a key was held, not how many frames showed it, sets the input.
+void ControlButton::update() { readAction(); }
+
+// Game time: a paused game (speed 0) runs no steps and leaves the pedals where they are.
+void ControlButton::fixedUpdate() {
+    readAction();
+    const float dt = engine().time().fixedDeltaTime;
     float target = pressing ? 1.0f : 0.0f;
     if (input < target)
         input = std::min(target, input + sensitivity * dt);

@@ -1,7 +1,8 @@
 #pragma once
 // An on-screen pedal or steering button. While its object is active its input value moves toward
-// 1 while pressed and toward 0 while released, at `sensitivity` per second of game time (so a
-// paused game leaves it where it is); while hidden only other code changes it. Keyboard and
+// 1 while pressed and toward 0 while released, at `sensitivity` per second of game time, on the
+// physics steps (so a paused game leaves it where it is, and a car gets the same ramp on a 30 Hz
+// screen as on a 144 Hz one); while hidden only other code changes it. Keyboard and
 // gamepad press the same buttons: the button is held while the input action named in `action`
 // is held (the app binds keys and pads to actions) and its car lets actions hold it.
 #include <string>
@@ -26,6 +27,7 @@ public:
     // The UI system holds the button while a pointer presses it.
     void setPointerHeld(bool held) override { setHeld(Source::Pointer, held); }
     void update() override;
+    void fixedUpdate() override;
     void onDisable() override;
     template <class B>
     static void describe(B& b) {
@@ -36,6 +38,7 @@ public:
     }
 
 private:
+    void readAction();
     unsigned held_ = 0;
 };
 

@@ -15,7 +15,7 @@ float valueOf(const VehicleController& car, const ObjectRef& ref) {
 
 VehicleController* ControlButtonInput::car() const { return gameObject().getComponent<VehicleController>(); }
 
-void ControlButtonInput::update() {
+void ControlButtonInput::fixedUpdate() {
     VehicleController* c = car();
     if (!c || !c->useOnScreenButtons) return;
     // Keys and pads hold the car's buttons only while the car is in the driver's hands.

@@ -3,7 +3,7 @@
 // the pedals, the right button's value minus the left one's as the steering. The driving
 // actions (keyboard, gamepad) press the same buttons (ControlButton::action), so this one path
 // serves every way of driving. It feeds the car only while the car drives by its
-// on-screen buttons.
+// on-screen buttons, on each physics step, so that the car gets the same input at any frame rate.
 #include "platform/engine/core/Component.h"
 
 namespace dune {
@@ -12,7 +12,7 @@ class VehicleController;
 
 class ControlButtonInput : public Component {
 public:
-    void update() override;
+    void fixedUpdate() override;
     void onDisable() override;
 
 private:

@@ -138,7 +138,22 @@ bool VehicleController::wheelsOnGround() const { return wheelsTouching() > 0; }
 
 float VehicleController::forwardSpeed() const {
     RigidBody* rb = impl ? impl->body.get() : nullptr;
-    return rb ? glm::dot(rb->velocity(), gameObject().forward()) : 0.0f;
+    return rb ? glm::dot(rb->velocity(), simulatedRotation() * Vec3(0, 0, 1)) : 0.0f;
+}
+
+Quat VehicleController::simulatedRotation() const {
+    RigidBody* rb = impl ? impl->body.get() : nullptr;
+    btRigidBody* body = rb ? rb->bulletBody() : nullptr;
+    if (!body || !rb->inSimulation()) return gameObject().rotation();
+    return glm::normalize(toQuat(body->getWorldTransform().getRotation()));
+}
+
+Vec3 VehicleController::simulatedPosition() const {
+    RigidBody* rb = impl ? impl->body.get() : nullptr;
+    btRigidBody* body = rb ? rb->bulletBody() : nullptr;
+    if (!body || !rb->inSimulation()) return gameObject().position();
+    // Bullet keeps the body at its centre of mass.
+    return toVec(body->getWorldTransform().getOrigin()) - simulatedRotation() * rb->centerOfMass;
 }
 
 float VehicleController::steeringAngle() const {
@@ -256,9 +271,10 @@ void VehicleController::fixedUpdate() {
     gear_ = impl->drivetrain.gear();
     rpm_ = engineRunning ? impl->drivetrain.rpm() : 0;
 
-    // What this step reads of the body, once.
-    const Vec3 up = gameObject().up();
-    const float fwd = glm::dot(velocity, gameObject().forward());
+    // What this step reads of the body, once: its simulated pose, not the drawn one.
+    const Quat pose = simulatedRotation();
+    const Vec3 up = pose * Vec3(0, 1, 0), right = pose * Vec3(1, 0, 0);
+    const float fwd = glm::dot(velocity, pose * Vec3(0, 0, 1));
     const int touching = wheelsTouching();
     int driven = 0;
     float radius = 0.35f;
@@ -305,7 +321,7 @@ void VehicleController::fixedUpdate() {
     for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i)
         rig.setSteeringValue(wheels[i].steer ? impl->steer * lock : 0, static_cast<int>(i));
 
-    applyChassisForces(gas - brake, velocity, up, touching);
+    applyChassisForces(gas - brake, velocity, up, right, touching);
     if (touching >= 3) dampYaw(fwd, up, impl->steer * lock, 1 - handbrake, dt);
 }
 
@@ -323,10 +339,9 @@ void VehicleController::dampYaw(float fwd, const Vec3& up, float steerRadians, f
 }
 
 // Anti-roll bars, downforce, air drag, and a little control in the air.
-void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocity, const Vec3& up, int touching) {
+void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocity, const Vec3& up, const Vec3& right, int touching) {
     RigidBody& rb = *impl->body.get();
     VehicleRig& rig = *impl->rig;
-    SceneObject& car = gameObject();
 
     // Each axle's bar pushes the more compressed side up and the other down; the pushes of all
     // bars reach the body as one force and one torque.
@@ -363,7 +378,7 @@ void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocit
     if (airControl <= 0) return;
     // Airborne: steer and pedals tip the car a little, and it levels itself to land on its wheels.
     const Vec3 w = rb.angularVelocity();
-    Vec3 accel = up * (impl->steer * airControl) + car.right() * (pitchInput * airControl * 0.5f);
+    Vec3 accel = up * (impl->steer * airControl) + right * (pitchInput * airControl * 0.5f);
     const Vec3 level = glm::cross(up, Vec3(0, 1, 0));
     accel += level * (airControl * 2.0f);
     accel -= (w - up * glm::dot(w, up)) * (airControl * 0.6f);  // calm tumbling, keep spin about up

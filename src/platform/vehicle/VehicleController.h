@@ -115,6 +115,11 @@ public:
     float steeringAngle() const;          // degrees the steered wheels point now (positive: right)
     float steerLock() const;              // degrees of full lock at the current speed
     float wheelbase() const;              // metres between the front and rear wheels
+    // The car as the physics last stepped it. Its object shows a pose interpolated between the
+    // last two steps for drawing, which lags by part of a step that depends on the frame length:
+    // code that steers or measures the car on the physics steps reads these.
+    Vec3 simulatedPosition() const;
+    Quat simulatedRotation() const;
 
     template <class B>
     static void describe(B& b) {
@@ -171,7 +176,7 @@ public:
 
 private:
     bool buildRig();
-    void applyChassisForces(float pitchInput, const Vec3& velocity, const Vec3& up, int wheelsTouching);
+    void applyChassisForces(float pitchInput, const Vec3& velocity, const Vec3& up, const Vec3& right, int wheelsTouching);
     void dampYaw(float forwardSpeed, const Vec3& up, float steerRadians, float strength, float dt);
     float steerLockAt(float forwardMetresPerSecond) const;
     void placeWheelModels();

@@ -78,4 +78,49 @@ TEST(ControlButtonInput, DrivingKeysHoldTheButtonsOfTheCarInHand) {
     EXPECT_FALSE(w.gas->pressing);
 }
 
+// A 30 Hz screen and a 144 Hz one drive the same: one script of held keys (gas, then left, then
+// right, then a tap of left) gives the same path at every frame rate. Each stretch lasts a whole
+// number of frames at every rate tried.
+TEST(ControlButtonInput, TheSameKeysDriveTheSamePathAtAnyFrameRate) {
+    struct Step {
+        float seconds;
+        std::vector<const char*> keys;
+    };
+    const std::vector<Step> script = {
+        {1.5f, {"Gas"}}, {0.5f, {"Gas", "Left"}}, {0.5f, {"Gas"}}, {0.5f, {"Gas", "Right"}}, {1.0f / 3, {"Gas", "Left"}}, {1.0f, {"Gas"}},
+    };
+    struct Path {
+        Vec3 end;
+        float heading;
+    };
+    auto drive = [&](int fps) {
+        ButtonDriven w;
+        w.gas->action = "Gas";
+        w.left->action = "Left";
+        w.right->action = "Right";
+        for (const Step& step : script) {
+            w.engine.queueInput([keys = step.keys](InputState& in) {
+                for (const char* k : {"Gas", "Left", "Right"}) {
+                    if (std::find_if(keys.begin(), keys.end(), [k](const char* h) { return std::string(h) == k; }) != keys.end())
+                        in.pressButton(k);
+                    else
+                        in.releaseButton(k);
+                }
+            });
+            for (int i = 0, n = static_cast<int>(step.seconds * fps + 0.5f); i < n; ++i) w.engine.frame(1.0f / fps);
+        }
+        return Path{w.body().worldCenterOfMass(), w.heading()};
+    };
+    const Path at60 = drive(60);
+    EXPECT_GT(at60.end.z, 20.0f) << "the script drives the car a good way";
+    EXPECT_GT(std::abs(at60.end.x), 1.0f) << "and off to one side";
+    for (int fps : {30, 144}) {
+        const Path p = drive(fps);
+        EXPECT_LT(glm::length(p.end - at60.end), 0.05f) << fps << " frames a second: ends at " << p.end.x << ", " << p.end.z
+                                                        << " instead of " << at60.end.x << ", " << at60.end.z;
+        EXPECT_NEAR(p.heading, at60.heading, 0.5f) << fps << " frames a second";
+    }
+}
+
 }  // namespace
+
