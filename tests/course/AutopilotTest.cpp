@@ -190,6 +190,35 @@ TEST(Autopilot, WithAReactionTimeItTapsTheKeyInProportionToTheAim) {
     }
 }
 
+// The late-seeing driver looks and taps on the physics steps: on level 8's S-bend and narrow
+// road it drives the same line whether the game runs at 30 or at 60 frames a second.
+TEST(Autopilot, WithAReactionTimeItDrivesTheSameAtAnyFrameRate) {
+    auto lineAt = [](int fps) {
+        test::TempDir profile;
+        auto game = headlessGame(profile);
+        std::vector<Vec3> line;
+        if (!game) return line;
+        AutopilotRun run(game->engine(), 5, 8);
+        run.setReaction(0.25f);
+        std::string error;
+        EXPECT_TRUE(run.open(error)) << error;
+        auto* controller = game->engine().findComponent<VehicleController>();
+        if (!controller) return line;
+        run.pressPlay();
+        for (int second = 1; second <= 14; ++second) {
+            for (int i = 0; i < fps; ++i) game->frame(1.0f / fps);
+            line.push_back(controller->gameObject().getComponent<RigidBody>()->worldCenterOfMass());
+        }
+        return line;
+    };
+    const std::vector<Vec3> at30 = lineAt(30), at60 = lineAt(60);
+    ASSERT_EQ(at30.size(), at60.size());
+    ASSERT_GT(at30.back().z, 200.0f) << "the car is well into the level";
+    for (size_t s = 0; s < at30.size(); ++s)
+        EXPECT_LT(glm::length(at30[s] - at60[s]), 0.05f) << "after " << s + 1 << " s: at 30 frames a second " << at30[s].x << ", "
+                                                        << at30[s].z << "; at 60: " << at60[s].x << ", " << at60[s].z;
+}
+
 // The command line's outcome line, as scripts read it.
 TEST(Autopilot, OutcomeLineNamesCarLevelEndAndClock) {
     AutopilotResult r;
