@@ -138,7 +138,7 @@ TEST_P(CarTemplates, ReleasedSteeringReturnsToCentreAndTheCarStraightens) {
 // Full lock narrows as the car goes faster.
 TEST_P(CarTemplates, SteeringAngleShrinksWithSpeed) {
     float last = 1e9f;
-    // (Above some speed it holds at the car's least lock.)
+    // (From some speed on it holds at the car's least lock.)
     for (float speed : {0.0f, 6.0f, 10.0f, 30.0f}) {
         CarTemplateRig r(GetParam());
         r.run(0.3f);
@@ -148,7 +148,7 @@ TEST_P(CarTemplates, SteeringAngleShrinksWithSpeed) {
         r.run(0.6f);
         const float angle = r.controller->steeringAngle();
         EXPECT_NEAR(angle, r.controller->steerLock(), 0.5f) << "full lock at " << speed << " m/s";
-        if (speed < 20) EXPECT_LT(angle, last) << "car " << GetParam() << " at " << speed << " m/s";
+        if (angle > r.controller->highSpeedSteerAngle + 0.1f) EXPECT_LT(angle, last) << "car " << GetParam() << " at " << speed << " m/s";
         else EXPECT_LE(angle, last) << "car " << GetParam() << " at " << speed << " m/s";
         EXPECT_GT(angle, 0.0f);
         last = angle;
