@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-sanitize bench screenshots icons install package clean web serve test-web
+.PHONY: deps configure build run test test-sanitize bench screenshots icons install package clean web serve test-web bench-web
 
 deps:
 	@bash scripts/install-deps
@@ -51,6 +51,10 @@ serve: web
 
 test-web:
 	@JOBS=$(JOBS) bash scripts/test-web
+
+# The page's start-up and frame budgets in headless chromium, against the native build.
+bench-web:
+	@JOBS=$(JOBS) bash scripts/bench-web
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-sanitize build-web

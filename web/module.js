@@ -26,7 +26,44 @@ Module.duneboltSaves = {
     });
   }
 };
+// The runtime's IndexedDB file system hands its callback `this.error` (undefined) when a request
+// or the write transaction fails, and waits for ever on a transaction that aborts (a full quota
+// aborts it): a refused write would look like a success, or never end and hold back every later
+// one. Its writes report here instead: the transaction's error or abort ends them, once.
+function duneboltReportIdbFailures() {
+  var reconcile = IDBFS.reconcile;
+  IDBFS.reconcile = function (src, dst, callback) {
+    var db = src.type === 'remote' ? src.db : dst.db;
+    var ended = false;
+    function end(err) {
+      if (ended) return;
+      ended = true;
+      callback(err);
+    }
+    if (!db || typeof db.transaction !== 'function') return reconcile(src, dst, callback);
+    var open = db.transaction, own = Object.prototype.hasOwnProperty.call(db, 'transaction');
+    db.transaction = function () {
+      var transaction = open.apply(db, arguments);
+      transaction.addEventListener('error', function (e) {
+        end((e.target && e.target.error) || transaction.error || new Error('the saves could not be written'));
+      });
+      transaction.addEventListener('abort', function () {
+        end(transaction.error || new Error('writing the saves was aborted'));
+      });
+      return transaction;
+    };
+    try {
+      reconcile(src, dst, end);
+    } finally {
+      // The transaction, where there is one, was opened synchronously.
+      if (own) db.transaction = open;
+      else delete db.transaction;
+    }
+  };
+}
+
 Module.preRun = (Module.preRun || []).concat([function () {
+  duneboltReportIdbFailures();
   FS.mkdir('/saves');
   try {
     FS.mount(IDBFS, {}, '/saves');

@@ -17,7 +17,11 @@
 #include "platform/engine/ui/Toasts.h"
 #include "state/CrossSceneState.h"
 
-extern "C" void dune_page_set_tilt_mode(int on);  // web/page.js
+extern "C" {
+// web/page.js
+void dune_page_set_tilt_mode(int on);
+void dune_page_mark(const char* name);
+}
 
 namespace dune {
 namespace {
@@ -30,26 +34,35 @@ constexpr const char* kNoStorage =
 struct WebGameState {
     std::unique_ptr<GameSession> session;
     std::unique_ptr<WebConsole> console;
-    WebSaves saves;
     double last = 0;
     bool storageRefusedShown = false;
     bool tiltMode = false;  // as the page was last told
     std::string reply;  // the last console reply, read by JavaScript
+    std::string drawnScene;  // the scene of the last frame drawn
 };
 WebGameState* game = nullptr;
 
 void afterGameStep() {
     game->console->flushEvents();
     if (SelectCarState::Tilt != game->tiltMode) dune_page_set_tilt_mode(game->tiltMode = SelectCarState::Tilt);
-    if (!game->storageRefusedShown) game->saves.flushIfChanged(game->session->engine().prefs());
 }
 
 void frame() {
     const double now = emscripten_get_now() / 1000.0;
     const double dt = std::clamp(now - game->last, 0.0, kMaxFrameSeconds);
     game->last = now;
+    // A scene load takes effect at the end of the frame that asked for it: this frame draws
+    // the scene that is open now.
+    const std::string scene = game->session->engine().scene().name();
     game->session->frame(static_cast<float>(dt));
     afterGameStep();
+    // The page's timeline shows when the first frame and each scene's first frame were drawn
+    // ("dunebolt:frame", "dunebolt:scene:SelectCarScene"): start-up is measured against it.
+    if (scene != game->drawnScene) {
+        if (game->drawnScene.empty()) dune_page_mark("frame");
+        game->drawnScene = scene;
+        dune_page_mark(("scene:" + scene).c_str());
+    }
 }
 
 void refuseStorage() {
@@ -61,6 +74,7 @@ void refuseStorage() {
 }  // namespace
 
 int runWebGame(AppOptions options) {
+    dune_page_mark("main");
     options.profileDir = WebSaves::kFolder;
     options.dataDir = "/assets";  // packed into the page's file system by the build
     double cssWidth = 0, cssHeight = 0;
@@ -72,12 +86,15 @@ int runWebGame(AppOptions options) {
     std::string error;
     game = new WebGameState;
     game->session = GameSession::create(options, error);
+    dune_page_mark("session");
     if (!game->session) {
         std::cerr << "dunebolt: " << error << std::endl;
         return 1;
     }
     Engine& engine = game->session->engine();
-    if (!WebSaves::available()) {
+    if (WebSaves::available()) {
+        WebSaves::flushAfterCommits(engine.prefs());
+    } else {
         engine.setPrefs(PreferenceStore::inMemory());
         refuseStorage();
     }

@@ -1,11 +1,8 @@
 #pragma once
 // Saved progress in the browser: the preference store's folder is a file system that the page
 // backs with IndexedDB (web/page.js mounts it and reads it in before the game starts). After
-// every frame or console command that committed something to the store, the folder is written
-// back, so closing the tab loses nothing.
-#include <filesystem>
-
-struct sqlite3;
+// every commit that reached the store's file, the folder is written back, so closing the tab
+// loses nothing.
 
 namespace dune {
 
@@ -16,12 +13,8 @@ public:
     static constexpr const char* kFolder = "/saves";
     // Whether the browser gave the page its storage; false in private modes that refuse it.
     static bool available();
-    // Writes the folder back when `store` committed anything since the last call.
-    void flushIfChanged(const PreferenceStore& store);
-
-private:
-    const sqlite3* db_ = nullptr;
-    int changes_ = 0;
+    // Writes the folder back to IndexedDB after each of `store`'s commits from now on.
+    static void flushAfterCommits(PreferenceStore& store);
 };
 
 }  // namespace dune

@@ -33,10 +33,14 @@ export async function startSite() {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
-export async function launchBrowser() {
+// The browser of a device with `viewport`'s screen. Headless chromium's own screen is 800x600:
+// a page that goes fullscreen on a larger emulated screen gets touch handling only inside that
+// corner, and touches outside it arrive as scrolls the game cannot take.
+export async function launchBrowser(viewport = TABLET) {
   const userDataDir = mkdtempSync(path.join(tmpdir(), 'dunebolt-chromium-'));
   const args = [
     '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    `--screen-info={${viewport.width}x${viewport.height}}`, `--window-size=${viewport.width},${viewport.height}`,
     '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
     '--disable-default-apps', '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${userDataDir}`,
   ];
@@ -53,8 +57,10 @@ export async function launchBrowser() {
 
 // A page at `viewport` whose console errors and uncaught exceptions land in page.errors; the
 // game's events land in page.events once the game has started.
-export async function openGame(browser, url, viewport, { beforeLoad } = {}) {
-  const page = await browser.newPage();
+// `owner` is the browser or one of its contexts.
+export async function openGame(owner, url, viewport, { beforeLoad } = {}) {
+  const page = await owner.newPage();
+  const browser = owner.browser ? owner.browser() : owner;
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(`console: ${m.text()}`); });
   page.on('pageerror', (e) => page.errors.push(`page: ${e.message}`));
@@ -107,12 +113,51 @@ export async function centreOf(page, address) {
   return { x: (x + w / 2) / ratio, y: (y + h / 2) / ratio };
 }
 
-// Real touches through the DevTools protocol: a tap, and fingers held down and lifted.
+// Until the browser has drawn `n` more frames of the page: the game's loop runs in each of them,
+// also while a full-screen card holds the game's own frames.
+export async function pageFrames(page, n) {
+  await page.evaluate((count) => new Promise((done) => {
+    let left = count;
+    const next = () => (--left <= 0 ? done() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), n);
+}
+
+// Until the game has run `n` more frames.
+export async function gameFrames(page, n) {
+  const from = (await command(page, { cmd: 'engine' })).frame;
+  await waitFor(page, `${n} game frames`, async () => (await command(page, { cmd: 'engine' })).frame >= from + n, 120000);
+}
+
+// Until the game shows the scene `name`, with its first frames drawn (the page's: the garage's
+// video card may hold the game's own).
+export async function reach(page, name, timeout = 60000) {
+  await waitFor(page, `the scene ${name}`, async () => (await scene(page)) === name, timeout);
+  await pageFrames(page, 3);
+}
+
+// The garage asks for a video on its first opening: the player taps its Skip button (laid out
+// on the card in units of the screen's height / 1080), and the game's frames go on.
+export async function skipVideo(page) {
+  const skip = await page.evaluate(() => {
+    const c = Module.canvas, ratio = c.width / c.getBoundingClientRect().width;
+    const u = Math.max(0.5, c.height / 1080), top = (c.height - 640 * u) / 2;
+    return { x: c.width / 2 / ratio, y: (top + 580 * u) / ratio };
+  });
+  const frame = (await command(page, { cmd: 'engine' })).frame;
+  await pageFrames(page, 5);
+  if ((await command(page, { cmd: 'engine' })).frame !== frame) throw new Error('the video card does not hold the game\'s frames');
+  await tap(page, skip);
+  await waitFor(page, 'the game\'s frames after the card', async () => (await command(page, { cmd: 'engine' })).frame > frame + 3);
+}
+
+// Real touches through the DevTools protocol: a tap (held for two of the page's frames, so the
+// game sees the finger down and then up), and fingers held down and lifted.
 export async function tap(page, point) {
   const cdp = await page.createCDPSession();
   const p = [{ x: point.x, y: point.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: p });
-  await new Promise((r) => setTimeout(r, 250));  // a frame or more, however slow the frames
+  await pageFrames(page, 2);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
 }

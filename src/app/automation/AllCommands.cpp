@@ -9,6 +9,7 @@ namespace dune {
 void registerAdsCommands(CommandTable& table);  // AdsCommands.cpp
 void registerFrontCommands(CommandTable& table);  // FrontCommands.cpp
 void registerAutopilotCommands(CommandTable& table);  // AutopilotCommands.cpp
+void registerToastCommands(CommandTable& table);  // ToastCommands.cpp
 
 // One line per command group. A later add() of a name replaces an earlier one, so the
 // placeholders come first and the subsystems' own groups after them.
@@ -22,6 +23,7 @@ void registerAllCommands(CommandTable& table) {
     registerAdsCommands(table);
     registerFrontCommands(table);
     registerAutopilotCommands(table);
+    registerToastCommands(table);
 }
 
 }  // namespace dune

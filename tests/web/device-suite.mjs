@@ -1,41 +1,20 @@
-// The game in a phone's and a tablet's browser: real touches through the DevTools protocol,
-// the device's motion sensor, saved progress across a reload and the autopilot, with every
-// console error of the page failing the run. Screenshots land in build-web/test-shots/.
+// The game in a device's browser: real touches through the DevTools protocol, the device's
+// motion sensor, saved progress across a reload and the autopilot, with every console error of
+// the page failing the run. Screenshots land in build-web/test-shots/. One test file a device,
+// so that the devices run side by side.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import {
-  PHONE, TABLET, centreOf, command, launchBrowser, openGame, scene, shotPath, startSite, tap, touchDown, touchUp,
-  waitFor, waitForGame,
+  centreOf, command, gameFrames, launchBrowser, openGame, reach, scene, shotPath, skipVideo, startSite, tap, touchDown,
+  touchUp, waitFor, waitForGame,
 } from './harness.mjs';
 
 mkdirSync(shotPath(''), { recursive: true });
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 // Until `seconds` of game time have passed: a software rasteriser may draw only a few frames a second.
 async function gameSeconds(page, seconds) {
   const from = (await command(page, { cmd: 'engine' })).time;
   await waitFor(page, `${seconds} s of game time`, async () => (await command(page, { cmd: 'engine' })).time - from >= seconds, 120000);
-}
-
-// Waits until the game shows `name`, with its first frames drawn.
-async function reach(page, name, timeout = 40000) {
-  await waitFor(page, `the scene ${name}`, async () => (await scene(page)) === name, timeout);
-  await pause(400);
-}
-
-// The garage asks for a video on its first opening: the player taps its Skip button (laid out
-// on the card in units of the screen's height / 1080), and the game's frames go on.
-async function skipVideo(page) {
-  const skip = await page.evaluate(() => {
-    const c = Module.canvas, ratio = c.width / c.getBoundingClientRect().width;
-    const u = Math.max(0.5, c.height / 1080), top = (c.height - 640 * u) / 2;
-    return { x: c.width / 2 / ratio, y: (top + 580 * u) / ratio };
-  });
-  const frame = (await command(page, { cmd: 'engine' })).frame;
-  await pause(500);
-  assert.equal((await command(page, { cmd: 'engine' })).frame, frame, 'the video card holds the game\'s frames');
-  await tap(page, skip);
-  await waitFor(page, 'the game\'s frames after the card', async () => (await command(page, { cmd: 'engine' })).frame > frame + 3);
 }
 
 async function carState(page) {
@@ -45,12 +24,12 @@ async function carState(page) {
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 const turned = (from, to) => ((to - from + 540) % 360) - 180;  // degrees, positive: to the right
 
-for (const [device, viewport] of [['phone', PHONE], ['tablet', TABLET]]) {
+export function deviceSuite(device, viewport) {
   describe(`on a ${device} (${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}x, touch)`, () => {
     let site, browser, page;
     before(async () => {
       site = await startSite();
-      browser = await launchBrowser();
+      browser = await launchBrowser(viewport);
       page = await openGame(browser, site.url, viewport);
     });
     after(async () => {
@@ -81,7 +60,7 @@ for (const [device, viewport] of [['phone', PHONE], ['tablet', TABLET]]) {
       await tap(page, await centreOf(page, { ref: 'CarChange.playButton' }));
       await waitFor(page, 'the driving controls', async () =>
         (await command(page, { cmd: 'object', ref: 'VehicleController.gasButton' })).activeInHierarchy);
-      await pause(500);
+      await gameFrames(page, 3);
       const start = await carState(page);
       const gas = await centreOf(page, { ref: 'VehicleController.gasButton' });
       const right = await centreOf(page, { ref: 'VehicleController.rightButton' });
@@ -104,7 +83,7 @@ for (const [device, viewport] of [['phone', PHONE], ['tablet', TABLET]]) {
       await waitFor(page, 'the course\'s Play button', async () =>
         (await command(page, { cmd: 'object', ref: 'CarChange.playButton' })).activeInHierarchy);
       await tap(page, await centreOf(page, { ref: 'CarChange.playButton' }));
-      await pause(500);
+      await gameFrames(page, 3);
       const start = await carState(page);
       // A phone in landscape (screen turned 90 degrees) tipped to the right: gravity's reaction
       // runs along the device's y axis.

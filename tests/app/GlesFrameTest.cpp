@@ -1,0 +1,96 @@
+// The OpenGL ES 3.0 path (the one a browser's WebGL 2 takes) draws a course frame as the desktop
+// OpenGL path does: the same level, car, sky, shadows and driving controls, pixel for pixel
+// within the rounding of two drivers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppOptions.h"
+#include "app/GameSession.h"
+#include "app/automation/AutomationDriver.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/render/SceneRenderer.h"
+#include "support/TempDir.h"
+
+using namespace dune;
+
+namespace {
+
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;  // RGBA
+};
+
+// Level 1 with the car a second down the road under gas, drawn offscreen through one GL path.
+// Empty (with `why`) where that context cannot be had.
+Frame courseFrame(bool gles, std::string& why) {
+    test::TempDir dir;
+    AppOptions options;
+    options.offscreen = true;
+    options.automation = true;
+    options.gles = gles;
+    options.width = 320;
+    options.height = 180;
+    options.profileDir = dir.path().string();
+    auto session = GameSession::create(options, why);
+    if (!session) return {};
+    std::ostringstream out;
+    AutomationDriver driver(out);  // let go of before the session
+    driver.attach(*session);
+    for (const char* line : {R"({"cmd":"set","static":"SelectCarManager.car1Play","value":true})",
+                             R"({"cmd":"set","static":"SelectLevelManager.Level1_Play","value":true})",
+                             R"({"cmd":"load","scene":"Car1_Level"})", R"({"cmd":"step","frames":60})",
+                             R"({"cmd":"call","component":"CarChange","command":"GAME_PLAY"})",
+                             R"({"cmd":"hold","name":"Gas","down":true})", R"({"cmd":"step","frames":60})"}) {
+        out.str("");
+        driver.handleLine(line);
+        std::string last, l;
+        std::istringstream in(out.str());
+        while (std::getline(in, l)) last = l;
+        EXPECT_TRUE(nlohmann::json::parse(last).value("ok", false)) << line << " -> " << last;
+    }
+    Frame f;
+    f.pixels = session->engine().system<SceneRenderer>()->readFrame(f.width, f.height);
+    driver.detach();
+    Log::setEchoToStderr(false);
+    return f;
+}
+
+}  // namespace
+
+TEST(GlesFrame, ACourseFrameMatchesTheDesktopPath) {
+    std::string why;
+    const Frame desktop = courseFrame(false, why);
+    if (desktop.pixels.empty()) GTEST_SKIP() << "no OpenGL 3.3 context here: " << why;
+    const Frame es = courseFrame(true, why);
+    // Mesa gives an ES 3.0 context wherever it gives a 3.3 core one: a failure here is the ES path's own.
+    ASSERT_FALSE(es.pixels.empty()) << "the OpenGL ES 3.0 path did not start: " << why;
+    ASSERT_EQ(es.width, desktop.width);
+    ASSERT_EQ(es.height, desktop.height);
+    ASSERT_EQ(es.pixels.size(), desktop.pixels.size());
+
+    // A frame that is all one colour would match trivially: the picture must have content.
+    int distinct = 0;
+    for (size_t i = 4; i < desktop.pixels.size(); i += 4)
+        if (std::abs(desktop.pixels[i] - desktop.pixels[0]) > 30) ++distinct;
+    ASSERT_GT(distinct, static_cast<int>(desktop.pixels.size() / 4 / 10)) << "the desktop frame is nearly one colour";
+
+    long total = 0;
+    int off = 0;
+    const int pixels = desktop.width * desktop.height;
+    for (int p = 0; p < pixels; ++p) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(es.pixels[p * 4 + c] - desktop.pixels[p * 4 + c]);
+            total += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > 24) ++off;
+    }
+    const double mean = static_cast<double>(total) / (pixels * 3.0);
+    EXPECT_LT(mean, 2.0) << "mean difference per channel (0-255)";
+    EXPECT_LT(off, pixels / 100) << off << " of " << pixels << " pixels differ by more than 24 in a channel";
+}

@@ -1,0 +1,93 @@
+// Where the page keeps the game: the service worker's copy starts it with no network at all, and
+// a browser that will not keep the saves gets one calm notice while the game plays on.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  PHONE, TABLET, centreOf, command, gameFrames, launchBrowser, openGame, reach, skipVideo, startSite, tap, waitFor, waitForGame,
+} from './harness.mjs';
+
+const NO_STORAGE = 'This browser keeps no saved progress for this page (private browsing or no storage space). Playing on without saving.';
+
+describe('the offline copy', () => {
+  let site, browser;
+  before(async () => {
+    site = await startSite();
+    browser = await launchBrowser(TABLET);
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+
+  test('once the page has been opened, it starts again with the network gone', async () => {
+    const page = await openGame(browser, site.url, TABLET);
+    await waitFor(page, 'the service worker to control the page and hold every file', () => page.evaluate(async () => {
+      if (!navigator.serviceWorker.controller) return false;
+      const names = await caches.keys();
+      const cache = names.find((n) => n.startsWith('dunebolt-'));
+      if (!cache) return false;
+      const kept = (await (await caches.open(cache)).keys()).map((r) => new URL(r.url).pathname);
+      return ['/', '/dunebolt.js', '/dunebolt.wasm', '/dunebolt.data'].every((p) => kept.includes(p));
+    }), 60000);
+    // No server, and the browser told it is offline: only the worker's copy is left.
+    site.server.closeAllConnections();
+    await new Promise((done) => site.server.close(done));
+    site = null;
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await waitForGame(page);
+    await reach(page, 'SelectCarScene');
+    assert.deepEqual(page.errors, [], 'the page logged errors');
+  });
+});
+
+// Storage refused in the two ways browsers refuse it: a private window without IndexedDB (opening
+// a database throws) and a quota of one byte (every write fails: a quota of 0 stands for none set).
+const refusals = [
+  ['IndexedDB throws on open', (page) => page.evaluateOnNewDocument(() => {
+    IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
+  })],
+  ['the quota is full', async (page, url) => {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: 1 });
+  }],
+];
+
+describe('a browser that refuses storage', () => {
+  let site, browser;
+  before(async () => {
+    site = await startSite();
+    browser = await launchBrowser(PHONE);
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+
+  for (const [how, refuse] of refusals) {
+    test(`${how}: one calm notice, and the game plays on`, async () => {
+      const context = await browser.createBrowserContext();  // storage of its own
+      try {
+        const page = await openGame(context, site.url, PHONE, { beforeLoad: (p) => refuse(p, site.url) });
+        const notices = async () => (await command(page, { cmd: 'toasts' })).toasts.filter((t) => t.text === NO_STORAGE);
+        // Something to save: the refusal shows by the first commit at the latest.
+        await command(page, { cmd: 'prefs.set', key: 'TotalCoins', value: 120 });
+        await waitFor(page, 'the notice', async () => (await notices()).length > 0, 60000);
+        // More commits while the notice is up: it is not shown again.
+        for (const value of [130, 140]) {
+          await command(page, { cmd: 'prefs.set', key: 'TotalCoins', value });
+          await gameFrames(page, 2);
+        }
+        assert.equal((await notices()).length, 1, 'the notice is shown once');
+        assert.equal((await command(page, { cmd: 'prefs.get', key: 'TotalCoins' })).value, 140, 'progress holds for this visit');
+        await reach(page, 'SelectCarScene');
+        await skipVideo(page);
+        await tap(page, await centreOf(page, { name: 'Canvas/Play' }));
+        await reach(page, 'SelectLevel');
+        assert.deepEqual(page.errors, [], 'the page logged errors');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});

@@ -1,0 +1,4 @@
+import { TABLET } from './harness.mjs';
+import { deviceSuite } from './device-suite.mjs';
+
+deviceSuite('tablet', TABLET);
