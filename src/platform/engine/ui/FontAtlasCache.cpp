@@ -89,7 +89,7 @@ std::string FontAtlasCache::key(const std::string& parts, const std::vector<std:
         std::error_code ec;
         const auto size = fs::file_size(f, ec);
         const auto stamp = ec ? fs::file_time_type{} : fs::last_write_time(f, ec);
-        k += "; " + f + " " + (ec ? std::string("?") : std::to_string(size) + " " + std::to_string(stamp.time_since_epoch().count()));
+        k += "; " + f + " " + (ec ? std::string("?") : std::to_string(size) + " " + std::to_string(static_cast<long long>(stamp.time_since_epoch().count())));
     }
     return k;
 }
