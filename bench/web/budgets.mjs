@@ -3,7 +3,7 @@
 //    page's own timeline marks, "dunebolt:*"), a first visit each time (no cache, no worker);
 //  - a course frame in the page against the same frame drawn natively offscreen, both driven
 //    by the same console commands in one run, as a ratio.
-//   node bench/web/budgets.mjs NATIVE_BINARY [RUNS]      (scripts/bench-web builds both)
+//   node bench/web/budgets.mjs NATIVE_BINARY [RUNS]      (RUNS start-ups, default 5, 0 for none; scripts/bench-web builds both)
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { command, launchBrowser, openGame, startSite, waitFor } from '../../tests/web/harness.mjs';
@@ -68,12 +68,13 @@ async function pageFrame(site) {
       run(shot);  // settle
       let t = performance.now();
       run(step);
+      const issued = performance.now() - t;  // the game's side: logic, physics and the GL calls issued
       run(shot);
       const both = performance.now() - t;
       t = performance.now();
       run(shot);
       const read = performance.now() - t;
-      return (both - read) / frames;
+      return { frame: (both - read) / frames, issued: issued / frames };
     }, STEP, SHOT('/tmp/frame.png'), FRAMES);
   } finally {
     await browser.close();
@@ -111,13 +112,14 @@ async function nativeFrame() {
 
 const site = await startSite();
 try {
-  const rows = await startup(site);
-  console.log(`start-up, first visits at ${PHONE.width}x${PHONE.height} at ${PHONE.deviceScaleFactor}x (navigation = 0), ${runs} runs:`);
-  for (const key of ['wasm', 'data', 'main', 'session', 'frame', 'garage'])
+  const rows = runs > 0 ? await startup(site) : [];
+  if (runs > 0) console.log(`start-up, first visits at ${PHONE.width}x${PHONE.height} at ${PHONE.deviceScaleFactor}x (navigation = 0), ${runs} runs:`);
+  for (const key of runs > 0 ? ['wasm', 'data', 'main', 'session', 'frame', 'garage'] : [])
     console.log(`  ${key.padEnd(8)} median ${ms(median(rows.map((r) => r[key])))}  best ${ms(Math.min(...rows.map((r) => r[key])))}`);
   const page = await pageFrame(site);
   const nat = await nativeFrame();
-  console.log(`course frame at ${FRAME.width}x${FRAME.height}: page ${page.toFixed(1)} ms, native offscreen ${nat.toFixed(1)} ms, page/native ${(page / nat).toFixed(2)}`);
+  console.log(`course frame at ${FRAME.width}x${FRAME.height}: page ${page.frame.toFixed(1)} ms (${page.issued.toFixed(1)} ms of it issuing the frame), ` +
+              `native offscreen ${nat.toFixed(1)} ms, page/native ${(page.frame / nat).toFixed(2)}`);
 } finally {
   site.server.close();
 }
