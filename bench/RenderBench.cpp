@@ -20,6 +20,7 @@
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
+#include "platform/engine/render/GroundNoise.h"
 #include "platform/engine/render/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "state/CrossSceneState.h"
@@ -103,5 +104,11 @@ void BM_RenderFrameClear(benchmark::State& state) {
     timeFrames(state, engine, *presentation);
 }
 BENCHMARK(BM_RenderFrameClear)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The ground's mottling, baked once when the renderer starts (a share of every rendered start).
+void BM_GroundNoiseBake(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(GroundNoise::bake());
+}
+BENCHMARK(BM_GroundNoiseBake)->Unit(benchmark::kMillisecond);
 
 }  // namespace

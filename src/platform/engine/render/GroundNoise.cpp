@@ -19,29 +19,54 @@ float hash(float x, float y) {
     return fract((q0 + q1) * q2);
 }
 
-// Smoothly interpolated value noise with `cells` lattice cells across the tile, wrapping at its
-// edges; (u, v) in tile units, 0 to 1.
-float valueNoise(float u, float v, int cells) {
-    const float x = u * cells, y = v * cells;
-    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-    const float fx = x - ix, fy = y - iy;
-    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    auto at = [cells](int i, int j) {
-        return hash(static_cast<float>(((i % cells) + cells) % cells), static_cast<float>(((j % cells) + cells) % cells));
+// Smoothly interpolated value noise over a lattice of `cells` x `cells` points that wraps at
+// the tile's edges, sampled at the centres of `size` x `size` texels. The lattice's hashes and
+// each column's (and row's) lattice points and blend are worked out once, not for every texel.
+class ValueNoise {
+public:
+    ValueNoise(int cells, int size) : cells_(cells), lattice_(static_cast<size_t>(cells) * cells) {
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) lattice_[static_cast<size_t>(j) * cells + i] = hash(static_cast<float>(i), static_cast<float>(j));
+        axis_.reserve(static_cast<size_t>(size));
+        for (int k = 0; k < size; ++k) {
+            // Texel centres, so that the texture's bilinear filter meets the lattice halfway.
+            const float x = (k + 0.5f) / size * cells;
+            const int ix = static_cast<int>(std::floor(x));
+            const float f = x - ix;
+            axis_.push_back({wrap(ix), wrap(ix + 1), f * f * (3 - 2 * f)});
+        }
+    }
+
+    // The noise at texel (i, j).
+    float at(int i, int j) const {
+        const Step& x = axis_[static_cast<size_t>(i)];
+        const Step& y = axis_[static_cast<size_t>(j)];
+        const float* row0 = &lattice_[static_cast<size_t>(y.lo) * cells_];
+        const float* row1 = &lattice_[static_cast<size_t>(y.hi) * cells_];
+        const float a = row0[x.lo], b = row0[x.hi], c = row1[x.lo], d = row1[x.hi];
+        return (a + (b - a) * x.blend) * (1 - y.blend) + (c + (d - c) * x.blend) * y.blend;
+    }
+
+private:
+    struct Step {
+        int lo, hi;   // the lattice points either side, wrapped
+        float blend;  // smoothstep from lo to hi
     };
-    const float a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
-    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
-}
+    int wrap(int i) const { return ((i % cells_) + cells_) % cells_; }
+
+    int cells_;
+    std::vector<float> lattice_;
+    std::vector<Step> axis_;
+};
 
 }  // namespace
 
 std::vector<uint8_t> GroundNoise::bake(int size) {
     std::vector<uint8_t> px(static_cast<size_t>(size) * size);
+    const ValueNoise broad(8, size), middle(30, size), fine(144, size);
     for (int j = 0; j < size; ++j)
         for (int i = 0; i < size; ++i) {
-            // Texel centres, so that the texture's bilinear filter meets the lattice halfway.
-            const float u = (i + 0.5f) / size, v = (j + 0.5f) / size;
-            const float n = 0.6f * valueNoise(u, v, 8) + 0.3f * valueNoise(u, v, 30) + 0.1f * valueNoise(u, v, 144);
+            const float n = 0.6f * broad.at(i, j) + 0.3f * middle.at(i, j) + 0.1f * fine.at(i, j);
             px[static_cast<size_t>(j) * size + i] = static_cast<uint8_t>(std::clamp(std::lround(n * 255.0f), 0L, 255L));
         }
     return px;
