@@ -72,20 +72,37 @@ std::vector<uint8_t> GroundNoise::bake(int size) {
     return px;
 }
 
+std::vector<uint8_t> GroundNoise::halve(const std::vector<uint8_t>& level, int size) {
+    const int half = std::max(size / 2, 1);
+    std::vector<uint8_t> out(static_cast<size_t>(half) * half);
+    auto at = [&](int i, int j) { return static_cast<int>(level[static_cast<size_t>(std::min(j, size - 1)) * size + std::min(i, size - 1)]); };
+    for (int j = 0; j < half; ++j)
+        for (int i = 0; i < half; ++i)
+            out[static_cast<size_t>(j) * half + i] =
+                static_cast<uint8_t>((at(2 * i, 2 * j) + at(2 * i + 1, 2 * j) + at(2 * i, 2 * j + 1) + at(2 * i + 1, 2 * j + 1) + 2) / 4);
+    return out;
+}
+
 GroundNoise::~GroundNoise() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
 bool GroundNoise::init(std::string& error) {
-    const std::vector<uint8_t> px = bake(kSize);
     while (glGetError() != GL_NO_ERROR) {
     }  // what came before is not this texture's
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+    // The mip levels are averaged here rather than by glGenerateMipmap: a software rasteriser
+    // compiles a shader for that at every start, which cost more than the rest of its start-up.
+    std::vector<uint8_t> level = bake(kSize);
+    for (int mip = 0, size = kSize;; ++mip) {
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        if (size == 1) break;
+        level = halve(level, size);
+        size /= 2;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
     // The nearest mip level, filtered: far ground does not shimmer, and each pixel reads one level.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

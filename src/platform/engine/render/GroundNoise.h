@@ -17,6 +17,8 @@ public:
 
     // The tile's values, row after row (0 to 255), seamless across its edges.
     static std::vector<uint8_t> bake(int size = kSize);
+    // The next mip level of a `size` x `size` level: each texel the mean of four.
+    static std::vector<uint8_t> halve(const std::vector<uint8_t>& level, int size);
 
     ~GroundNoise();
     bool init(std::string& error);

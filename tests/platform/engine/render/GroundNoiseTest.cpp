@@ -23,3 +23,12 @@ TEST(GroundNoise, TileRepeatsWithoutASeamAndVaries) {
     const auto [lo, hi] = std::minmax_element(px.begin(), px.end());
     EXPECT_GT(*hi - *lo, 80) << "the mottling is flat";
 }
+
+TEST(GroundNoise, EachMipLevelIsTheMeanOfFourTexels) {
+    const std::vector<uint8_t> level{0, 4, 10, 20,  //
+                                     8, 12, 30, 40,  //
+                                     255, 255, 1, 2, //
+                                     255, 253, 3, 5};
+    EXPECT_EQ(GroundNoise::halve(level, 4), (std::vector<uint8_t>{6, 25, 255, 3}));
+    EXPECT_EQ(GroundNoise::halve(GroundNoise::halve(level, 4), 2), (std::vector<uint8_t>{72}));
+}
