@@ -87,12 +87,14 @@ TEST(DuneboltBinary, ARunThatEndsLeavesItsOutputItsExitCodeAndItsSavesWhole) {
 }
 
 // A run that plays no sound does not load the sound mixer and the codec libraries behind it.
-TEST(DuneboltBinary, ARunWithoutSoundLoadsNoMixer) {
+// A run without a window loads neither SDL nor its mixer (nor what they bring along).
+TEST(DuneboltBinary, AHeadlessRunLoadsNoSdlAndNoMixer) {
     for (const char* run : {"--headless --frames 2", "--headless --autopilot --level 1 --car 1 --frames 2"}) {
         SCOPED_TRACE(run);
         RunResult r = dune::test::runCommand(std::string("LD_DEBUG=files '") + DUNEBOLT_BINARY + "' " + run + " 2>&1 >/dev/null");
-        EXPECT_NE(r.out.find("libSDL2-2.0.so"), std::string::npos) << "the loader's report is read";
+        EXPECT_NE(r.out.find("libBulletDynamics"), std::string::npos) << "the loader's report is read";
         EXPECT_EQ(r.out.find("libSDL2_mixer"), std::string::npos);
+        EXPECT_EQ(r.out.find("libSDL2-2.0.so"), std::string::npos);
     }
 }
 

@@ -161,6 +161,7 @@ SceneObject* Engine::spawn(const SceneObject& original, const Vec3& position, co
     copy->spawnedFrom_ = original.isTemplate() ? original.handle() : original.spawnedFrom_;
     copy->localPosition_ = position;
     copy->localRotation_ = glm::normalize(rotation);
+    copy->worldChanged();
     // References inside the copied subtree point at the copy's own objects.
     auto remap = [&map](ObjectHandle h) {
         const SceneObject* target = h.get();
@@ -230,6 +231,7 @@ void Engine::flushDestroyed() {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             o->parent_ = nullptr;
+            o->worldChanged();
         }
     }
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return c->destroyed_; }), live_.end());

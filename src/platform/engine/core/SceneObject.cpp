@@ -46,6 +46,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         parent_->children_.push_back(this);
         isTemplate_ = parent_->isTemplate_;
     }
+    worldChanged();
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
@@ -78,16 +79,36 @@ void SceneObject::notifyTransformSet() {
         if (c->listensToTransform()) c->onTransformSet();
 }
 
+void SceneObject::worldChanged() {
+    if (worldStale_) return;  // and so are the descendants'
+    worldStale_ = true;
+    for (auto* c : children_) c->worldChanged();
+}
+
+void SceneObject::refreshWorld() const {
+    if (parent_) {
+        world_ = parent_->worldMatrix() * localMatrix();
+        worldRotation_ = parent_->rotation() * localRotation_;
+    } else {
+        world_ = localMatrix();
+        worldRotation_ = localRotation_;
+    }
+    worldStale_ = false;
+}
+
 void SceneObject::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
+    worldChanged();
     notifyTransformSet();
 }
 void SceneObject::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
+    worldChanged();
     notifyTransformSet();
 }
 void SceneObject::setLocalScale(const Vec3& s) {
     localScale_ = s;
+    worldChanged();
     notifyTransformSet();
 }
 
@@ -96,21 +117,30 @@ Mat4 SceneObject::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-Mat4 SceneObject::worldMatrix() const { return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix(); }
+Mat4 SceneObject::worldMatrix() const {
+    if (worldStale_) refreshWorld();
+    return world_;
+}
 
 Vec3 SceneObject::position() const {
     return parent_ ? Vec3(parent_->worldMatrix() * Vec4(localPosition_, 1)) : localPosition_;
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat SceneObject::rotation() const {
+    if (!parent_) return localRotation_;
+    if (worldStale_) refreshWorld();
+    return worldRotation_;
+}
 
 void SceneObject::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(p, 1)) : p;
+    worldChanged();
     notifyTransformSet();
 }
 
 void SceneObject::setRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    worldChanged();
     notifyTransformSet();
 }
 
@@ -122,6 +152,7 @@ void SceneObject::setWorldPoseFromSimulation(const Vec3& p, const Quat& q) {
         localPosition_ = p;
         localRotation_ = q;
     }
+    worldChanged();
 }
 
 Component* SceneObject::attach(std::unique_ptr<Component> component) {

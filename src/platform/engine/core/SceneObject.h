@@ -49,7 +49,10 @@ public:
     SceneObject* findPath(std::string_view slashPath) const;    // "A/B/C" below this object
     std::string path() const;                                   // "Root/Child/This"
 
-    // Transform: local values relative to the parent; world values derived from them.
+    // Transform: local values relative to the parent; world values derived from them. The world
+    // matrix and rotation are kept until this object's or an ancestor's transform or parent
+    // changes: a frame asks for them many times (physics, cameras, the renderer, the autopilot)
+    // and most objects do not move.
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
@@ -103,6 +106,10 @@ private:
     friend class Scene;
     void refreshActiveInHierarchy();
     void notifyTransformSet();
+    // The local transform or the parent changed: this object's and its descendants' world
+    // values are worked out again when next asked for.
+    void worldChanged();
+    void refreshWorld() const;
 
     Engine* engine_;
     ObjectHandle handle_;
@@ -121,6 +128,10 @@ private:
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    // Invariant: an object whose world values are stale has stale descendants too.
+    mutable bool worldStale_ = true;
+    mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
 };
 
 }  // namespace dune
