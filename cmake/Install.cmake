@@ -29,9 +29,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the shared libraries the binary links, as package dependencies
-# Found at run time rather than linked: the font, Mesa's OpenGL drivers for the window, and
-# SDL_mixer (loaded when the sound device opens).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri, libsdl2-mixer-2.0-0")
+# Found at run time rather than linked: the font, Mesa's OpenGL drivers for the window, SDL
+# (loaded when the window opens) and SDL_mixer (loaded when the sound device opens).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri, libsdl2-2.0-0, libsdl2-mixer-2.0-0")
 set(CPACK_PACKAGE_DESCRIPTION "A single-player 3D stunt-driving game: five cars, twenty levels, stars,
 coins and a target time on every course.")
 set(CPACK_STRIP_FILES ON)
