@@ -46,7 +46,7 @@ struct LoadLink : Component {
     }
 };
 
-nlohmann::json benchScene(int objects) {
+nlohmann::ordered_json benchScene(int objects) {
     using nlohmann::json;
     const int templates = objects / 100;
     json tmpl = json::array();
@@ -68,7 +68,11 @@ nlohmann::json benchScene(int objects) {
             o["children"] = {{{"name", "Part"}, {"position", {0, 1, 0}}, {"components", {{{"type", "LoadSpinner"}, {"angle", 0.5}}}}}};
         objs.push_back(o);
     }
-    return {{"templates", tmpl}, {"objects", objs}};
+    // Templates ahead of objects, as the level files write them.
+    nlohmann::ordered_json scene;
+    scene["templates"] = tmpl;
+    scene["objects"] = objs;
+    return scene;
 }
 
 // One folder for the run, with a scene file per size; removed when the process ends.

@@ -33,8 +33,8 @@ struct Wiring : LoadContext {
     SceneObject* prefab = nullptr;
     std::vector<std::function<void()>> pending;
     void later(std::function<void()> resolve) override { pending.push_back(std::move(resolve)); }
-    SceneObject* findObject(const std::string&) override { return target; }
-    SceneObject* findTemplate(const std::string&) override { return prefab; }
+    SceneObject* findObject(std::string_view) override { return target; }
+    SceneObject* findTemplate(std::string_view) override { return prefab; }
     void resolve() {
         auto todo = std::move(pending);
         pending.clear();

@@ -120,12 +120,13 @@ struct FieldCodec<ObjectRef> : RefCodecBase<ObjectRef> {
     static void read(ObjectRef& m, const Json& j, LoadContext& ctx) {
         if (j.is_null()) return;
         if (!j.is_string()) codec::fail("an object path or name", j);
-        std::string ref = j.get<std::string>();
-        ctx.later([&m, ref, &ctx] {
-            SceneObject* o = ctx.findObject(ref);
-            if (!o) throw std::runtime_error("no object \"" + ref + "\" in the scene");
-            m = ObjectRef(o);
-        });
+        ctx.laterRef(
+            [](void* slot, std::string_view ref, LoadContext& scene) {
+                SceneObject* o = scene.findObject(ref);
+                if (!o) throw std::runtime_error("no object \"" + std::string(ref) + "\" in the scene");
+                *static_cast<ObjectRef*>(slot) = ObjectRef(o);
+            },
+            &m, j.get_ref<const std::string&>());
     }
     static void remap(ObjectRef& m, const std::function<ObjectHandle(ObjectHandle)>& fn) { m.handle = fn(m.handle); }
 };
@@ -136,12 +137,13 @@ struct FieldCodec<TemplateRef> : RefCodecBase<TemplateRef> {
     static void read(TemplateRef& m, const Json& j, LoadContext& ctx) {
         if (j.is_null()) return;
         if (!j.is_string()) codec::fail("a template name", j);
-        std::string ref = j.get<std::string>();
-        ctx.later([&m, ref, &ctx] {
-            SceneObject* o = ctx.findTemplate(ref);
-            if (!o) throw std::runtime_error("no template \"" + ref + "\" in the scene");
-            m = TemplateRef(o);
-        });
+        ctx.laterRef(
+            [](void* slot, std::string_view ref, LoadContext& scene) {
+                SceneObject* o = scene.findTemplate(ref);
+                if (!o) throw std::runtime_error("no template \"" + std::string(ref) + "\" in the scene");
+                *static_cast<TemplateRef*>(slot) = TemplateRef(o);
+            },
+            &m, j.get_ref<const std::string&>());
     }
     static void remap(TemplateRef&, const std::function<ObjectHandle(ObjectHandle)>&) {}
 };
@@ -161,15 +163,16 @@ struct FieldCodec<ComponentRef<T>> {
     static void read(ComponentRef<T>& m, const Json& j, LoadContext& ctx) {
         if (j.is_null()) return;
         if (!j.is_string()) codec::fail("an object path or name", j);
-        std::string ref = j.get<std::string>();
-        ctx.later([&m, ref, &ctx] {
-            SceneObject* o = ctx.findObject(ref);
-            if (!o) o = ctx.findTemplate(ref);
-            if (!o) throw std::runtime_error("no object \"" + ref + "\" in the scene");
-            T* c = o->getComponent<T>();
-            if (!c) throw std::runtime_error("object \"" + ref + "\" has no component of the expected type");
-            m = ComponentRef<T>(c);
-        });
+        ctx.laterRef(
+            [](void* slot, std::string_view ref, LoadContext& scene) {
+                SceneObject* o = scene.findObject(ref);
+                if (!o) o = scene.findTemplate(ref);
+                if (!o) throw std::runtime_error("no object \"" + std::string(ref) + "\" in the scene");
+                T* c = o->getComponent<T>();
+                if (!c) throw std::runtime_error("object \"" + std::string(ref) + "\" has no component of the expected type");
+                *static_cast<ComponentRef<T>*>(slot) = ComponentRef<T>(c);
+            },
+            &m, j.get_ref<const std::string&>());
     }
     static void remap(ComponentRef<T>& m, const std::function<ObjectHandle(ObjectHandle)>& fn) {
         T* c = m.get();

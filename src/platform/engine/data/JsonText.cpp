@@ -1,12 +1,16 @@
 #include "platform/engine/data/JsonText.h"
 
+#include <cstring>
+
 namespace dune {
 namespace {
 
-// Builds the value as nlohmann's own DOM reader does, counting depth as it goes.
+// Builds the value as nlohmann's own DOM reader does, counting depth as it goes. With a sink, the
+// top-level object's values go to it as each completes, and the elements of the arrays it streams
+// are built one at a time in a value of their own.
 class LimitedDomReader {
 public:
-    LimitedDomReader(Json& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
+    LimitedDomReader(Json& root, int maxDepth, JsonTopLevelSink* sink = nullptr) : root_(root), maxDepth_(maxDepth), sink_(sink) {}
 
     bool null() { return value(nullptr); }
     bool boolean(bool v) { return value(v); }
@@ -24,6 +28,7 @@ public:
         auto it = object.emplace(std::move(k), nullptr).first;  // a repeated key: the last one wins
         keys_.back() = &it->first;
         slot_ = &it->second;
+        if (stack_.size() == 1) topSlot_ = slot_;
         return true;
     }
     template <class Exception>
@@ -35,11 +40,17 @@ public:
     }
 
 private:
+    // Inside a streamed array: its element is built apart, not in the array.
+    bool inStream() const { return streaming_ && stack_.size() == 2; }
     template <class V>
     Json* place(V&& v) {
         if (stack_.empty()) {
             root_ = Json(std::forward<V>(v));
             return &root_;
+        }
+        if (inStream()) {
+            element_ = Json(std::forward<V>(v));
+            return &element_;
         }
         if (stack_.back()->is_array()) return &stack_.back()->emplace_back(std::forward<V>(v));
         *slot_ = Json(std::forward<V>(v));
@@ -48,19 +59,35 @@ private:
     template <class V>
     bool value(V&& v) {
         place(std::forward<V>(v));
+        completed();
         return true;
     }
     bool open(Json::value_t kind) {
         if (static_cast<int>(stack_.size()) >= maxDepth_)
             throw JsonTextError("nested deeper than " + std::to_string(maxDepth_) + " levels of arrays and objects", places());
+        const bool stream = sink_ && stack_.size() == 1 && root_.is_object() && kind == Json::value_t::array &&
+                            sink_->streamElements(*keys_[0]);
         stack_.push_back(place(kind));
         keys_.emplace_back();
+        if (stream) streaming_ = true;
         return true;
     }
     bool close() {
         stack_.pop_back();
         keys_.pop_back();
+        completed();
         return true;
+    }
+    // A value has just been read whole: an element of a streamed array, or a top-level value.
+    void completed() {
+        if (!sink_) return;
+        if (inStream()) {
+            sink_->element(*keys_[0], element_);
+            element_ = Json();
+        } else if (stack_.size() == 1 && root_.is_object()) {
+            streaming_ = false;
+            sink_->value(*keys_[0], *topSlot_);
+        }
     }
     std::vector<JsonPlace> places() const {
         std::vector<JsonPlace> out;
@@ -78,9 +105,37 @@ private:
 
     Json& root_;
     int maxDepth_;
+    JsonTopLevelSink* sink_;
     std::vector<Json*> stack_;
     std::vector<const std::string*> keys_;
     Json* slot_ = nullptr;
+    Json* topSlot_ = nullptr;
+    bool streaming_ = false;
+    Json element_;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Past a string's closing quote, from just after its opening one; npos if it never closes.
+size_t skipString(std::string_view t, size_t i) {
+    while (i < t.size()) {
+        const void* q = std::memchr(t.data() + i, '"', t.size() - i);
+        if (!q) return std::string_view::npos;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(q) - t.data());
+        size_t backslashes = 0;
+        while (at - backslashes > i && t[at - backslashes - 1] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) return at + 1;
+        i = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The characters that matter while a value is skipped: quotes, brackets and commas.
+struct StructuralChars {
+    bool is[256] = {};
+    StructuralChars() {
+        for (unsigned char c : std::string_view("\"{}[],")) is[c] = true;
+    }
 };
 
 }  // namespace
@@ -90,6 +145,64 @@ Json parseJsonText(std::string_view text, int maxDepth) {
     LimitedDomReader reader(root, maxDepth);
     Json::sax_parse(text.begin(), text.end(), &reader);
     return root;
+}
+
+Json parseJsonText(std::string_view text, JsonTopLevelSink& sink, int maxDepth) {
+    Json root;
+    LimitedDomReader reader(root, maxDepth, &sink);
+    Json::sax_parse(text.begin(), text.end(), &reader);
+    return root;
+}
+
+std::optional<std::vector<std::string>> jsonTopLevelKeys(std::string_view t) {
+    size_t i = t.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // the reader skips a byte-order mark too
+    auto skipSpace = [&] {
+        while (i < t.size() && isSpace(t[i])) ++i;
+    };
+    skipSpace();
+    if (i >= t.size() || t[i] != '{') return std::nullopt;
+    ++i;
+    std::vector<std::string> keys;
+    skipSpace();
+    if (i < t.size() && t[i] == '}') return keys;
+    while (true) {
+        skipSpace();
+        if (i >= t.size() || t[i] != '"') return std::nullopt;
+        const size_t end = skipString(t, i + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        const std::string_view key = t.substr(i + 1, end - i - 2);
+        if (key.find('\\') != std::string_view::npos) return std::nullopt;
+        keys.emplace_back(key);
+        i = end;
+        skipSpace();
+        if (i >= t.size() || t[i] != ':') return std::nullopt;
+        ++i;
+        // The value: strings and brackets are skipped whole, anything else up to the next comma or
+        // brace; its own faults are the reader's to find.
+        static const StructuralChars structural;
+        int depth = 0;
+        for (; i < t.size(); ++i) {
+            while (i < t.size() && !structural.is[static_cast<unsigned char>(t[i])]) ++i;
+            if (i >= t.size()) break;
+            const char c = t[i];
+            if (c == '"') {
+                i = skipString(t, i + 1);
+                if (i == std::string_view::npos) return std::nullopt;
+                --i;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+        }
+        if (i >= t.size()) return std::nullopt;
+        if (t[i] == '}') return keys;
+        if (t[i] != ',') return std::nullopt;
+        ++i;
+    }
 }
 
 std::string jsonExcerpt(const Json& j, size_t max) {

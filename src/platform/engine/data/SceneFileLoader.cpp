@@ -7,7 +7,6 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/data/FieldCodecs.h"
-#include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/Registry.h"
 
 namespace dune {
@@ -107,22 +106,28 @@ SceneFileLoader::SceneFileLoader(Engine& engine, const DataFileReader& folder, s
 
 SceneFileLoader::~SceneFileLoader() = default;
 
+std::string SceneFileLoader::readText(const fs::path& file) const {
+    try {
+        return folder_.read(file);
+    } catch (const DataFileError& e) {
+        throw LoadError(e.what());
+    }
+}
+
+Json SceneFileLoader::parse(const std::string& label, std::string_view text, JsonTopLevelSink* sink) {
+    try {
+        return sink ? parseJsonText(text, *sink) : parseJsonText(text);
+    } catch (const JsonTextError& e) {
+        throw LoadError(placeOf(label, e.open).str() + ": bad JSON: " + e.what());
+    }
+}
+
 const Json& SceneFileLoader::document(const fs::path& file, const std::string*& name) {
     const std::string label = folder_.label(file);
     auto it = documents_.find(label);
     if (it == documents_.end() || !it->second) {
-        std::string text;
-        try {
-            text = folder_.read(file);
-        } catch (const DataFileError& e) {
-            throw LoadError(e.what());
-        }
-        auto doc = std::make_unique<Json>();
-        try {
-            *doc = parseJsonText(text);
-        } catch (const JsonTextError& e) {
-            throw LoadError(placeOf(label, e.open).str() + ": bad JSON: " + e.what());
-        }
+        const std::string text = readText(file);
+        auto doc = std::make_unique<Json>(parse(label, text, nullptr));
         if (filesRead_) filesRead_->insert(label);
         if (it == documents_.end()) it = documents_.emplace(label, nullptr).first;
         it->second = std::move(doc);
@@ -143,30 +148,39 @@ void SceneFileLoader::enter(const std::string& file, const std::string& from) {
 }
 
 void SceneFileLoader::loadSceneFile(const fs::path& file) {
-    enter(folder_.label(file), chain_.empty() ? folder_.label(file) : chain_.back());
-    const std::string* fname = nullptr;
-    const Json& doc = document(file, fname);
-    if (!doc.is_object()) throw LoadError(*fname + ": expected a JSON object at the top level");
-    for (auto& [key, v] : doc.items())
-        if (key != "include" && key != "templates" && key != "objects" && key != "comment")
-            throw LoadError(*fname + ": unknown key \"" + key + "\" (expected include, templates, objects)");
-    if (auto inc = doc.find("include"); inc != doc.end()) {
-        if (!inc->is_array()) throw LoadError(*fname + ": \"include\" must be a list of files");
-        for (auto& f : *inc) {
-            if (!f.is_string()) throw LoadError(*fname + ": \"include\" entries must be file names, got " + jsonExcerpt(f));
-            fs::path included;
-            try {
-                included = folder_.resolve(f.get<std::string>(), *fname);
-            } catch (const DataFileError& e) {
-                throw LoadError(e.what());
-            }
-            loadSceneFile(included);
+    const std::string label = folder_.label(file);
+    enter(label, chain_.empty() ? label : chain_.back());
+    const std::string* fname = &documents_.try_emplace(label).first->first;
+    const std::string text = readText(file);
+    // A file whose top level holds only the known keys, each once, is built while it is read: each
+    // object as soon as its entry has been read, its tree dropped then, so that no file's tree is
+    // ever whole. Anything else is read whole first, and then refused with the same errors.
+    if (auto keys = jsonTopLevelKeys(text); streaming_ && keys && streamable(*keys)) {
+        SceneFileStream stream(*this, *fname, *keys);
+        // What the includes read is forgotten again if this file turns out to be bad JSON (its
+        // includes would not have been read).
+        std::set<std::string> readBefore;
+        if (filesRead_ && stream.has(SceneFileStream::kInclude)) readBefore = *filesRead_;
+        try {
+            parse(*fname, text, &stream);
+        } catch (const LoadError&) {
+            if (filesRead_ && stream.has(SceneFileStream::kInclude)) *filesRead_ = std::move(readBefore);
+            throw;
         }
-    }
-    readTemplates(doc, *fname);
-    if (auto objs = doc.find("objects"); objs != doc.end()) {
-        if (!objs->is_array()) throw LoadError(*fname + ": \"objects\" must be a list");
-        for (auto& o : *objs) readObject(o, nullptr, false, EntrySource{fname});
+        if (filesRead_) filesRead_->insert(*fname);
+        stream.finish();
+    } else {
+        std::unique_ptr<Json>& slot = documents_[*fname];
+        slot = std::make_unique<Json>(parse(*fname, text, nullptr));
+        if (filesRead_) filesRead_->insert(*fname);
+        const Json& doc = *slot;
+        if (!doc.is_object()) throw LoadError(*fname + ": expected a JSON object at the top level");
+        for (auto& [key, v] : doc.items())
+            if (key != "include" && key != "templates" && key != "objects" && key != "comment")
+                throw LoadError(*fname + ": unknown key \"" + key + "\" (expected include, templates, objects)");
+        if (auto inc = doc.find("include"); inc != doc.end()) readTopIncludes(*inc, *fname);
+        if (auto t = doc.find("templates"); t != doc.end()) readTopList(*t, *fname, true);
+        if (auto objs = doc.find("objects"); objs != doc.end()) readTopList(*objs, *fname, false);
     }
     leave();
     // Its tree is not needed once its objects exist (names and places keep the file's name, not
@@ -175,11 +189,119 @@ void SceneFileLoader::loadSceneFile(const fs::path& file) {
     documents_[*fname].reset();
 }
 
+bool SceneFileLoader::streamable(const std::vector<std::string>& keys) {
+    std::set<std::string_view> seen;
+    for (const std::string& k : keys)
+        if ((k != "include" && k != "templates" && k != "objects" && k != "comment") || !seen.insert(k).second) return false;
+    return true;
+}
+
+void SceneFileLoader::readTopIncludes(const Json& inc, const std::string& fname) {
+    if (!inc.is_array()) throw LoadError(fname + ": \"include\" must be a list of files");
+    for (auto& f : inc) {
+        if (!f.is_string()) throw LoadError(fname + ": \"include\" entries must be file names, got " + jsonExcerpt(f));
+        fs::path included;
+        try {
+            included = folder_.resolve(f.get<std::string>(), fname);
+        } catch (const DataFileError& e) {
+            throw LoadError(e.what());
+        }
+        loadSceneFile(included);
+    }
+}
+
+void SceneFileLoader::readTopList(const Json& list, const std::string& fname, bool asTemplates) {
+    if (!list.is_array()) throw LoadError(fname + (asTemplates ? ": \"templates\" must be a list" : ": \"objects\" must be a list"));
+    for (auto& e : list) readObject(e, nullptr, asTemplates, EntrySource{&fname});
+}
+
+// ---------------------------------------------------------------- a file built while it is read
+
+SceneFileLoader::SceneFileStream::SceneFileStream(SceneFileLoader& loader, const std::string& file, const std::vector<std::string>& keys)
+    : loader_(loader), file_(file) {
+    for (const std::string& k : keys)
+        if (int part = partOf(k); part >= 0) present_[part] = true;
+}
+
+int SceneFileLoader::SceneFileStream::partOf(const std::string& key) {
+    if (key == "include") return kInclude;
+    if (key == "templates") return kTemplates;
+    if (key == "objects") return kObjects;
+    return -1;
+}
+
+// Includes first, then templates, then objects, whatever order the file writes them in.
+int SceneFileLoader::SceneFileStream::next() const {
+    for (int p = 0; p < kParts; ++p)
+        if (present_[p] && !done_[p]) return p;
+    return kParts;
+}
+
+bool SceneFileLoader::SceneFileStream::streamElements(const std::string& key) {
+    const int part = partOf(key);
+    if (part == kTemplates || part == kObjects) {
+        if (failure_) return true;  // read on only to find out whether the JSON is sound; dropped
+        if (part == next()) {
+            streaming_[part] = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class F>
+void SceneFileLoader::SceneFileStream::guarded(F&& build) {
+    if (failure_) return;
+    try {
+        build();
+    } catch (...) {
+        // Bad JSON further on is the error to report: the file is read to its end first.
+        failure_ = std::current_exception();
+    }
+}
+
+void SceneFileLoader::SceneFileStream::element(const std::string& key, Json& e) {
+    const bool asTemplate = partOf(key) == kTemplates;
+    guarded([&] { loader_.readObject(e, nullptr, asTemplate, EntrySource{&file_}); });
+}
+
+void SceneFileLoader::SceneFileStream::value(const std::string& key, Json& v) {
+    const int part = partOf(key);
+    if (part < 0) return;
+    if (streaming_[part]) {
+        done_[part] = true;
+    } else {
+        held_[part].value = std::move(v);
+        held_[part].has = true;
+    }
+    guarded([&] { buildHeld(); });
+}
+
+// Builds what was read ahead of its turn, as soon as its turn comes.
+void SceneFileLoader::SceneFileStream::buildHeld() {
+    for (int p = next(); p < kParts && held_[p].has; p = next()) {
+        Json value = std::move(held_[p].value);
+        held_[p] = {};
+        done_[p] = true;
+        if (p == kInclude)
+            loader_.readTopIncludes(value, file_);
+        else
+            loader_.readTopList(value, file_, p == kTemplates);
+    }
+}
+
+void SceneFileLoader::SceneFileStream::finish() {
+    if (failure_) std::rethrow_exception(failure_);
+}
+
 void SceneFileLoader::resolveAll() {
     for (auto& d : deferred_) {
         current_ = d.place.object;
         try {
-            d.fn();
+            if (d.resolve)
+                d.resolve(d.slot, std::string_view(refText_).substr(d.at, d.length), *this);
+            else
+                closures_[d.at]();
         } catch (const std::exception& e) {
             throw LoadError(d.place.where().str() + ": " + e.what());
         }
@@ -187,11 +309,20 @@ void SceneFileLoader::resolveAll() {
     current_ = nullptr;
 }
 
-void SceneFileLoader::later(std::function<void()> fn) { deferred_.push_back({std::move(fn), reading_}); }
+void SceneFileLoader::later(std::function<void()> fn) {
+    deferred_.push_back({nullptr, nullptr, static_cast<std::uint32_t>(closures_.size()), 0, reading_});
+    closures_.push_back(std::move(fn));
+}
+
+void SceneFileLoader::laterRef(RefResolver resolve, void* slot, std::string_view ref) {
+    if (refText_.size() + ref.size() > UINT32_MAX) throw LoadError(reading_.where().str() + ": too many references in one scene");
+    deferred_.push_back({resolve, slot, static_cast<std::uint32_t>(refText_.size()), static_cast<std::uint32_t>(ref.size()), reading_});
+    refText_ += ref;
+}
 
 namespace {
 
-SceneObject* findIn(SceneObject* o, const std::string& name) {
+SceneObject* findIn(SceneObject* o, std::string_view name) {
     for (auto* c : o->children()) {
         if (c->name() == name) return c;
         if (auto* f = findIn(c, name)) return f;
@@ -199,16 +330,16 @@ SceneObject* findIn(SceneObject* o, const std::string& name) {
     return nullptr;
 }
 
-SceneObject* pathFrom(SceneObject* root, const std::string& path) {
+SceneObject* pathFrom(SceneObject* root, std::string_view path) {
     size_t slash = path.find('/');
-    if (path.compare(0, slash, root->name()) != 0) return nullptr;
-    return slash == std::string::npos ? root : root->findPath(std::string_view(path).substr(slash + 1));
+    if (path.substr(0, slash) != root->name()) return nullptr;
+    return slash == std::string::npos ? root : root->findPath(path.substr(slash + 1));
 }
 
 }  // namespace
 
-SceneObject* SceneFileLoader::findObject(const std::string& ref) {
-    if (ref.rfind("./", 0) == 0 && current_) return current_->findPath(std::string_view(ref).substr(2));
+SceneObject* SceneFileLoader::findObject(std::string_view ref) {
+    if (ref.substr(0, 2) == "./" && current_) return current_->findPath(ref.substr(2));
     // Inside a template, names and paths resolve within the template first, so that a spawned
     // copy's references point at its own parts.
     if (current_ && current_->isTemplate()) {
@@ -221,7 +352,7 @@ SceneObject* SceneFileLoader::findObject(const std::string& ref) {
     if (slash != std::string::npos) {
         auto it = byName_.find(ref.substr(0, slash));
         if (it == byName_.end() || !it->second.firstRoot) return nullptr;
-        const std::string_view rest = std::string_view(ref).substr(slash + 1);
+        const std::string_view rest = ref.substr(slash + 1);
         if (it->second.roots == 1) return it->second.firstRoot->findPath(rest);
         for (SceneObject* r : roots_)  // roots that share a name: the first that holds the path
             if (r->name() == it->first)
@@ -231,16 +362,16 @@ SceneObject* SceneFileLoader::findObject(const std::string& ref) {
     auto it = byName_.find(ref);
     if (it == byName_.end()) return nullptr;
     if (it->second.count > 1)
-        throw std::runtime_error("the name \"" + ref + "\" is shared by " + std::to_string(it->second.count) +
-                                 " objects; write its path (\"Parent/" + ref + "\")");
+        throw std::runtime_error("the name \"" + std::string(ref) + "\" is shared by " + std::to_string(it->second.count) +
+                                 " objects; write its path (\"Parent/" + std::string(ref) + "\")");
     return it->second.first;
 }
 
-SceneObject* SceneFileLoader::findTemplate(const std::string& ref) {
+SceneObject* SceneFileLoader::findTemplate(std::string_view ref) {
     size_t slash = ref.find('/');
     auto it = templates_.find(ref.substr(0, slash));
     if (it == templates_.end()) return nullptr;
-    return slash == std::string::npos ? it->second : it->second->findPath(std::string_view(ref).substr(slash + 1));
+    return slash == std::string::npos ? it->second : it->second->findPath(ref.substr(slash + 1));
 }
 
 void SceneFileLoader::index(SceneObject* o, bool root) {

@@ -3,18 +3,19 @@
 // SceneLoader.h). Every error names the file, and where it can the object, component and field.
 #include <filesystem>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/engine/data/DataFileReader.h"
+#include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/LoadContext.h"
 
 namespace dune {
@@ -66,11 +67,15 @@ public:
     void loadSceneFile(const std::filesystem::path& file);
     // Wires the references once every object exists. Throws LoadError.
     void resolveAll();
+    // Off: every scene file is read whole before its objects are built (the loader's reference
+    // behaviour, which building while reading must match).
+    void setStreaming(bool on) { streaming_ = on; }
 
     // LoadContext
     void later(std::function<void()> fn) override;
-    SceneObject* findObject(const std::string& ref) override;
-    SceneObject* findTemplate(const std::string& ref) override;
+    void laterRef(RefResolver resolve, void* slot, std::string_view ref) override;
+    SceneObject* findObject(std::string_view ref) override;
+    SceneObject* findTemplate(std::string_view ref) override;
 
 private:
     // The field being read, for errors found when its references resolve.
@@ -81,8 +86,12 @@ private:
         const std::string* field = nullptr;
         LoadWhere where() const;
     };
+    // A reference to wire (`resolve` set: its name is `length` characters at `at` of refText_) or
+    // a reader's own closure (`at` indexes closures_).
     struct Deferred {
-        std::function<void()> fn;
+        RefResolver resolve;
+        void* slot;
+        std::uint32_t at, length;
         FieldPlace place;
     };
     struct Named {
@@ -92,6 +101,44 @@ private:
         int roots = 0;
     };
 
+    // A top-level file read with its objects built as they are read; the includes, templates and
+    // objects are built in that order whatever order the file writes them in, and a fault found
+    // while building waits for the end of the file, so that bad JSON is still the error reported.
+    class SceneFileStream : public JsonTopLevelSink {
+    public:
+        enum Part { kInclude, kTemplates, kObjects, kParts };
+        SceneFileStream(SceneFileLoader& loader, const std::string& file, const std::vector<std::string>& keys);
+        bool has(Part p) const { return present_[p]; }
+        bool streamElements(const std::string& key) override;
+        void element(const std::string& key, Json& element) override;
+        void value(const std::string& key, Json& value) override;
+        // Throws the first fault found while building, once the whole file has been read.
+        void finish();
+
+    private:
+        static int partOf(const std::string& key);
+        int next() const;
+        void buildHeld();
+        template <class F>
+        void guarded(F&& build);
+        struct Held {
+            Json value;
+            bool has = false;
+        };
+        SceneFileLoader& loader_;
+        const std::string& file_;
+        bool present_[kParts] = {};
+        bool done_[kParts] = {};
+        bool streaming_[kParts] = {};
+        Held held_[kParts];
+        std::exception_ptr failure_;
+    };
+
+    std::string readText(const std::filesystem::path& file) const;
+    Json parse(const std::string& label, std::string_view text, JsonTopLevelSink* sink);
+    static bool streamable(const std::vector<std::string>& keys);
+    void readTopIncludes(const Json& list, const std::string& fname);
+    void readTopList(const Json& list, const std::string& fname, bool asTemplates);
     // The parsed file; `name` comes back as a string that lives as long as the loader. A file
     // included by objects is parsed once per load; a file read at the top of a scene is released
     // once its objects are built.
@@ -112,13 +159,16 @@ private:
     std::set<std::string>* filesRead_;
     std::vector<std::string> chain_;  // the files being read, the scene file first
     std::map<std::string, std::unique_ptr<Json>> documents_;
-    std::unordered_map<std::string, Named> byName_;  // objects of the hierarchy
+    std::unordered_map<std::string_view, Named> byName_;  // objects of the hierarchy, by the name each holds
     std::vector<SceneObject*> roots_;
-    std::map<std::string, SceneObject*> templates_;
+    std::map<std::string, SceneObject*, std::less<>> templates_;
     std::set<std::string> includedTemplateFiles_;
     std::vector<Deferred> deferred_;
+    std::vector<std::function<void()>> closures_;
+    std::string refText_;  // the names that references hold, one after another
     FieldPlace reading_;
     SceneObject* current_ = nullptr;
+    bool streaming_ = true;
 };
 
 }  // namespace dune

@@ -43,6 +43,7 @@ std::vector<std::string> SceneFiles::dataFiles() const {
 
 bool SceneFiles::buildFrom(Engine& engine, const fs::path& file, std::string& error) {
     SceneFileLoader loader(engine, *folder_, &filesRead_);
+    loader.setStreaming(streaming_);
     try {
         loader.loadSceneFile(file);
         loader.resolveAll();

@@ -40,6 +40,9 @@ public:
     // Every file that the builds so far have read, by relative name.
     const std::set<std::string>& filesRead() const { return filesRead_; }
     const std::filesystem::path& root() const { return root_; }
+    // Off: each scene file is read whole before its objects are built, the reference that
+    // building objects while a file is read must agree with (on by default).
+    void setStreaming(bool on) { streaming_ = on; }
     std::filesystem::path sceneFile(const std::string& name) const;
 
 private:
@@ -47,6 +50,7 @@ private:
     std::filesystem::path root_;
     std::unique_ptr<DataFileReader> folder_;
     std::set<std::string> filesRead_;
+    bool streaming_ = true;
 };
 
 // One data file that no scene includes, built as a scene of its own (named by its file name):

@@ -2,7 +2,8 @@
 // of a copy of the data folder (a value of another type or range, a key dropped or misspelt, a
 // list entry doubled or dropped, an include to anywhere, the text cut short or a byte flipped).
 // Whatever the change, the loader returns, with an error that names a file when it refuses; a
-// scene it accepts opens and runs a frame.
+// scene it accepts opens and runs a frame; building objects while a file is read gives the error
+// that reading the file whole first gives.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -189,9 +190,21 @@ TEST(SceneDataMutation, NoMutantOfTheShippedDataCrashesTheLoader) {
         engine.setPrefs(PreferenceStore::inMemory());
         engine.setSceneSource(std::make_shared<LoneDataFile>(source, file));
         std::string error;
-        if (!engine.validateScene(file, error)) {
+        const bool valid = engine.validateScene(file, error);
+        if (!valid) {
             ++refused;
             EXPECT_NE(error.find(".json"), std::string::npos) << "an error names its file: " << error;
+        }
+        {
+            // Built while read or read whole first: the same verdict, the same error.
+            auto whole = std::make_shared<SceneFiles>(data.path());
+            whole->setStreaming(false);
+            Engine reference;
+            reference.setPrefs(PreferenceStore::inMemory());
+            reference.setSceneSource(std::make_shared<LoneDataFile>(whole, file));
+            std::string referenceError;
+            EXPECT_EQ(reference.validateScene(file, referenceError), valid);
+            EXPECT_EQ(referenceError, error);
         }
         const std::vector<std::string>& users = readers[file];
         const bool course = users.size() > 2;

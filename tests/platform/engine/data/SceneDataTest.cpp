@@ -3,6 +3,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/data/RegistryBuilders.h"
+#include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "support/TempDir.h"
 
@@ -120,6 +121,96 @@ TEST_F(SceneData, TemplateReferencesResolveInsideTheTemplateAndFollowTheCopy) {
 TEST_F(SceneData, SceneNamesThatLeaveTheScenesFolderAreUnknown) {
     dir.write("secret.json", R"({"objects": []})");
     for (const char* name : {"../secret", "", "sub/Scene", "/etc/passwd"}) EXPECT_FALSE(files->has(name)) << name;
+}
+
+// What a load built, in the engine's order: every object (templates included) with its place,
+// flags, transform and each component's fields as the console reads them.
+std::string dumpScene(const Engine& engine) {
+    std::string out;
+    for (const auto& o : engine.scene().objects()) {
+        out += (o->isTemplate() ? "template " : "object ") + o->path() + (o->activeSelf() ? "" : " (inactive)") + " at " +
+               codec::vec3Json(o->localPosition()).dump() + "\n";
+        for (const auto& c : o->components()) {
+            out += "  " + c->type()->name + ":";
+            for (const FieldInfo& f : c->type()->fields) out += " " + f.name + "=" + f.get(*c).dump();
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+struct OrderCase {
+    const char* what;
+    const char* scene;    // scenes/Yard.json
+    const char* include;  // levels/part.json, or null
+};
+
+// A scene file's objects are built while it is read, whatever order its keys come in: what is
+// built, in which order, and the first error reported are those of reading each file whole.
+TEST_F(SceneData, BuildingWhileReadingMatchesReadingEachFileWhole) {
+    const char* part = R"({"templates": [{"name": "Cone", "components": [{"type": "TestCrate", "target": "Cone"}]}],
+        "objects": [{"name": "Ramp", "components": [{"type": "TestCrate", "count": 2, "prefab": "Cone"}]}]})";
+    const std::vector<OrderCase> cases = {
+        {"include, templates, objects", R"({"include": ["levels/part.json"], "templates": [{"name": "Flag"}],
+            "objects": [{"name": "Yard", "components": [{"type": "TestCrate", "target": "Ramp", "prefab": "Flag", "stack": ["Ramp", "Gate"]}]},
+                        {"name": "Gate", "position": [1, 2, 3]}]})", part},
+        {"objects before the include", R"({"objects": [{"name": "Yard", "components": [{"type": "TestCrate", "target": "Ramp"}]}],
+            "include": ["levels/part.json"]})", part},
+        {"objects before the templates", R"({"objects": [{"name": "Yard", "components": [{"type": "TestCrate", "prefab": "Flag"}]}],
+            "templates": [{"name": "Flag"}], "comment": "last"})", nullptr},
+        {"templates between objects and include", R"({"objects": [{"name": "Yard"}], "templates": [{"name": "Flag"}],
+            "include": ["levels/part.json"]})", part},
+        {"a key written twice: the last wins", R"({"objects": [{"name": "First"}], "objects": [{"name": "Second"}]})", nullptr},
+        {"an unknown key after the objects", R"({"objects": [{"name": "Yard", "colour": 1}], "extra": 1})", nullptr},
+        {"bad JSON after a faulty object", R"({"objects": [{"name": "Yard", "colour": 1}, {"name": "Gate", "active": tru}]})", nullptr},
+        {"bad JSON after a faulty include", R"({"include": ["levels/part.json"], "objects": [{"name": "Yard", "active": nul}]})",
+         R"({"objects": [{"name": "Ramp", "components": [{"type": "NoSuchThing"}]}]})"},
+        {"a faulty object, then a faulty template", R"({"objects": [{"name": "Yard", "colour": 1}], "templates": [{"comment": "no name"}]})",
+         nullptr},
+        {"two faulty objects", R"({"objects": [{"name": "Yard", "components": [{"type": "TestCrate", "count": "x"}]}, {"name": "Gate", "size": 1}]})",
+         nullptr},
+        {"a faulty include entry, then objects", R"({"include": ["levels/part.json", 7], "objects": [{"name": "Yard"}]})", part},
+        {"the objects not a list", R"({"templates": [{"name": "Flag"}], "objects": {"name": "Yard"}})", nullptr},
+        {"the text cut short", R"({"objects": [{"name": "Yard", "colour": 1}, {"name": "Gate"} )", nullptr},
+        {"an empty object", R"({})", nullptr},
+        {"not an object", R"([{"name": "Yard"}])", nullptr},
+        {"an escaped key", R"({"obj\u0065cts": [{"name": "Yard"}]})", nullptr},
+        {"a dangling reference", R"({"objects": [{"name": "Yard", "components": [{"type": "TestCrate", "target": "Nowhere/Gate"}]}]})", nullptr},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("scenes/Yard.json", c.scene);
+        dir.write("levels/part.json", c.include ? c.include : R"({"objects": []})");
+        std::string results[2], errors[2];
+        bool loaded[2];
+        for (int streaming = 0; streaming < 2; ++streaming) {
+            auto source = std::make_shared<SceneFiles>(dir.path());
+            source->setStreaming(streaming == 1);
+            Engine e;
+            e.setSceneSource(source);
+            LogCapture log;
+            loaded[streaming] = e.loadSceneNow("Yard");
+            results[streaming] = dumpScene(e);
+            for (const auto& line : log.lines()) errors[streaming] += line.text + "\n";
+        }
+        EXPECT_EQ(loaded[1], loaded[0]);
+        EXPECT_EQ(errors[1], errors[0]);
+        EXPECT_EQ(results[1], results[0]);
+    }
+}
+
+// A scene that turns out to be bad JSON has read none of its includes: the data check still
+// checks each of them on its own.
+TEST_F(SceneData, TheIncludesOfABadJsonSceneCountAsUnread) {
+    dir.write("levels/part.json", R"({"objects": [{"name": "Ramp"}]})");
+    dir.write("scenes/Yard.json", R"({"include": ["levels/part.json"], "objects": [{"name": "Yard", "active": yes}]})");
+    std::string error;
+    EXPECT_FALSE(engine.validateScene("Yard", error));
+    EXPECT_NE(error.find("bad JSON"), std::string::npos) << error;
+    EXPECT_EQ(files->filesRead().count("levels/part.json"), 0u);
+    dir.write("scenes/Yard.json", R"({"include": ["levels/part.json"], "objects": [{"name": "Yard"}]})");
+    EXPECT_TRUE(engine.validateScene("Yard", error)) << error;
+    EXPECT_EQ(files->filesRead().count("levels/part.json"), 1u);
 }
 
 // Every scene the game ships loads without an error.
