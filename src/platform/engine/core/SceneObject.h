@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/ComponentCast.h"
 #include "platform/engine/core/Handles.h"
 #include "platform/engine/core/Types.h"
 
@@ -83,7 +84,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
