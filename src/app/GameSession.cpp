@@ -54,12 +54,12 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
         installOfflineServices(engine, options);
 
     engine.app().headless = options.headless;
+    UiFonts::setCacheFolder(cacheFolder());
     if (options.headless) {
         installHeadlessSystems(engine);
         if (options.sizeGiven)
             if (auto* ui = engine.system<UiSystem>()) ui->setScreenSize({float(options.width), float(options.height)});
     } else {
-        UiFonts::setCacheFolder(cacheFolder());
         PresentationOptions p;
         p.offscreen = options.offscreen;
         p.fullscreen = options.fullscreen;

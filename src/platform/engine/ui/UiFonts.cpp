@@ -69,7 +69,15 @@ void UiFonts::load(bool withFiles) {
         ImFont* f = io.Fonts->AddFontDefault();
         baked_.push_back({13, false, f});
         baked_.push_back({13, true, f});
-        io.Fonts->Build();
+        // Read back from the cache too: rasterising even this one font is a good share of a
+        // headless run's start.
+        const std::filesystem::path& folder = cacheFolder();
+        const FontAtlasCache cache(folder);
+        const std::string key = folder.empty() ? std::string() : FontAtlasCache::key("built-in font", {});
+        if (key.empty() || !cache.restore(key, *io.Fonts)) {
+            io.Fonts->Build();
+            if (!key.empty()) cache.store(key, *io.Fonts);
+        }
         io.FontDefault = f;
         return;
     }

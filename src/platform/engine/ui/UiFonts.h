@@ -4,7 +4,8 @@
 // Baking the files takes a good share of a start-up, so it runs on a worker thread into an
 // atlas of its own while the window, the renderer and the first scene get ready; `wait()`
 // hands the atlas to the context before the first interface frame needs it. A bake is kept in
-// the cache folder and read back by later runs with the same font files.
+// the cache folder and read back by later runs with the same font files (the built-in font's
+// too).
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include "platform/engine/ui/FontAtlasCache.h"
+#include "platform/engine/ui/UiFonts.h"
 #include "support/TempDir.h"
 
 using namespace dune;
@@ -124,6 +125,33 @@ TEST_F(FontAtlasCacheTest, AFileThatDoesNotFitIsNotUsed) {
         ASSERT_TRUE(a->Build());
         expectSameAtlas(*baked, *a);
     }
+}
+
+// The built-in font of a headless run goes through the cache as the font files do: the second
+// load reads the first one's bake back, and it is that bake exactly.
+TEST(FontAtlasCacheBuiltIn, TheBuiltInFontIsKeptAndReadBackExactly) {
+    test::TempDir dir;
+    UiFonts::setCacheFolder(dir / "cache");
+    std::vector<Atlas> atlases;
+    for (int run = 0; run < 2; ++run) {
+        ImGuiContext* ctx = ImGui::CreateContext();
+        {
+            UiFonts fonts;
+            fonts.load(false);
+            fonts.wait();
+            EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+            ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir / "cache"), {}), 1) << "one bake kept";
+            const auto file = std::filesystem::directory_iterator(dir / "cache")->path();
+            if (run == 0) std::filesystem::last_write_time(file, std::filesystem::file_time_type{});  // marked
+            else EXPECT_EQ(std::filesystem::last_write_time(file), std::filesystem::file_time_type{}) << "read back, not baked again";
+            // Keep the atlas past its context.
+            atlases.emplace_back(ImGui::GetIO().Fonts);
+            ImGui::GetIO().Fonts = IM_NEW(ImFontAtlas)();
+        }
+        ImGui::DestroyContext(ctx);
+    }
+    UiFonts::setCacheFolder({});
+    expectSameAtlas(*atlases[0], *atlases[1]);
 }
 
 }  // namespace
