@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/engine/data/QuickJsonReader.h"
+
 namespace dune {
 namespace {
 
@@ -11,6 +13,15 @@ namespace {
 class LimitedDomReader {
 public:
     LimitedDomReader(Json& root, int maxDepth, JsonTopLevelSink* sink = nullptr) : root_(root), maxDepth_(maxDepth), sink_(sink) {}
+
+    // What a reader that stopped part way handed to its sink: a second reading of the same text
+    // answers the same questions the same way and hands over only what comes after.
+    struct Handed {
+        size_t values = 0;
+        std::vector<bool> streamed;
+    };
+    const Handed& handed() const { return handed_; }
+    void replayAfter(Handed before) { replay_ = std::move(before); }
 
     bool null() { return value(nullptr); }
     bool boolean(bool v) { return value(v); }
@@ -65,8 +76,7 @@ private:
     bool open(Json::value_t kind) {
         if (static_cast<int>(stack_.size()) >= maxDepth_)
             throw JsonTextError("nested deeper than " + std::to_string(maxDepth_) + " levels of arrays and objects", places());
-        const bool stream = sink_ && stack_.size() == 1 && root_.is_object() && kind == Json::value_t::array &&
-                            sink_->streamElements(*keys_[0]);
+        const bool stream = sink_ && stack_.size() == 1 && root_.is_object() && kind == Json::value_t::array && streams(*keys_[0]);
         stack_.push_back(place(kind));
         keys_.emplace_back();
         if (stream) streaming_ = true;
@@ -78,15 +88,21 @@ private:
         completed();
         return true;
     }
+    bool streams(const std::string& key) {
+        const size_t asked = handed_.streamed.size();
+        const bool yes = asked < replay_.streamed.size() ? replay_.streamed[asked] : sink_->streamElements(key);
+        handed_.streamed.push_back(yes);
+        return yes;
+    }
     // A value has just been read whole: an element of a streamed array, or a top-level value.
     void completed() {
         if (!sink_) return;
         if (inStream()) {
-            sink_->element(*keys_[0], element_);
+            if (handed_.values++ >= replay_.values) sink_->element(*keys_[0], element_);
             element_ = Json();
         } else if (stack_.size() == 1 && root_.is_object()) {
             streaming_ = false;
-            sink_->value(*keys_[0], *topSlot_);
+            if (handed_.values++ >= replay_.values) sink_->value(*keys_[0], *topSlot_);
         }
     }
     std::vector<JsonPlace> places() const {
@@ -112,6 +128,7 @@ private:
     Json* topSlot_ = nullptr;
     bool streaming_ = false;
     Json element_;
+    Handed handed_, replay_;
 };
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -138,21 +155,24 @@ struct StructuralChars {
     }
 };
 
+// The quick reader first; what it leaves (bad JSON above all) is read again by nlohmann's, whose
+// messages the errors keep, going on from where the quick one stopped as far as the sink sees.
+Json readJson(std::string_view text, int maxDepth, JsonTopLevelSink* sink) {
+    Json root;
+    LimitedDomReader quick(root, maxDepth, sink);
+    if (QuickJsonReader<LimitedDomReader>(text, quick).read()) return root;
+    Json again;
+    LimitedDomReader full(again, maxDepth, sink);
+    full.replayAfter(quick.handed());
+    Json::sax_parse(text.begin(), text.end(), &full);
+    return again;
+}
+
 }  // namespace
 
-Json parseJsonText(std::string_view text, int maxDepth) {
-    Json root;
-    LimitedDomReader reader(root, maxDepth);
-    Json::sax_parse(text.begin(), text.end(), &reader);
-    return root;
-}
+Json parseJsonText(std::string_view text, int maxDepth) { return readJson(text, maxDepth, nullptr); }
 
-Json parseJsonText(std::string_view text, JsonTopLevelSink& sink, int maxDepth) {
-    Json root;
-    LimitedDomReader reader(root, maxDepth, &sink);
-    Json::sax_parse(text.begin(), text.end(), &reader);
-    return root;
-}
+Json parseJsonText(std::string_view text, JsonTopLevelSink& sink, int maxDepth) { return readJson(text, maxDepth, &sink); }
 
 std::optional<std::vector<std::string>> jsonTopLevelKeys(std::string_view t) {
     size_t i = t.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // the reader skips a byte-order mark too

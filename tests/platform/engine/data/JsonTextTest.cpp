@@ -2,7 +2,12 @@
 // the values handed over one at a time as they are read.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +57,13 @@ TEST(JsonTopLevelSink, GetsEachElementOfAStreamedListAndEveryOtherValueWhole) {
                                                    "objects element 7", "objects element [1,[2]]", "objects value []", "n value 3"}));
     EXPECT_EQ(left, Json::parse(R"({"include": ["a", "b"], "objects": [], "n": 3})"));
 
+    // Text the quick reader leaves to nlohmann's (an escape of a code point, bytes beyond ASCII)
+    // part way through: the elements before it are not handed over twice.
+    Recorder later;
+    parseJsonText("{\"objects\": [{\"name\": \"A\"}, {\"name\": \"caf\\u00e9 \xc3\xa9\"}, 3], \"n\": 1}", later);
+    EXPECT_EQ(later.events, (std::vector<std::string>{R"(objects element {"name":"A"})", "objects element {\"name\":\"caf\xc3\xa9 \xc3\xa9\"}",
+                                                       "objects element 3", "objects value []", "n value 1"}));
+
     // Bad JSON inside an element: the place of the fault is that element's, as when read whole.
     Recorder bad;
     try {
@@ -64,6 +76,88 @@ TEST(JsonTopLevelSink, GetsEachElementOfAStreamedListAndEveryOtherValueWhole) {
         EXPECT_EQ(e.open[2].key, "speed");
     }
     EXPECT_EQ(bad.events, (std::vector<std::string>{R"(objects element {"name":"A"})"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether two values are the same, type for type (1, 1u and 1.0 are three different values here).
+bool sameValue(const Json& a, const Json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !sameValue(*ia, *ib)) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.is_number_float()) return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+    return a == b;
+}
+
+// The reader against nlohmann's own parser: the same value, or the same error.
+void expectReadAsNlohmannDoes(const std::string& text) {
+    std::string ours, theirs;
+    Json a, b;
+    try {
+        a = parseJsonText(text);
+    } catch (const JsonTextError& e) {
+        ours = e.what();
+    }
+    try {
+        b = Json::parse(text);
+    } catch (const Json::exception& e) {  // bad JSON, or a number beyond a double
+        theirs = e.what();
+        theirs = theirs.substr(theirs.find("] ") + 2);
+    }
+    EXPECT_EQ(ours, theirs) << text.substr(0, 200);
+    if (ours.empty() && theirs.empty()) EXPECT_TRUE(sameValue(a, b)) << text.substr(0, 200) << "\nours:   " << a.dump() << "\ntheirs: " << b.dump();
+}
+
+TEST(JsonReader, ReadsWhatNlohmannReadsAndRefusesWhatItRefuses) {
+    const std::vector<std::string> values = {
+        "0", "-0", "-0.0", "1", "-1", "01", "-01", "1.", ".5", "1.5", "-1.5e3", "1E+2", "1e-2", "1e", "1e+", "-", "+1", "00",
+        "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "1e308", "1e309",
+        "-1e400", "1e-400", "4.9e-324", "2.2250738585072014e-308", "0.1", "123456789012345678901234567890", "1.7976931348623157e308",
+        "true", "false", "null", "tru", "nul", "nulll", "True", "\"\"", "\"a\\\"b\"", "\"\\\\\"", "\"\\/\\b\\f\\n\\r\\t\"",
+        "\"\\u0041\"", "\"\\ud83d\\ude00\"", "\"\\ud800\"", "\"\\x\"", "\"\t\"", "\"\x01\"", "\"caf\xc3\xa9\"", "\"\xc3\"", "\"\xff\"",
+        "\"\xed\xa0\x80\"", "\"unterminated", "[]", "[1,]", "[,1]", "[1 2]", "{}", "{\"a\":1,}", "{\"a\" 1}", "{a:1}", "{\"a\":1,\"a\":2}",
+        "[[[[]]]]", "{\"a\":{\"b\":[1,{\"c\":null}]}}", "", " ", "1 2", "[1]x", "\xEF\xBB\xBF[1]", "\xEF\xBB[1]", "/* c */ 1", "[1e5, -0e-0]",
+    };
+    for (const std::string& v : values) {
+        expectReadAsNlohmannDoes(v);
+        expectReadAsNlohmannDoes("{\"objects\": [{\"name\": \"A\", \"v\": " + v + "}], \"n\": 1}");
+        expectReadAsNlohmannDoes("[" + v + ",\n " + v + "]");
+    }
+
+    // Scene files as shipped, and each damaged many ways: a byte changed, the text cut short.
+    std::mt19937 rng(20261224);
+    const std::string odd = "\"\\{}[],:0123456789-+.eE \t\nxtrufalsn/u\x01\x7f\x80\xc3\xff";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DUNEBOLT_TEST_ASSETS)) {
+        if (entry.path().extension() != ".json" || entry.file_size() > 40000) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().string());
+        expectReadAsNlohmannDoes(text);
+        for (int i = 0; i < 60; ++i) {
+            std::string damaged = text;
+            const size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng);
+            if (i % 6 == 0)
+                damaged.resize(at);
+            else
+                damaged[at] = odd[std::uniform_int_distribution<size_t>(0, odd.size() - 1)(rng)];
+            expectReadAsNlohmannDoes(damaged);
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 3);
 }
 
 }  // namespace
