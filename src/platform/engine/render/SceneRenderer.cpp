@@ -210,7 +210,7 @@ void SceneRenderer::collect(Engine& engine) {
         d.mesh = m;
         d.instance.model = r->gameObject().worldMatrix();
         d.instance.normalMat = glm::transpose(glm::inverse(glm::mat3(d.instance.model)));
-        d.instance.color = r->color.vec();
+        d.instance.color = Vec4(linear(r->color), r->color.a);  // the shaders light in linear light
         const bool swept = r->mesh == "curve" || r->mesh == "bank" || r->mesh == "loop";
         d.instance.trackWidth = swept ? r->width : r->size.x;
         d.material = materialIndex(r->material);
@@ -249,7 +249,7 @@ GlShader* SceneRenderer::meshProgram(int material, int shadows, std::string* err
         if (slot.failed) return nullptr;
         auto program = std::make_unique<GlShader>();
         std::string why;
-        const std::string defines = "#define MATERIAL " + std::to_string(material) + "\n#define SHADOWS " + std::to_string(shadows) + "\n";
+        const std::string defines = "#define MATERIAL " + std::to_string(material) + "\n#define SHADOWS " + std::to_string(shadows) + "\n" + shaders::kMeshMaterial;
         if (!program->build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, why, defines)) {
             slot.failed = true;
             if (error) *error = why;
@@ -287,7 +287,6 @@ GlShader* SceneRenderer::useMesh(int material, int shadows) {
         p->set("uCameraPos", f.eye);
         p->set("uLinearFogColor", f.linearFog);
         p->set("uFog", f.fog);
-        p->set("uShadowTexel", f.shadowTexel);
         p->set("uMovingShadowTexel", f.movingShadowTexel);
         p->set("uShadowMap", 1);
         p->set("uMovingShadowMap", 2);
@@ -432,7 +431,6 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
     f.eye = eye;
     f.linearFog = linear(sun.fog);
     f.fog = Vec2(sun.fogStart, sun.fogEnd);
-    f.shadowTexel = 1.0f / static_cast<float>(g.shadow.size());
     f.movingShadowTexel = 1.0f / static_cast<float>(g.movingShadow.size());
     shadowsOn_ = sun.shadows;
     glActiveTexture(GL_TEXTURE1);

@@ -122,7 +122,7 @@ private:
         Mat4 viewProj{1}, lightViewProj{1}, movingLightViewProj{1};
         Vec3 sunDir{0}, sunColor{0}, ambientSky{0}, ambientGround{0}, eye{0}, linearFog{0};
         Vec2 fog{0};
-        float shadowTexel = 0, movingShadowTexel = 0;
+        float movingShadowTexel = 0;
     };
     MeshFrame meshFrame_;
     uint64_t frameNumber_ = 0;

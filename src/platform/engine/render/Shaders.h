@@ -10,110 +10,26 @@ inline const char* kHeader = "#version 330 core\n";
 inline const char* kHeaderEs =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 
-// A mesh drawn three ways with one program: a merged batch of still meshes (world-space
-// vertices with their own colour; the model attributes left at the identity), or instances of
-// one mesh (model, normal matrix, colour and track width per instance).
-inline const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec3 aShade;
-layout(location = 4) in vec4 aColor;
-layout(location = 5) in float aTrackWidth;
-layout(location = 6) in mat4 aModel;
-layout(location = 10) in mat3 aNormalMat;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform mat4 uMovingLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vShade;
-out vec4 vLinearColor;  // the colour in linear light, and its alpha
-out float vTrackWidth;
-// Where the point lies in each shadow map, 0 to 1 across it and in depth: both maps are
-// orthographic, so this is linear over a triangle and found at its corners.
-out vec3 vLightPos;
-out vec3 vMovingLightPos;
-void main() {
-    vec4 w = aModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = normalize(aNormalMat * aNormal);
-    vUv = aUv;
-    vShade = aShade;
-    vLinearColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)), aColor.a);
-    vTrackWidth = aTrackWidth;
-    vLightPos = (uLightViewProj * w).xyz * 0.5 + 0.5;
-    vMovingLightPos = (uMovingLightViewProj * w).xyz * 0.5 + 0.5;
-    gl_Position = uViewProj * w;
-}
-)";
-
-inline const char* kMeshFragment = R"(precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vShade;
-in vec4 vLinearColor;
-in float vTrackWidth;
-in vec3 vLightPos;
-in vec3 vMovingLightPos;
-out vec4 fragColor;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uCameraPos;
-uniform vec3 uLinearFogColor;
-uniform vec2 uFog;
-uniform sampler2DShadow uShadowMap;        // the still geometry's shadows, kept between frames
-uniform sampler2DShadow uMovingShadowMap;  // what moves, drawn every frame around it
-uniform float uShadowTexel;
-uniform float uMovingShadowTexel;
-uniform sampler2D uGroundNoise;            // the ground's mottling, a 720-metre tile
-
-// A hash without sine: a software rasteriser pays dearly for transcendental functions.
-float hash(vec2 p) {
-    vec3 q = fract(vec3(p.xyx) * 0.1031);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
-}
-
-// Four filtered taps half a texel apart: a 3 x 3 texel soft edge.
-float pcf(sampler2DShadow map, vec3 p, float texel) {
-    float s = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-    s += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
-    s += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
-    s += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
-    return s * 0.25;
-}
-
-// MATERIAL (0 to 8, as named in MeshRenderer.h) and SHADOWS (0: none, 1: the still map,
-// 2: the still and the moving map, 3: the same with a finely drawn moving map) are defined in front of this source for each variant: a
-// software rasteriser runs every branch of a shader, so each material gets a program of its own.
-float sunShadow(float ndl) {
-#if SHADOWS == 0
-    return 1.0;
+// What both mesh shaders know of the material: its highlight's strength (SPECULAR), whether
+// it glows (EMISSIVE), and its shininess. Put after MATERIAL and SHADOWS, in front of each mesh
+// shader.
+inline const char* kMeshMaterial = R"(
+#if MATERIAL == 4          // metal
+#define SPECULAR 0.7
+#elif MATERIAL == 5        // glass
+#define SPECULAR 1.0
+#elif MATERIAL == 6        // rubber
+#define SPECULAR 0.03
+#elif MATERIAL == 8        // glossy paint
+#define SPECULAR 0.5
 #else
-    float bias = mix(0.0025, 0.0008, ndl);
-    float lit = 1.0;
-    vec3 p = vLightPos;
-    if (p.z <= 1.0 && p.x >= 0.0 && p.y >= 0.0 && p.x <= 1.0 && p.y <= 1.0) lit = pcf(uShadowMap, vec3(p.xy, p.z - bias), uShadowTexel);
-#if SHADOWS == 2
-    vec3 m = vMovingLightPos;
-    if (m.z <= 1.0 && m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0)
-        lit = min(lit, pcf(uMovingShadowMap, vec3(m.xy, m.z - bias), uMovingShadowTexel));
-#elif SHADOWS == 3
-    // The moving map fitted tightly around a car: its texels are two centimetres or less, too
-    // small for the stair steps of one filtered tap to show.
-    vec3 m = vMovingLightPos;
-    if (m.z <= 1.0 && m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0)
-        lit = min(lit, texture(uMovingShadowMap, vec3(m.xy, m.z - bias)));
+#define SPECULAR 0.08
 #endif
-    return lit;
+#if MATERIAL == 7
+#define EMISSIVE 1
+#else
+#define EMISSIVE 0
 #endif
-}
-
 // x to the material's shininess by repeated squaring: exact for these whole powers, and much
 // cheaper than pow's logarithm and exponential.
 float shine(float x) {
@@ -135,14 +51,168 @@ float shine(float x) {
 #endif
 #endif
 }
+)";
+
+// A mesh drawn three ways with one program: a merged batch of still meshes (world-space
+// vertices with their own colour; the model attributes left at the identity), or instances of
+// one mesh (model, normal matrix, colour and track width per instance). Colours come in linear
+// light.
+//
+// Every face is flat, so what depends only on its normal (which side faces the eye, the sun's
+// diffuse light, the sky's and the ground's ambient light, the shadow bias) is the same at each
+// of its corners and is worked out here, once a vertex, rather than at every pixel: a software
+// rasteriser pays for every instruction of the fragment shader at every pixel.
+inline const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aShade;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in float aTrackWidth;
+layout(location = 6) in mat4 aModel;
+layout(location = 10) in mat3 aNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform mat4 uMovingLightViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+out vec3 vWorld;
+out vec3 vNormal;       // towards the eye's side of the face
+out vec2 vUv;
+out vec4 vLinearColor;  // the colour in linear light, and its alpha
+out float vTrackWidth;
+// The face's light, the first two darkened by its shade: what reaches it from the sky and the
+// ground, what the sun adds where it is not in shadow, the sheen of its rim seen edge-on, and
+// an emissive face's own glow. The highlight and the rim depend on where the eye is and are
+// found at every pixel.
+out vec3 vAmbient;
+out vec3 vSun;
+out vec3 vRim;
+out vec3 vGlow;
+out float vSpecular;  // the highlight's strength, 0 where the sun is behind the face
+// Where the point lies in each shadow map, 0 to 1 across it and in depth (less the face's
+// bias): both maps are orthographic, so this is linear over a triangle and found at its corners.
+out vec3 vLightPos;
+out vec3 vMovingLightPos;
+
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vec3 toEye = uCameraPos - w.xyz;
+    vec3 n = normalize(aNormalMat * aNormal);
+    // Open shapes show both sides: the side seen is the one towards the eye, the same at every
+    // corner of a flat face.
+    if (dot(n, toEye) < 0.0) n = -n;
+    vNormal = n;
+    vUv = aUv;
+    vLinearColor = aColor;
+    vTrackWidth = aTrackWidth;
+    vec3 l = -uSunDir;
+    float ndl = max(dot(n, l), 0.0);
+    vec3 shade = min(aShade, vec3(1.0));
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vAmbient = ambient * shade;
+    vSun = uSunColor * (ndl * shade);
+    vRim = ambient * (SPECULAR * 0.5);
+    vSpecular = ndl > 0.0 ? SPECULAR : 0.0;
+    vGlow = vec3(0.0);
+    float glow = max(max(aShade.r, aShade.g), aShade.b);
+    if (EMISSIVE == 1 || glow > 1.4) {
+        vAmbient = vec3(0.0);
+        vSun = vec3(0.0);
+        vRim = vec3(0.0);
+        vSpecular = 0.0;
+        vGlow = aColor.rgb * max(aShade, vec3(1.0));
+    }
+    float bias = ndl > 0.0 ? mix(0.0025, 0.0008, ndl) : 0.0;
+    vLightPos = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, bias);
+    vMovingLightPos = (uMovingLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, bias);
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline const char* kMeshFragment = R"(precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLinearColor;
+in float vTrackWidth;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vRim;
+in vec3 vGlow;
+in float vSpecular;
+in vec3 vLightPos;
+in vec3 vMovingLightPos;
+out vec4 fragColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uCameraPos;
+uniform vec3 uLinearFogColor;
+uniform vec2 uFog;
+uniform sampler2DShadow uShadowMap;        // the still geometry's shadows, kept between frames
+uniform sampler2DShadow uMovingShadowMap;  // what moves, drawn every frame around it
+uniform float uMovingShadowTexel;
+uniform sampler2D uGroundNoise;            // the ground's mottling, a 720-metre tile
+
+// A hash without sine: a software rasteriser pays dearly for transcendental functions.
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+
+// Four filtered taps half a texel apart: a 3 x 3 texel soft edge.
+float pcf(sampler2DShadow map, vec3 p, float texel) {
+    float s = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+    s += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+    s += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+    s += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+    return s * 0.25;
+}
+
+// MATERIAL (0 to 8, as named in MeshRenderer.h) and SHADOWS (0: none, 1: the still map,
+// 2: the still and the moving map, 3: the same with a finely drawn moving map) are defined in
+// front of this source for each variant: a software rasteriser runs every branch of a shader,
+// so each material gets a program of its own. The still map's one tap is filtered (a 2 x 2
+// texel soft edge); it is what most of the screen reads.
+float sunShadow() {
+#if SHADOWS == 0
+    return 1.0;
+#else
+    float lit = 1.0;
+    vec3 p = vLightPos;
+    if (p.z <= 1.0 && p.x >= 0.0 && p.y >= 0.0 && p.x <= 1.0 && p.y <= 1.0) lit = texture(uShadowMap, p);
+#if SHADOWS == 2
+    vec3 m = vMovingLightPos;
+    if (m.z <= 1.0 && m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0)
+        lit = min(lit, pcf(uMovingShadowMap, m, uMovingShadowTexel));
+#elif SHADOWS == 3
+    // The moving map fitted tightly around a car: its texels are two centimetres or less, too
+    // small for the stair steps of one filtered tap to show.
+    vec3 m = vMovingLightPos;
+    if (m.z <= 1.0 && m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0) lit = min(lit, texture(uMovingShadowMap, m));
+#endif
+    return lit;
+#endif
+}
+
+// Linear light to the screen's gamma (x to the 1 / 2.2) from three square roots, within two
+// thirds of an 8-bit step over 0 to 1: a software rasteriser's pow is a logarithm and an
+// exponential at every pixel.
+vec3 toGamma(vec3 c) {
+    vec3 s1 = sqrt(max(c, vec3(0.0)));
+    vec3 s2 = sqrt(s1);
+    return 0.8345391 * s1 + 0.2128720 * s2 - 0.0448399 * sqrt(s2);
+}
 
 void main() {
     vec3 base = vLinearColor.rgb;
-    bool patterned = vUv.x > -9000.0;
-    float specStrength = 0.08;
-    float emissive = 0.0;
 #if MATERIAL == 1                                  // track: grainy surface, kerbs, centre dashes
-    if (patterned) {
+    if (vUv.x > -9000.0) {
         float u = vUv.x / max(vTrackWidth, 0.01);
         float v = vUv.y;
         base *= 0.92 + 0.08 * hash(floor(vUv * 3.0));
@@ -153,55 +223,32 @@ void main() {
         }
     }
 #elif MATERIAL == 2                                // checker: one-metre squares
-    if (patterned) {
+    if (vUv.x > -9000.0) {
         float c = mod(floor(vUv.x) + floor(vUv.y), 2.0);
         base *= mix(0.05, 1.0, c);
     }
 #elif MATERIAL == 3                                // ground: broad tiles and field lines
     {
-        vec2 g = patterned ? vUv : vWorld.xz;
+        vec2 g = vUv.x > -9000.0 ? vUv : vWorld.xz;
         float n = texture(uGroundNoise, g * (1.0 / 720.0)).r;
         base *= 0.78 + 0.32 * n;
         vec2 f = abs(fract(g / 80.0) - 0.5);
         if (min(f.x, f.y) < 0.004) base *= 0.88;
     }
-#elif MATERIAL == 4                                // metal
-    specStrength = 0.7;
-#elif MATERIAL == 5                                // glass
-    specStrength = 1.0;
-#elif MATERIAL == 6                                // rubber
-    specStrength = 0.03;
-#elif MATERIAL == 7                                // emissive
-    emissive = 1.0;
-#elif MATERIAL == 8                                // glossy paint
-    specStrength = 0.5;
 #endif
-    float glow = max(max(vShade.r, vShade.g), vShade.b);
-    base *= min(vShade, vec3(1.0));
-    if (glow > 1.4) emissive = 1.0;
-
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 l = -uSunDir;
     vec3 toEye = uCameraPos - vWorld;
     float eyeDistSq = max(dot(toEye, toEye), 1e-8);
     float invEyeDist = inversesqrt(eyeDistSq);
+    float sh = sunShadow();
     vec3 viewDir = toEye * invEyeDist;
-    float ndl = max(dot(n, l), 0.0);
-    float sh = ndl > 0.0 ? sunShadow(ndl) : 0.0;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 h = normalize(l + viewDir);
-    float specular = shine(max(dot(n, h), 0.0)) * specStrength * sh;
-    float grazing = 1.0 - max(dot(n, viewDir), 0.0);
+    float specular = vSpecular * shine(max(dot(vNormal, normalize(viewDir - uSunDir)), 0.0));
+    float grazing = 1.0 - max(dot(vNormal, viewDir), 0.0);
     grazing *= grazing;
-    float rim = grazing * grazing * specStrength * 0.5;
-    vec3 color = base * (ambient + uSunColor * ndl * sh) + uSunColor * specular + ambient * rim;
-    if (emissive > 0.5) color = vLinearColor.rgb * max(vShade, vec3(1.0));
+    vec3 color = base * (vAmbient + vSun * sh) + uSunColor * (specular * sh) + vRim * (grazing * grazing) + vGlow;
 
-    float d = eyeDistSq * invEyeDist;
-    float fog = smoothstep(uFog.x, uFog.y, d);
+    float fog = smoothstep(uFog.x, uFog.y, eyeDistSq * invEyeDist);
     color = mix(color, uLinearFogColor, fog);
-    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), vLinearColor.a);
+    fragColor = vec4(toGamma(color), vLinearColor.a);
 }
 )";
 
