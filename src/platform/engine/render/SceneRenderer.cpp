@@ -222,16 +222,17 @@ void SceneRenderer::collect(Engine& engine) {
 
 int SceneRenderer::shadowsFor(const Vec3& center, float radius, const Mat4* model) const {
     if (!shadowsOn_) return 0;
-    if (!movingShadows_) return 1;
     Vec3 c = center;
     if (model) {
         const Mat4& m = *model;
         radius *= std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
         c = Vec3(m * Vec4(center, 1));
     }
-    // Only what lies inside the moving map's box can take a shadow from it.
-    if (!Frustum(gpu_->movingShadow.lightViewProj()).visible(c, radius)) return 1;
-    return movingShadowFine_ ? 3 : 2;
+    // Only what lies inside a map's box can take a shadow from it; what lies outside both is
+    // lit all over and reads neither.
+    const bool still = Frustum(gpu_->shadow.lightViewProj()).visible(c, radius);
+    if (movingShadows_ && Frustum(gpu_->movingShadow.lightViewProj()).visible(c, radius)) return movingShadowFine_ ? 3 : 2;
+    return still ? 1 : 0;
 }
 
 void SceneRenderer::useIdentityModel() {

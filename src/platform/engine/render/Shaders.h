@@ -262,7 +262,6 @@ void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
 inline const char* kDepthFragment = R"(void main() {}
 )";
 
-// The sky: a gradient from the horizon up, a sun glow, and a haze below the horizon.
 // The sky: a gradient from the horizon up, a sun glow, and a haze below the horizon. The view
 // ray's far point is an affine function of the screen position (the far plane lies at one depth),
 // so it is found at the three corners and interpolated, not unprojected at every pixel.
@@ -288,7 +287,11 @@ uniform vec3 uSunColor;
 void main() {
     vec3 dir = normalize(vRay);
     float t = dir.y;
-    vec3 c = t > 0.0 ? mix(uHorizon, uTop, pow(t, 0.55)) : mix(uHorizon, uBelow, clamp(-t * 3.0, 0.0, 1.0));
+    // t to the 0.55th from three square roots (within an 8-bit step), not pow's logarithm and
+    // exponential.
+    float r1 = sqrt(max(t, 0.0)), r2 = sqrt(r1);
+    float up = 1.1693491 * r1 - 0.2290702 * r2 + 0.0560938 * sqrt(r2);
+    vec3 c = t > 0.0 ? mix(uHorizon, uTop, up) : mix(uHorizon, uBelow, clamp(-t * 3.0, 0.0, 1.0));
     // The sun's disc (s to the 900th) and glow (to the 12th) by repeated squaring.
     float s = max(dot(dir, -uSunDir), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;

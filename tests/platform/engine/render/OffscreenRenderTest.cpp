@@ -86,3 +86,36 @@ TEST(OffscreenRender, DrawsTheLitSceneWithTheInterfaceOnTop) {
     const std::string file = ::testing::TempDir() + "dunebolt-offscreen-test.png";
     ASSERT_TRUE(presentation->screenshot(file, error)) << error;
 }
+
+// Colours are lit in linear light and put back on the screen's gamma curve: a glowing face,
+// which takes no light, shows its own colour within an 8-bit step or so, dark, mid and bright.
+TEST(OffscreenRender, AGlowingFaceShowsItsOwnColour) {
+    const Pixel colours[] = {{255, 0, 0}, {12, 40, 90}, {128, 128, 128}, {200, 120, 40}, {250, 250, 250}, {3, 200, 7}};
+    for (const Pixel c : colours) {
+        SCOPED_TRACE(testing::Message() << c.r << ", " << c.g << ", " << c.b);
+        Engine engine;
+        auto scenes = std::make_shared<SceneBuilders>();
+        scenes->add("Glow", [c](Engine& e) {
+            e.createObject("Sun")->addComponent<Light>();
+            SceneObject* cam = e.createObject("Camera");
+            cam->setLocalPosition({0, 0, -3});
+            cam->addComponent<Camera>()->drawSky = false;
+            auto* mr = e.createObject("Panel")->addComponent<MeshRenderer>();
+            mr->size = {8, 8, 0.1f};
+            mr->color = Color::rgba8(c.r, c.g, c.b);
+            mr->material = "emissive";
+        });
+        engine.setSceneSource(scenes);
+        std::string error;
+        auto presentation = test::offscreenView(engine, 64, 36, error);
+        if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+        ASSERT_TRUE(engine.loadSceneNow("Glow"));
+        engine.frame(1.0f / 60);
+        int w = 0, h = 0;
+        auto px = engine.system<SceneRenderer>()->readFrame(w, h);
+        const Pixel p = at(px, w, w / 2, h / 2);
+        EXPECT_NEAR(p.r, c.r, 2);
+        EXPECT_NEAR(p.g, c.g, 2);
+        EXPECT_NEAR(p.b, c.b, 2);
+    }
+}

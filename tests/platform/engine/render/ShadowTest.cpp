@@ -1,6 +1,6 @@
-// The sun's shadows of what moves: a car-sized box that moves every frame darkens the floor
-// beside it, whether its shadow map is fitted tightly around it alone or spread wide over two
-// movers far apart.
+// The sun's shadows: a car-sized box darkens the floor beside it, whether it moves every frame
+// (its shadow map fitted tightly around it alone or spread wide over two movers far apart) or
+// stands still and is drawn in the still geometry's map.
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/Engine.h"
@@ -100,4 +100,22 @@ TEST(Shadows, WhatMovesDarkensTheFloorWithATightOrAWideMap) {
         EXPECT_GT(f.floorAtMost(lit * 2 / 3), 60) << "no shadow beside the car";
         EXPECT_LT(f.floorAtMost(lit * 2 / 3), f.w * f.h / 4) << "the floor is dark all over";
     }
+}
+
+TEST(Shadows, WhatStandsStillDarkensTheFloorFromTheStillMap) {
+    Engine engine;
+    auto scenes = std::make_shared<SceneBuilders>();
+    scenes->add("Floor", [](Engine& e) { buildFloor(e); });
+    engine.setSceneSource(scenes);
+    std::string error;
+    auto presentation = test::offscreenView(engine, 240, 135, error);
+    if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+    ASSERT_TRUE(engine.loadSceneNow("Floor"));
+    for (int i = 0; i < 40; ++i) engine.frame(1.0f / 60);  // long enough for the box to join a batch
+    Frame f;
+    f.px = engine.system<SceneRenderer>()->readFrame(f.w, f.h);
+    const int lit = f.brightestFloor();
+    ASSERT_GT(lit, 120) << "the floor is not lit";
+    EXPECT_GT(f.floorAtMost(lit * 2 / 3), 60) << "no shadow beside the still box";
+    EXPECT_LT(f.floorAtMost(lit * 2 / 3), f.w * f.h / 4) << "the floor is dark all over";
 }
