@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/engine/core/Engine.h"
@@ -152,10 +153,12 @@ void SceneFileLoader::loadSceneFile(const fs::path& file) {
     enter(label, chain_.empty() ? label : chain_.back());
     const std::string* fname = &documents_.try_emplace(label).first->first;
     const std::string text = readText(file);
-    // A file whose top level holds only the known keys, each once, is built while it is read: each
-    // object as soon as its entry has been read, its tree dropped then, so that no file's tree is
-    // ever whole. Anything else is read whole first, and then refused with the same errors.
-    if (auto keys = jsonTopLevelKeys(text); streaming_ && keys && streamable(*keys)) {
+    // A big file whose top level holds only the known keys, each once, is built while it is read:
+    // each object as soon as its entry has been read, its tree dropped then, so that the file's
+    // tree is never whole. Anything else is read whole first, and then refused with the same errors.
+    std::optional<std::vector<std::string>> keys;
+    if (text.size() >= streamFrom_) keys = jsonTopLevelKeys(text);
+    if (keys && streamable(*keys)) {
         SceneFileStream stream(*this, *fname, *keys);
         // What the includes read is forgotten again if this file turns out to be bad JSON (its
         // includes would not have been read).

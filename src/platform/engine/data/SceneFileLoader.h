@@ -67,9 +67,12 @@ public:
     void loadSceneFile(const std::filesystem::path& file);
     // Wires the references once every object exists. Throws LoadError.
     void resolveAll();
-    // Off: every scene file is read whole before its objects are built (the loader's reference
-    // behaviour, which building while reading must match).
-    void setStreaming(bool on) { streaming_ = on; }
+    // Files of at least this many bytes are built while they are read; smaller ones are read whole
+    // first (the reference behaviour, which building while reading must match).
+    void setStreamingFrom(std::size_t bytes) { streamFrom_ = bytes; }
+    // A small file's tree is small, and finding out whether a file can be built while it is read
+    // takes a pass over its text: building while reading pays from about this size on.
+    static constexpr std::size_t kStreamFromBytes = 256u << 10;
 
     // LoadContext
     void later(std::function<void()> fn) override;
@@ -168,7 +171,7 @@ private:
     std::string refText_;  // the names that references hold, one after another
     FieldPlace reading_;
     SceneObject* current_ = nullptr;
-    bool streaming_ = true;
+    std::size_t streamFrom_ = kStreamFromBytes;
 };
 
 }  // namespace dune

@@ -8,7 +8,8 @@
 namespace dune {
 namespace fs = std::filesystem;
 
-SceneFiles::SceneFiles(fs::path dataRoot) : root_(std::move(dataRoot)), folder_(std::make_unique<DataFileReader>(root_)) {}
+SceneFiles::SceneFiles(fs::path dataRoot)
+    : root_(std::move(dataRoot)), folder_(std::make_unique<DataFileReader>(root_)), streamFrom_(SceneFileLoader::kStreamFromBytes) {}
 
 SceneFiles::~SceneFiles() = default;
 
@@ -43,7 +44,7 @@ std::vector<std::string> SceneFiles::dataFiles() const {
 
 bool SceneFiles::buildFrom(Engine& engine, const fs::path& file, std::string& error) {
     SceneFileLoader loader(engine, *folder_, &filesRead_);
-    loader.setStreaming(streaming_);
+    loader.setStreamingFrom(streamFrom_);
     try {
         loader.loadSceneFile(file);
         loader.resolveAll();

@@ -13,6 +13,7 @@
 // "templates"), no "include" of its own.
 // Limits: files are regular files inside the data folder, of at most DataFileReader::kMaxFileBytes;
 // arrays and objects nest at most kJsonMaxDepth deep; an include cycle is an error.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -40,9 +41,9 @@ public:
     // Every file that the builds so far have read, by relative name.
     const std::set<std::string>& filesRead() const { return filesRead_; }
     const std::filesystem::path& root() const { return root_; }
-    // Off: each scene file is read whole before its objects are built, the reference that
-    // building objects while a file is read must agree with (on by default).
-    void setStreaming(bool on) { streaming_ = on; }
+    // Files of at least this many bytes are built while they are read (SceneFileLoader); 0: all,
+    // SIZE_MAX: none, each read whole first, the reference that building while reading must match.
+    void setStreamingFrom(std::size_t bytes) { streamFrom_ = bytes; }
     std::filesystem::path sceneFile(const std::string& name) const;
 
 private:
@@ -50,7 +51,7 @@ private:
     std::filesystem::path root_;
     std::unique_ptr<DataFileReader> folder_;
     std::set<std::string> filesRead_;
-    bool streaming_ = true;
+    std::size_t streamFrom_;
 };
 
 // One data file that no scene includes, built as a scene of its own (named by its file name):

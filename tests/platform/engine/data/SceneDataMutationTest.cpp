@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -186,6 +187,7 @@ TEST(SceneDataMutation, NoMutantOfTheShippedDataCrashesTheLoader) {
         // The file alone, and now and then a scene that reads it: the menus open whenever their
         // files change, a course scene (twenty-five files, a whole physics world) once in eight.
         auto source = std::make_shared<SceneFiles>(data.path());
+        source->setStreamingFrom(0);  // every file built while read, however small
         Engine engine;
         engine.setPrefs(PreferenceStore::inMemory());
         engine.setSceneSource(std::make_shared<LoneDataFile>(source, file));
@@ -198,7 +200,7 @@ TEST(SceneDataMutation, NoMutantOfTheShippedDataCrashesTheLoader) {
         {
             // Built while read or read whole first: the same verdict, the same error.
             auto whole = std::make_shared<SceneFiles>(data.path());
-            whole->setStreaming(false);
+            whole->setStreamingFrom(SIZE_MAX);
             Engine reference;
             reference.setPrefs(PreferenceStore::inMemory());
             reference.setSceneSource(std::make_shared<LoneDataFile>(whole, file));

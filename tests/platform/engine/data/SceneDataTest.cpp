@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/data/RegistryBuilders.h"
@@ -185,7 +187,7 @@ TEST_F(SceneData, BuildingWhileReadingMatchesReadingEachFileWhole) {
         bool loaded[2];
         for (int streaming = 0; streaming < 2; ++streaming) {
             auto source = std::make_shared<SceneFiles>(dir.path());
-            source->setStreaming(streaming == 1);
+            source->setStreamingFrom(streaming == 1 ? 0 : SIZE_MAX);
             Engine e;
             e.setSceneSource(source);
             LogCapture log;
@@ -202,6 +204,7 @@ TEST_F(SceneData, BuildingWhileReadingMatchesReadingEachFileWhole) {
 // A scene that turns out to be bad JSON has read none of its includes: the data check still
 // checks each of them on its own.
 TEST_F(SceneData, TheIncludesOfABadJsonSceneCountAsUnread) {
+    files->setStreamingFrom(0);
     dir.write("levels/part.json", R"({"objects": [{"name": "Ramp"}]})");
     dir.write("scenes/Yard.json", R"({"include": ["levels/part.json"], "objects": [{"name": "Yard", "active": yes}]})");
     std::string error;
