@@ -353,21 +353,22 @@ SceneObject* SceneFileLoader::findObject(std::string_view ref) {
     }
     size_t slash = ref.find('/');
     if (slash != std::string::npos) {
-        auto it = byName_.find(ref.substr(0, slash));
-        if (it == byName_.end() || !it->second.firstRoot) return nullptr;
+        const std::string_view root = ref.substr(0, slash);
+        const NameIndex::Named* named = byName_.find(root);
+        if (!named || !named->firstRoot) return nullptr;
         const std::string_view rest = ref.substr(slash + 1);
-        if (it->second.roots == 1) return it->second.firstRoot->findPath(rest);
+        if (named->roots == 1) return named->firstRoot->findPath(rest);
         for (SceneObject* r : roots_)  // roots that share a name: the first that holds the path
-            if (r->name() == it->first)
+            if (r->name() == root)
                 if (auto* o = r->findPath(rest)) return o;
         return nullptr;
     }
-    auto it = byName_.find(ref);
-    if (it == byName_.end()) return nullptr;
-    if (it->second.count > 1)
-        throw std::runtime_error("the name \"" + std::string(ref) + "\" is shared by " + std::to_string(it->second.count) +
+    const NameIndex::Named* named = byName_.find(ref);
+    if (!named) return nullptr;
+    if (named->count > 1)
+        throw std::runtime_error("the name \"" + std::string(ref) + "\" is shared by " + std::to_string(named->count) +
                                  " objects; write its path (\"Parent/" + std::string(ref) + "\")");
-    return it->second.first;
+    return named->first;
 }
 
 SceneObject* SceneFileLoader::findTemplate(std::string_view ref) {
@@ -378,7 +379,7 @@ SceneObject* SceneFileLoader::findTemplate(std::string_view ref) {
 }
 
 void SceneFileLoader::index(SceneObject* o, bool root) {
-    Named& n = byName_[o->name()];
+    NameIndex::Named& n = byName_.at(o->name());
     if (!n.first) n.first = o;
     ++n.count;
     if (!root) return;

@@ -11,12 +11,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/data/DataFileReader.h"
 #include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/LoadContext.h"
+#include "platform/engine/data/NameIndex.h"
 
 namespace dune {
 
@@ -97,12 +97,6 @@ private:
         std::uint32_t at, length;
         FieldPlace place;
     };
-    struct Named {
-        SceneObject* first = nullptr;
-        int count = 0;
-        SceneObject* firstRoot = nullptr;
-        int roots = 0;
-    };
 
     // A top-level file read with its objects built as they are read; the includes, templates and
     // objects are built in that order whatever order the file writes them in, and a fault found
@@ -162,7 +156,7 @@ private:
     std::set<std::string>* filesRead_;
     std::vector<std::string> chain_;  // the files being read, the scene file first
     std::map<std::string, std::unique_ptr<Json>> documents_;
-    std::unordered_map<std::string_view, Named> byName_;  // objects of the hierarchy, by the name each holds
+    NameIndex byName_;  // objects of the hierarchy, by the name each holds
     std::vector<SceneObject*> roots_;
     std::map<std::string, SceneObject*, std::less<>> templates_;
     std::set<std::string> includedTemplateFiles_;

@@ -1,0 +1,51 @@
+#include "platform/engine/data/NameIndex.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace dune {
+
+namespace {
+std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
+}  // namespace
+
+// Linear probing in a table of a power of two slots, at most half of them used: the slot that
+// holds the name, or the free one where it would go.
+std::size_t NameIndex::slotOf(std::string_view name, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint32_t tag = tagOf(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.entry == 0 || (s.tag == tag && entries_[s.entry - 1].name == name)) return i;
+    }
+}
+
+void NameIndex::grow() {
+    slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, Slot{});
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const std::size_t hash = std::hash<std::string_view>{}(entries_[e].name);
+        slots_[slotOf(entries_[e].name, hash)] = {tagOf(hash), static_cast<std::uint32_t>(e + 1)};
+    }
+}
+
+NameIndex::Named& NameIndex::at(std::string_view name) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) {
+        if (entries_.size() >= UINT32_MAX / 2) throw std::length_error("more than two thousand million names in one scene");
+        grow();
+    }
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    Slot& s = slots_[slotOf(name, hash)];
+    if (s.entry == 0) {
+        entries_.push_back({name, {}});
+        s = {tagOf(hash), static_cast<std::uint32_t>(entries_.size())};
+    }
+    return entries_[s.entry - 1].named;
+}
+
+const NameIndex::Named* NameIndex::find(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& s = slots_[slotOf(name, std::hash<std::string_view>{}(name))];
+    return s.entry ? &entries_[s.entry - 1].named : nullptr;
+}
+
+}  // namespace dune
