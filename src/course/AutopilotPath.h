@@ -15,7 +15,8 @@ public:
     float cruiseSpeed = 18;
 
     size_t size() const { return waypoints.size(); }
-    // Waypoint i in the world (through the level root's transform).
+    // Waypoint i in the world (through the level root's transform). Kept while the root stays
+    // where it is: the autopilot asks for a few dozen points on every physics step.
     Vec3 worldPoint(size_t i) const;
     // The speed to hold on the way to waypoint i.
     float speedTo(size_t i) const;
@@ -26,6 +27,15 @@ public:
             .field("speeds", &AutopilotPath::speeds)
             .field("cruiseSpeed", &AutopilotPath::cruiseSpeed);
     }
+
+private:
+    struct Kept {
+        bool known = false;
+        Vec3 local{0};  // the waypoint it was worked out from
+        Vec3 world{0};
+    };
+    mutable std::vector<Kept> kept_;
+    mutable uint64_t keptVersion_ = 0;  // the root's world version they were worked out for
 };
 
 }  // namespace dune

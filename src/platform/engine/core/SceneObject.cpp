@@ -85,6 +85,10 @@ void SceneObject::worldChanged() {
     for (auto* c : children_) c->worldChanged();
 }
 
+namespace {
+uint64_t worldVersions = 0;  // every refresh of any object takes the next one
+}
+
 void SceneObject::refreshWorld() const {
     if (parent_) {
         world_ = parent_->worldMatrix() * localMatrix();
@@ -94,6 +98,7 @@ void SceneObject::refreshWorld() const {
         worldRotation_ = localRotation_;
     }
     worldStale_ = false;
+    worldVersion_ = ++worldVersions;
 }
 
 void SceneObject::setLocalPosition(const Vec3& p) {

@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, place in the hierarchy, transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ public:
     void setRotation(const Quat& q);
     Mat4 worldMatrix() const;
     Mat4 localMatrix() const;
+    // Changes whenever the world transform is worked out anew (after this object's or an
+    // ancestor's transform or parent changed): what is derived from it can be kept until then.
+    uint64_t worldVersion() const {
+        if (worldStale_) refreshWorld();
+        return worldVersion_;
+    }
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -133,6 +140,7 @@ private:
     mutable bool worldStale_ = true;
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable uint64_t worldVersion_ = 0;
 };
 
 }  // namespace dune

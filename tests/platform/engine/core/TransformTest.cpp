@@ -63,7 +63,10 @@ TEST(Transform, WorldValuesFollowEveryChangeUpTheChainAfterTheyWereRead) {
             c.leaf->position();
             c.leaf->rotation();
         }
+        const uint64_t before = c.leaf->worldVersion();
         change(c);
+        EXPECT_NE(c.leaf->worldVersion(), before) << "what was derived from the old pose is worked out again";
+        EXPECT_EQ(c.leaf->worldVersion(), c.leaf->worldVersion());
         for (SceneObject* o : {c.root, c.mid, c.leaf}) {
             SCOPED_TRACE(o->name());
             expectNear(o->worldMatrix(), expectedWorld(*o));
