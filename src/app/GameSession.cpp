@@ -11,6 +11,7 @@
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/prefs/PreferenceStore.h"
+#include "platform/engine/sdl/SdlLibrary.h"
 #include "platform/engine/ui/Toasts.h"
 #include "platform/engine/ui/UiFonts.h"
 #include "platform/engine/ui/UiSystem.h"
@@ -20,6 +21,7 @@ namespace dune {
 namespace fs = std::filesystem;
 
 std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std::string& error) {
+    if (!options.headless) SdlLibrary::preload();  // while the game's own parts are set up
     registerAllComponents();
     // Choices a player would have made on the garage and carousel screens.
     if (options.car) SelectCarState::carPlay(*options.car) = true;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace dune {
 namespace {
@@ -60,6 +61,12 @@ const char* loadError() { return tried ? library().error.c_str() : ""; }
 
 bool SdlLibrary::loaded() { return loadedYet(); }
 std::string SdlLibrary::error() { return tried ? library().error : std::string(); }
+
+void SdlLibrary::preload() {
+    // The first call made on any thread waits for the load to end (the library's one-time
+    // start-up is guarded), and so does the end of the process.
+    static std::future<void> loading = std::async(std::launch::async, [] { library(); });
+}
 
 }  // namespace dune
 
@@ -161,6 +168,7 @@ void SDL_SensorClose(SDL_Sensor* sensor) { DUNE_SDL_FORWARD(SDL_SensorClose, sen
 namespace dune {
 bool SdlLibrary::loaded() { return true; }
 std::string SdlLibrary::error() { return {}; }
+void SdlLibrary::preload() {}
 }  // namespace dune
 
 #endif

@@ -15,6 +15,10 @@ struct SdlLibrary {
     static bool loaded();
     // Why it could not be loaded; empty while it has not been tried or when it was loaded.
     static std::string error();
+    // Starts loading it on a thread of its own, for a run that will open a window: mapping SDL
+    // and what it brings along then overlaps the rest of the start-up until its first call,
+    // which waits for the load to end.
+    static void preload();
 };
 
 }  // namespace dune
