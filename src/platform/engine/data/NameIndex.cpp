@@ -16,27 +16,32 @@ std::size_t NameIndex::slotOf(std::string_view name, std::size_t hash) const {
     const std::uint32_t tag = tagOf(hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (s.entry == 0 || (s.tag == tag && entries_[s.entry - 1].name == name)) return i;
+        if (s.entry == 0 || (s.tag == tag && nameOf(entries_[s.entry - 1]) == name)) return i;
     }
 }
 
 void NameIndex::grow() {
     slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, Slot{});
+    // Every name is in the table once: a free slot is all a name needs, no comparison.
+    const std::size_t mask = slots_.size() - 1;
     for (std::size_t e = 0; e < entries_.size(); ++e) {
-        const std::size_t hash = std::hash<std::string_view>{}(entries_[e].name);
-        slots_[slotOf(entries_[e].name, hash)] = {tagOf(hash), static_cast<std::uint32_t>(e + 1)};
+        std::size_t i = entries_[e].hash & mask;
+        while (slots_[i].entry != 0) i = (i + 1) & mask;
+        slots_[i] = {tagOf(entries_[e].hash), static_cast<std::uint32_t>(e + 1)};
     }
 }
 
 NameIndex::Named& NameIndex::at(std::string_view name) {
     if ((entries_.size() + 1) * 2 > slots_.size()) {
-        if (entries_.size() >= UINT32_MAX / 2) throw std::length_error("more than two thousand million names in one scene");
+        if (entries_.size() >= UINT32_MAX / 2) throw std::length_error("too many names in one scene");
         grow();
     }
     const std::size_t hash = std::hash<std::string_view>{}(name);
     Slot& s = slots_[slotOf(name, hash)];
     if (s.entry == 0) {
-        entries_.push_back({name, {}});
+        if (names_.size() + name.size() > UINT32_MAX) throw std::length_error("too many names in one scene");
+        entries_.push_back({hash, static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), {}});
+        names_ += name;
         s = {tagOf(hash), static_cast<std::uint32_t>(entries_.size())};
     }
     return entries_[s.entry - 1].named;

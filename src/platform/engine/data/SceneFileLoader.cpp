@@ -373,9 +373,9 @@ SceneObject* SceneFileLoader::findObject(std::string_view ref) {
 
 SceneObject* SceneFileLoader::findTemplate(std::string_view ref) {
     size_t slash = ref.find('/');
-    auto it = templates_.find(ref.substr(0, slash));
-    if (it == templates_.end()) return nullptr;
-    return slash == std::string::npos ? it->second : it->second->findPath(ref.substr(slash + 1));
+    const NameIndex::Named* t = templates_.find(ref.substr(0, slash));
+    if (!t) return nullptr;
+    return slash == std::string::npos ? t->first : t->first->findPath(ref.substr(slash + 1));
 }
 
 void SceneFileLoader::index(SceneObject* o, bool root) {
@@ -416,12 +416,12 @@ void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemp
     if (!keys[kName] || !keys[kName]->is_string() || keys[kName]->get_ref<const std::string&>().empty())
         throw LoadError(src.fileOfKey("name") + ": an object without a \"name\" (under \"" + (parent ? parent->path() : "") + "\")");
     const std::string& name = keys[kName]->get_ref<const std::string&>();
-    if (asTemplate && !parent && templates_.count(name)) {
+    if (asTemplate && !parent && templates_.find(name)) {
         if (includedTemplateFiles_.count(fname)) return;  // the same file's template, included twice
         throw LoadError(fname + ": object \"" + name + "\": a template of this name exists already");
     }
     SceneObject* o = asTemplate && !parent ? engine_.createTemplate(name) : engine_.createObject(name, parent);
-    if (asTemplate && !parent) templates_[name] = o;
+    if (asTemplate && !parent) templates_.at(name).first = o;
     if (!asTemplate) index(o, parent == nullptr);
     for (auto it = j.begin(); unknownKey && it != j.end(); ++it)
         if (objectKey(it.key()) < 0) throw LoadError(LoadWhere{src.fileOfKey(it.key()), o->path()}.str() + ": unknown key \"" + it.key() + "\"");

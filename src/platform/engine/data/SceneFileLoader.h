@@ -158,7 +158,7 @@ private:
     std::map<std::string, std::unique_ptr<Json>> documents_;
     NameIndex byName_;  // objects of the hierarchy, by the name each holds
     std::vector<SceneObject*> roots_;
-    std::map<std::string, SceneObject*, std::less<>> templates_;
+    NameIndex templates_;  // the template roots by name
     std::set<std::string> includedTemplateFiles_;
     std::vector<Deferred> deferred_;
     std::vector<std::function<void()>> closures_;
