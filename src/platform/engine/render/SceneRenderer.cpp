@@ -383,6 +383,8 @@ void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius)
     const Vec3 centre = glm::transpose(lightRot) * ((lo + hi) * 0.5f);
     const float movingHalf = std::min(half, stillRadius);
     movingShadowFine_ = 2 * movingHalf / static_cast<float>(g.movingShadow.size()) <= kFineShadowTexel;
+    movingCentre_ = centre;
+    movingHalf_ = movingHalf;
     g.movingShadow.begin(sun.dir, centre, movingHalf, radius * 4 + glm::length(centre - focus));
     g.depth.set("uLightViewProj", g.movingShadow.lightViewProj());
     drawCalls_ += drawMoving(g.movingShadow.lightViewProj(), true, false);
@@ -453,14 +455,79 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
         return a.ground != b.ground ? b.ground : a.distance < b.distance;
     });
     useIdentityModel();
+    const Frustum stillBox(g.shadow.lightViewProj());
     for (const BatchOrder& o : order) {
-        if (!useMesh(o.batch->material, shadowsFor(o.batch->center, o.batch->radius, nullptr))) continue;
-        glBindVertexArray(o.batch->vao);
-        glDrawArrays(GL_TRIANGLES, 0, o.batch->vertexCount);
+        const StaticBatches::Batch& b = *o.batch;
+        const int kind = shadowsFor(b.center, b.radius, nullptr);
+        // The ground spreads under everything, so the moving map's box always reaches it, but
+        // what moves shadows only a small patch of it: the rest reads the still map alone.
+        int rect[4];
+        if (kind >= 2 && o.ground && movingShadowRect(b, viewProj, rect)) {
+            drawCalls_ += drawSplit(b, kind, stillBox.visible(b.center, b.radius) ? 1 : 0, rect);
+            continue;
+        }
+        if (!useMesh(b.material, kind)) continue;
+        glBindVertexArray(b.vao);
+        glDrawArrays(GL_TRIANGLES, 0, b.vertexCount);
         ++drawCalls_;
     }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
+}
+
+bool SceneRenderer::movingShadowRect(const StaticBatches::Batch& b, const Mat4& viewProj, int rect[4]) const {
+    const Vec3 dir = glm::normalize(meshFrame_.sunDir);
+    if (dir.y > -0.05f) return false;  // a low sun: the column runs far across the ground
+    const Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const glm::mat3 lightRot(glm::lookAt(Vec3(0), dir, up));
+    const Vec3 right = glm::transpose(lightRot)[0], side = glm::transpose(lightRot)[1];
+    // The map's column: lines along the light through the corners of its square, cut where they
+    // cross the batch's lowest and highest points.
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (int corner = 0; corner < 4; ++corner) {
+        const Vec3 edge = movingCentre_ + (right * (corner & 1 ? 1.0f : -1.0f) + side * (corner & 2 ? 1.0f : -1.0f)) * movingHalf_;
+        for (float y : {b.lo.y, b.hi.y}) {
+            const Vec4 clip = viewProj * Vec4(edge + dir * ((y - edge.y) / dir.y), 1);
+            if (clip.w < 0.01f) return false;
+            const Vec2 ndc = Vec2(clip) / clip.w;
+            lo = glm::min(lo, ndc);
+            hi = glm::max(hi, ndc);
+        }
+    }
+    lo = glm::clamp(lo, Vec2(-1), Vec2(1));
+    hi = glm::clamp(hi, Vec2(-1), Vec2(1));
+    if ((hi.x - lo.x) * (hi.y - lo.y) > 2.0f) return false;  // half the screen or more: one draw
+    // Whole pixels, a pixel wider on each side.
+    const int x0 = std::max(0, static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * width_)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * height_)) - 1);
+    const int x1 = std::min(width_, static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * width_)) + 1);
+    const int y1 = std::min(height_, static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * height_)) + 1);
+    rect[0] = x0;
+    rect[1] = y0;
+    rect[2] = std::max(0, x1 - x0);
+    rect[3] = std::max(0, y1 - y0);
+    return true;
+}
+
+int SceneRenderer::drawSplit(const StaticBatches::Batch& b, int inside, int outside, const int rect[4]) {
+    const int x0 = rect[0], y0 = rect[1], x1 = rect[0] + rect[2], y1 = rect[1] + rect[3];
+    // The rectangle, then the strips below and above it (the whole width) and left and right of it.
+    const int parts[5][5] = {{inside, x0, y0, x1 - x0, y1 - y0},
+                             {outside, 0, 0, width_, y0},
+                             {outside, 0, y1, width_, height_ - y1},
+                             {outside, 0, y0, x0, y1 - y0},
+                             {outside, x1, y0, width_ - x1, y1 - y0}};
+    int calls = 0;
+    glEnable(GL_SCISSOR_TEST);
+    glBindVertexArray(b.vao);
+    for (const auto& p : parts) {
+        if (p[3] <= 0 || p[4] <= 0 || !useMesh(b.material, p[0])) continue;
+        glScissor(p[1], p[2], p[3], p[4]);
+        glDrawArrays(GL_TRIANGLES, 0, b.vertexCount);
+        ++calls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    return calls;
 }
 
 void SceneRenderer::drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj) {

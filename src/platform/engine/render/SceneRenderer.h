@@ -65,6 +65,13 @@ private:
     // Which shadows a receiver with this bounding sphere (in mesh space under `model`, or in
     // the world) takes this frame.
     int shadowsFor(const Vec3& center, float radius, const Mat4* model) const;
+    // The part of the screen where what moves can shadow a still batch: the pixels of the
+    // moving map's column of light cut to the batch's height, as {x, y, width, height}; false
+    // when that is not a small part of the screen (or lies partly behind the eye).
+    bool movingShadowRect(const StaticBatches::Batch& b, const Mat4& viewProj, int rect[4]) const;
+    // A still batch with the moving map read only inside `rect` and the still map (or none)
+    // in the four strips around it; returns the draw calls.
+    int drawSplit(const StaticBatches::Batch& b, int inside, int outside, const int rect[4]);
     static void useIdentityModel();
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj);
 
@@ -110,6 +117,8 @@ private:
     };
     StillShadow stillShadow_;
     bool movingShadows_ = false;
+    Vec3 movingCentre_{0};       // the moving map's centre and half-size, metres
+    float movingHalf_ = 0;
     bool movingShadowFine_ = false;
     // The widest texel (metres) of the moving map that one filtered tap still shows as soft as
     // the still map's four.

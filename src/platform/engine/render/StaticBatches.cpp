@@ -116,6 +116,8 @@ void StaticBatches::rebuild(Group& g) {
         }
     }
     g.gpu.vertexCount = static_cast<GLsizei>(v.size() / kFloats);
+    g.gpu.lo = lo;
+    g.gpu.hi = hi;
     g.gpu.center = (lo + hi) * 0.5f;
     g.gpu.radius = glm::length(hi - lo) * 0.5f;
     if (!g.gpu.vao) {

@@ -38,6 +38,7 @@ public:
         GLsizei vertexCount = 0;
         int material = 0;
         bool castShadows = true;
+        Vec3 lo{0}, hi{0};  // the box around its vertices
         Vec3 center{0};
         float radius = 0;
     };

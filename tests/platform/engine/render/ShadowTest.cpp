@@ -47,7 +47,7 @@ MeshRenderer* mover(Engine& e, const char* name, Vec3 at) {
     return m;
 }
 
-void buildFloor(Engine& e) {
+void buildFloor(Engine& e, const char* material = "plain") {
     SceneObject* sun = e.createObject("Sun");
     sun->setLocalRotation(quatFromEulerDegrees({55, 30, 0}));
     sun->addComponent<Light>();
@@ -60,6 +60,7 @@ void buildFloor(Engine& e) {
     f->mesh = "plane";
     f->size = {400, 1, 400};
     f->color = Color::rgba8(200, 200, 200);
+    f->material = material;
     mover(e, "Car", {0, 1.5f, 0});
 }
 
@@ -69,13 +70,15 @@ TEST(Shadows, WhatMovesDarkensTheFloorWithATightOrAWideMap) {
     struct Case {
         const char* name;
         bool farMover;  // a second mover 60 m off spreads the moving map over both
+        const char* floor;  // the ground reads the moving map only about what moves
     };
-    for (const Case c : {Case{"one car, a tight map", false}, Case{"two cars far apart, a wide map", true}}) {
+    for (const Case c : {Case{"one car, a tight map", false, "plain"}, Case{"two cars far apart, a wide map", true, "plain"},
+                         Case{"one car over the ground", false, "ground"}, Case{"two cars over the ground", true, "ground"}}) {
         SCOPED_TRACE(c.name);
         Engine engine;
         auto scenes = std::make_shared<SceneBuilders>();
         scenes->add("Floor", [&c](Engine& e) {
-            buildFloor(e);
+            buildFloor(e, c.floor);
             if (c.farMover) mover(e, "Other", {60, 1.5f, 20});
         });
         engine.setSceneSource(scenes);
