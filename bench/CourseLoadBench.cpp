@@ -17,6 +17,7 @@
 #include "app/Registration.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "state/CrossSceneState.h"
@@ -51,12 +52,13 @@ void BM_LoadCourseScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCourseScene)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
-nlohmann::json readJson(const fs::path& file) {
+std::string fileText(const fs::path& file) {
     std::ifstream in(file);
     std::stringstream ss;
     ss << in.rdbuf();
-    return nlohmann::json::parse(ss.str());
+    return ss.str();
 }
+nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(fileText(file)); }
 
 // The files a scene reads: its own and every file it includes, at the top or in an object.
 void collectIncludes(const nlohmann::json& j, std::vector<std::string>& out) {
@@ -84,18 +86,24 @@ std::vector<fs::path> sceneFiles(const fs::path& root, const std::string& scene)
     return files;
 }
 
-void BM_ParseCourseFiles(benchmark::State& state) {
+// The files a course scene reads, each parsed whole into a tree, by nlohmann's parser or by the
+// game's own reader (the one the loader uses).
+template <bool OwnReader>
+void parseCourseFiles(benchmark::State& state) {
     const std::string scene = "Car" + std::to_string(state.range(0)) + "_Level";
     const fs::path data = dataFolder(state);
     if (data.empty()) return;
     const auto files = sceneFiles(data, scene);
     for (auto _ : state)
         for (auto& f : files) {
-            auto j = readJson(f);
+            auto j = OwnReader ? dune::parseJsonText(fileText(f)) : readJson(f);
             benchmark::DoNotOptimize(j);
         }
     state.SetLabel(scene + ", " + std::to_string(files.size()) + " files");
 }
+void BM_ParseCourseFiles(benchmark::State& state) { parseCourseFiles<false>(state); }
+void BM_ParseCourseFilesOwnReader(benchmark::State& state) { parseCourseFiles<true>(state); }
 BENCHMARK(BM_ParseCourseFiles)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCourseFilesOwnReader)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
@@ -113,14 +114,29 @@ void sceneLoad(benchmark::State& state, int objects) {
     state.SetItemsProcessed(state.iterations() * objects);
 }
 
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The same file, read and parsed into nlohmann's tree: the floor of any loader built on it.
 void jsonParse(benchmark::State& state, int objects) {
-    // The same file, read and parsed: the floor of any loader.
     auto file = benchFolder() / "scenes" / (sceneOf(objects) + ".json");
     for (auto _ : state) {
-        std::ifstream in(file);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        auto j = nlohmann::json::parse(ss.str());
+        auto j = nlohmann::json::parse(fileText(file));
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetItemsProcessed(state.iterations() * objects);
+}
+
+// The same file through the game's own reader (the quick reader, nlohmann's where it gives up)
+// into a whole tree: the loader reads with it, so this is the floor the loader itself stands on.
+void jsonParseOwnReader(benchmark::State& state, int objects) {
+    auto file = benchFolder() / "scenes" / (sceneOf(objects) + ".json");
+    for (auto _ : state) {
+        auto j = parseJsonText(fileText(file));
         benchmark::DoNotOptimize(j);
     }
     state.SetItemsProcessed(state.iterations() * objects);
@@ -130,9 +146,13 @@ void BM_SceneLoad2000(benchmark::State& state) { sceneLoad(state, 2000); }
 void BM_SceneLoad16000(benchmark::State& state) { sceneLoad(state, 16000); }
 void BM_JsonParse2000(benchmark::State& state) { jsonParse(state, 2000); }
 void BM_JsonParse16000(benchmark::State& state) { jsonParse(state, 16000); }
+void BM_JsonParseOwnReader2000(benchmark::State& state) { jsonParseOwnReader(state, 2000); }
+void BM_JsonParseOwnReader16000(benchmark::State& state) { jsonParseOwnReader(state, 16000); }
 BENCHMARK(BM_SceneLoad2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoad16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonParse2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonParse16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonParseOwnReader2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonParseOwnReader16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
