@@ -61,58 +61,43 @@ private:
     }
 
     bool object() {
-        ++p_;
         h_.start_object(static_cast<std::size_t>(-1));
-        skipSpace();
-        if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            h_.end_object();
-            return true;
-        }
-        while (true) {
+        return list('}', [this] {
             if (p_ >= end_ || *p_ != '"' || !string(text_)) return false;
             h_.key(text_);
             skipSpace();
             if (p_ >= end_ || *p_ != ':') return false;
             ++p_;
             skipSpace();
-            if (!value()) return false;
-            skipSpace();
-            if (p_ >= end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                skipSpace();
-                continue;
-            }
-            if (*p_ != '}') return false;
-            ++p_;
-            h_.end_object();
-            return true;
-        }
+            return value();
+        }) && (h_.end_object(), true);
     }
 
     bool array() {
-        ++p_;
         h_.start_array(static_cast<std::size_t>(-1));
+        return list(']', [this] { return value(); }) && (h_.end_array(), true);
+    }
+
+    // The entries of an object or array, from its opening bracket to `close`, each read by `entry`.
+    template <class Entry>
+    bool list(char close, Entry entry) {
+        ++p_;
         skipSpace();
-        if (p_ < end_ && *p_ == ']') {
+        if (p_ < end_ && *p_ == close) {
             ++p_;
-            h_.end_array();
             return true;
         }
         while (true) {
-            if (!value()) return false;
+            if (!entry()) return false;
             skipSpace();
             if (p_ >= end_) return false;
-            if (*p_ == ',') {
+            if (*p_ == close) {
                 ++p_;
-                skipSpace();
-                continue;
+                return true;
             }
-            if (*p_ != ']') return false;
+            if (*p_ != ',') return false;
             ++p_;
-            h_.end_array();
-            return true;
+            skipSpace();
         }
     }
 
