@@ -45,6 +45,13 @@ void timeFrames(benchmark::State& state, Engine& engine, Presentation& presentat
     auto* renderer = engine.system<SceneRenderer>();
     glFinish();
     for (auto _ : state) {
+        // The game and its physics move on between the timed frames, as between a player's, so
+        // that what moves (the car, the windmills) is drawn as moving: held still, it would join
+        // the still batches after a few frames and the frame would be one no driving player sees.
+        state.PauseTiming();
+        engine.frame(1.0f / 60);
+        glFinish();
+        state.ResumeTiming();
         renderer->render(engine);
         glFinish();
     }
