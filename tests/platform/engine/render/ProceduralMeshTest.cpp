@@ -58,8 +58,11 @@ TEST(ProceduralMesh, ShapesFillTheirDeclaredSize) {
     auto rt = meshTriangles(ramp);
     EXPECT_EQ(minCorner(rt), Vec3(-3, -1, -5));
     EXPECT_EQ(maxCorner(rt), Vec3(3, 1, 5));
-    for (auto& p : rt)
-        if (p.z < -4.9f) EXPECT_FLOAT_EQ(p.y, -1);  // the low end is flat on the base
+    for (auto& p : rt) {
+        if (p.z < -4.9f) {
+            EXPECT_FLOAT_EQ(p.y, -1);  // the low end is flat on the base
+        }
+    }
 }
 
 TEST(ProceduralMesh, CurvesStartAtTheOriginAndTurnByTheirAngle) {
