@@ -5,6 +5,9 @@
 // escapes, bytes beyond ASCII, numbers that do not fit. The caller then reads the text with
 // nlohmann's parser, which says exactly what is wrong or reads what this one leaves to it.
 #include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -181,10 +184,24 @@ private:
             return true;
         }
         double v = 0;
-        auto r = std::from_chars(start, q, v);
-        if (r.ec != std::errc() || r.ptr != q) return false;
+        if (!toDouble(start, q, v)) return false;
         h_.number_float(v, empty_);
         return true;
+    }
+
+    // A number's text as a double the way nlohmann's reader makes it: strtod over a copy that
+    // carries the locale's decimal point, so both readers round alike. Not every standard library
+    // the game is built with has a floating-point from_chars (the browser build's has not).
+    static bool toDouble(const char* start, const char* end, double& v) {
+        char buffer[64];
+        const size_t n = static_cast<size_t>(end - start);
+        if (n >= sizeof buffer) return false;  // nlohmann's reader takes numbers this long
+        const char point = *std::localeconv()->decimal_point;
+        for (size_t i = 0; i < n; ++i) buffer[i] = start[i] == '.' ? point : start[i];
+        buffer[n] = '\0';
+        char* stop = nullptr;
+        v = std::strtod(buffer, &stop);
+        return stop == buffer + n && std::isfinite(v);
     }
 
     const char* p_;
