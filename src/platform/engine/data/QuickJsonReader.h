@@ -16,6 +16,21 @@
 
 namespace dune {
 
+// A number's text as the nearest double, as nlohmann's reader makes it: strtod over a copy that
+// carries the locale's decimal point. The quick reader uses it where the standard library has no
+// floating-point from_chars (the browser build's), which does the same quicker.
+inline bool quickJsonStrtod(const char* start, const char* end, double& v) {
+    char buffer[64];
+    const size_t n = static_cast<size_t>(end - start);
+    if (n >= sizeof buffer) return false;  // nlohmann's reader takes numbers this long
+    const char point = *std::localeconv()->decimal_point;
+    for (size_t i = 0; i < n; ++i) buffer[i] = start[i] == '.' ? point : start[i];
+    buffer[n] = '\0';
+    char* stop = nullptr;
+    v = std::strtod(buffer, &stop);
+    return stop == buffer + n && std::isfinite(v);
+}
+
 template <class Handler>
 class QuickJsonReader {
 public:
@@ -189,19 +204,13 @@ private:
         return true;
     }
 
-    // A number's text as a double the way nlohmann's reader makes it: strtod over a copy that
-    // carries the locale's decimal point, so both readers round alike. Not every standard library
-    // the game is built with has a floating-point from_chars (the browser build's has not).
     static bool toDouble(const char* start, const char* end, double& v) {
-        char buffer[64];
-        const size_t n = static_cast<size_t>(end - start);
-        if (n >= sizeof buffer) return false;  // nlohmann's reader takes numbers this long
-        const char point = *std::localeconv()->decimal_point;
-        for (size_t i = 0; i < n; ++i) buffer[i] = start[i] == '.' ? point : start[i];
-        buffer[n] = '\0';
-        char* stop = nullptr;
-        v = std::strtod(buffer, &stop);
-        return stop == buffer + n && std::isfinite(v);
+#if defined(__cpp_lib_to_chars)
+        const auto r = std::from_chars(start, end, v);
+        return r.ec == std::errc() && r.ptr == end;
+#else
+        return quickJsonStrtod(start, end, v);
+#endif
     }
 
     const char* p_;

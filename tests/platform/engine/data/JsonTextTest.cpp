@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/data/JsonText.h"
+#include "platform/engine/data/QuickJsonReader.h"
 
 using namespace dune;
 
@@ -117,7 +118,26 @@ void expectReadAsNlohmannDoes(const std::string& text) {
         theirs = theirs.substr(theirs.find("] ") + 2);
     }
     EXPECT_EQ(ours, theirs) << text.substr(0, 200);
-    if (ours.empty() && theirs.empty()) EXPECT_TRUE(sameValue(a, b)) << text.substr(0, 200) << "\nours:   " << a.dump() << "\ntheirs: " << b.dump();
+    if (ours.empty() && theirs.empty()) {
+        EXPECT_TRUE(sameValue(a, b)) << text.substr(0, 200) << "\nours:   " << a.dump() << "\ntheirs: " << b.dump();
+    }
+}
+
+// The browser build's standard library reads numbers through strtod rather than from_chars:
+// that path must round every fraction and exponent to the double nlohmann's reader makes.
+TEST(JsonReader, TheStrtodNumberPathRoundsAsNlohmannDoes) {
+    for (const std::string v : {"0.1", "-0.0", "1.5", "-1.5e3", "1E+2", "1e-2", "1e308", "4.9e-324", "2.2250738585072014e-308",
+                                "1.7976931348623157e308", "0.30000000000000004", "123456.789012345678901", "-7.25e-7", "1e-400"}) {
+        double ours = 0;
+        ASSERT_TRUE(quickJsonStrtod(v.data(), v.data() + v.size(), ours)) << v;
+        const double theirs = Json::parse(v).get<double>();
+        EXPECT_EQ(std::signbit(ours), std::signbit(theirs)) << v;
+        EXPECT_EQ(ours, theirs) << v;
+    }
+    for (const std::string v : {"1e309", "-1e400"}) {  // beyond a double: left to nlohmann's reader, which says so
+        double ours = 0;
+        EXPECT_FALSE(quickJsonStrtod(v.data(), v.data() + v.size(), ours)) << v;
+    }
 }
 
 TEST(JsonReader, ReadsWhatNlohmannReadsAndRefusesWhatItRefuses) {
