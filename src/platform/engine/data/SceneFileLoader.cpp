@@ -125,16 +125,17 @@ Json SceneFileLoader::parse(const std::string& label, std::string_view text, Jso
 
 const Json& SceneFileLoader::document(const fs::path& file, const std::string*& name) {
     const std::string label = folder_.label(file);
-    auto it = documents_.find(label);
-    if (it == documents_.end() || !it->second) {
-        const std::string text = readText(file);
-        auto doc = std::make_unique<Json>(parse(label, text, nullptr));
-        if (filesRead_) filesRead_->insert(label);
-        if (it == documents_.end()) it = documents_.emplace(label, nullptr).first;
-        it->second = std::move(doc);
-    }
+    auto it = documents_.try_emplace(label).first;
     name = &it->first;
+    if (!it->second) return keepTree(*name, readText(file));
     return *it->second;
+}
+
+const Json& SceneFileLoader::keepTree(const std::string& label, std::string_view text) {
+    std::unique_ptr<Json>& slot = documents_[label];
+    slot = std::make_unique<Json>(parse(label, text, nullptr));
+    if (filesRead_) filesRead_->insert(label);
+    return *slot;
 }
 
 // A file that is being read already, included again from inside itself, would never end.
@@ -173,10 +174,7 @@ void SceneFileLoader::loadSceneFile(const fs::path& file) {
         if (filesRead_) filesRead_->insert(*fname);
         stream.finish();
     } else {
-        std::unique_ptr<Json>& slot = documents_[*fname];
-        slot = std::make_unique<Json>(parse(*fname, text, nullptr));
-        if (filesRead_) filesRead_->insert(*fname);
-        const Json& doc = *slot;
+        const Json& doc = keepTree(*fname, text);
         if (!doc.is_object()) throw LoadError(*fname + ": expected a JSON object at the top level");
         for (auto& [key, v] : doc.items())
             if (key != "include" && key != "templates" && key != "objects" && key != "comment")

@@ -140,6 +140,8 @@ private:
     // included by objects is parsed once per load; a file read at the top of a scene is released
     // once its objects are built.
     const Json& document(const std::filesystem::path& file, const std::string*& name);
+    // Parses a file's text and keeps its tree (and that the file was read) for the load.
+    const Json& keepTree(const std::string& label, std::string_view text);
     void enter(const std::string& file, const std::string& from);
     void leave() { chain_.pop_back(); }
     void readTemplates(const Json& doc, const std::string& fname);
