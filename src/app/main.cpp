@@ -8,6 +8,7 @@
 #include "app/DataCheck.h"
 #include "app/GameLoop.h"
 #include "app/GameSession.h"
+#include "app/HeapPages.h"
 #include "app/ProcessEnd.h"
 #include "app/automation/AutomationDriver.h"
 #include "platform/engine/core/Log.h"
@@ -16,6 +17,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    dune::reserveHugePageHeap();
     dune::AppOptions options;
     if (int code = dune::parseCommandLine(argc, argv, options); code >= 0) return code;
     dune::Log::setStderrLevel(options.verbose ? dune::LogLevel::Debug : dune::LogLevel::Info);
