@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/core/Log.h"
+
 namespace dune {
 
 namespace {
@@ -83,24 +85,49 @@ std::vector<uint8_t> GroundNoise::halve(const std::vector<uint8_t>& level, int s
     return out;
 }
 
+std::vector<std::vector<uint8_t>> GroundNoise::levels(int size) {
+    std::vector<std::vector<uint8_t>> out;
+    out.push_back(bake(size));
+    // The mip levels are averaged here rather than by glGenerateMipmap: a software rasteriser
+    // compiles a shader for that at every start, which cost more than the rest of its start-up.
+    for (; size > 1; size /= 2) out.push_back(halve(out.back(), size));
+    return out;
+}
+
 GroundNoise::~GroundNoise() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
-bool GroundNoise::init(std::string& error) {
+void GroundNoise::startBaking() {
+    if (baking_.valid() || texture_ || failed_) return;
+#ifdef __EMSCRIPTEN__
+    baking_ = std::async(std::launch::deferred, [] { return levels(); });  // the page has one thread
+#else
+    baking_ = std::async(std::launch::async, [] { return levels(); });
+#endif
+}
+
+GLuint GroundNoise::texture() {
+    if (texture_ || failed_) return texture_;
+    std::string error;
+    if (!make(error)) {
+        failed_ = true;
+        Log::error("renderer: " + error + "; the ground is drawn without its mottling");
+    }
+    return texture_;
+}
+
+bool GroundNoise::make(std::string& error) {
+    startBaking();
+    const std::vector<std::vector<uint8_t>> mips = baking_.get();
     while (glGetError() != GL_NO_ERROR) {
     }  // what came before is not this texture's
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // The mip levels are averaged here rather than by glGenerateMipmap: a software rasteriser
-    // compiles a shader for that at every start, which cost more than the rest of its start-up.
-    std::vector<uint8_t> level = bake(kSize);
-    for (int mip = 0, size = kSize;; ++mip) {
-        glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
-        if (size == 1) break;
-        level = halve(level, size);
-        size /= 2;
+    for (size_t mip = 0; mip < mips.size(); ++mip) {
+        const int size = std::max(kSize >> mip, 1);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(mip), GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, mips[mip].data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // The nearest mip level, filtered: far ground does not shimmer, and each pixel reads one level.
@@ -110,6 +137,8 @@ bool GroundNoise::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture_);
+        texture_ = 0;
         error = "the ground's noise texture (" + std::to_string(kSize) + " x " + std::to_string(kSize) + ", R8) could not be made";
         return false;
     }

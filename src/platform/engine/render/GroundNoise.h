@@ -1,8 +1,11 @@
 #pragma once
 // The ground's mottling as a texture: three octaves of value noise (90, 24 and 5 metre cells,
 // weighted 0.6, 0.3 and 0.1) over a tile of 720 metres that repeats seamlessly. Baked once on
-// the CPU, so the ground's pixels take one filtered fetch instead of twelve hashes.
+// the CPU, so the ground's pixels take one filtered fetch instead of twelve hashes. The bake runs
+// on a thread of its own from the renderer's start, and the texture is made the first time a
+// frame draws ground: a screen without ground (the garage) never waits for it.
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -20,12 +23,26 @@ public:
     // The next mip level of a `size` x `size` level: each texel the mean of four.
     static std::vector<uint8_t> halve(const std::vector<uint8_t>& level, int size);
 
+    // Every mip level of the tile, the full size first and 1 x 1 last.
+    static std::vector<std::vector<uint8_t>> levels(int size = kSize);
+
+    GroundNoise() = default;
+    GroundNoise(const GroundNoise&) = delete;
+    GroundNoise& operator=(const GroundNoise&) = delete;
     ~GroundNoise();
-    bool init(std::string& error);
-    GLuint texture() const { return texture_; }
+    // Starts baking the levels (on a thread of their own where there are threads).
+    void startBaking();
+    // The texture, made on the GL context the first time it is asked for (after the bake, which
+    // starts then if it has not); 0 when it could not be made, which is logged once.
+    GLuint texture();
+    bool made() const { return texture_ != 0; }
 
 private:
+    bool make(std::string& error);
+
+    std::future<std::vector<std::vector<uint8_t>>> baking_;
     GLuint texture_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace dune

@@ -81,8 +81,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(UiSystem* ui, std::string& 
         !r->gpu_->sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !r->gpu_->particle.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return nullptr;
-    if (!r->gpu_->shadow.init(2048, error) || !r->gpu_->movingShadow.init(1024, error) || !r->gpu_->groundNoise.init(error))
-        return nullptr;
+    if (!r->gpu_->shadow.init(2048, error) || !r->gpu_->movingShadow.init(1024, error)) return nullptr;
+    r->gpu_->groundNoise.startBaking();
     glGenBuffers(1, &r->gpu_->instanceVbo);
     if (ui) {
         ImGuiContext* prev = ImGui::GetCurrentContext();
@@ -201,6 +201,7 @@ void SceneRenderer::render(Engine& engine) {
 void SceneRenderer::collect(Engine& engine) {
     Gpu& g = *gpu_;
     items_.clear();
+    groundDrawn_ = false;
     for (MeshRenderer* r : engine.findComponents<MeshRenderer>(true)) {
         if (!r->enabled() || !r->visible) continue;
         const GpuMesh* m = g.meshes.get(*r);
@@ -215,6 +216,7 @@ void SceneRenderer::collect(Engine& engine) {
         d.instance.trackWidth = swept ? r->width : r->size.x;
         d.material = materialIndex(r->material);
         d.castShadows = r->castShadows;
+        groundDrawn_ = groundDrawn_ || d.material == kGroundMaterial;
         items_.push_back(d);
     }
     g.batches.update(items_, moving_);
@@ -441,7 +443,7 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, g.movingShadow.texture());
     glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, g.groundNoise.texture());
+    glBindTexture(GL_TEXTURE_2D, groundDrawn_ || g.groundNoise.made() ? g.groundNoise.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
     // Near things first, so that the depth test spares the pixels behind them; the ground,
     // under everything, last.

@@ -117,6 +117,7 @@ private:
     };
     StillShadow stillShadow_;
     bool movingShadows_ = false;
+    bool groundDrawn_ = false;  // this frame draws something of the ground's material
     Vec3 movingCentre_{0};       // the moving map's centre and half-size, metres
     float movingHalf_ = 0;
     bool movingShadowFine_ = false;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/render/Camera.h"
@@ -118,4 +121,54 @@ TEST(OffscreenRender, AGlowingFaceShowsItsOwnColour) {
         EXPECT_NEAR(p.g, c.g, 2);
         EXPECT_NEAR(p.b, c.b, 2);
     }
+}
+
+// The ground's mottling comes from a texture made the first time a frame draws ground: ground
+// that shows up after the first frame looks as it does when it is there from the start.
+TEST(OffscreenRender, GroundShowingUpLaterLooksAsGroundThereFromTheStart) {
+    // The second frame of a field seen from above, its ground shown from the first frame or only from the second.
+    auto secondFrame = [](bool groundAtStart, std::vector<unsigned char>& px, int& w, int& h, std::string& error) {
+        Engine engine;
+        auto scenes = std::make_shared<SceneBuilders>();
+        SceneObject* ground = nullptr;
+        scenes->add("Field", [&ground](Engine& e) {
+            e.createObject("Sun")->addComponent<Light>()->shadows = false;
+            SceneObject* cam = e.createObject("Camera");
+            cam->setLocalPosition({0, 20, -40});
+            cam->setLocalRotation(quatFromEulerDegrees({30, 0, 0}));
+            cam->addComponent<Camera>();
+            ground = e.createObject("Ground");
+            ground->setLocalPosition({0, -0.5f, 0});
+            auto* mr = ground->addComponent<MeshRenderer>();
+            mr->size = {1500, 1, 1500};
+            mr->material = "ground";
+            mr->color = Color::rgba8(190, 160, 110);
+        });
+        engine.setSceneSource(scenes);
+        auto presentation = test::offscreenView(engine, 160, 90, error);
+        if (!presentation) return false;
+        EXPECT_TRUE(engine.loadSceneNow("Field"));
+        ground->setActive(groundAtStart);
+        engine.frame(1.0f / 60);
+        ground->setActive(true);
+        engine.frame(1.0f / 60);
+        px = engine.system<SceneRenderer>()->readFrame(w, h);
+        return true;
+    };
+    std::vector<unsigned char> early, late;
+    int w = 0, h = 0;
+    std::string error;
+    if (!secondFrame(true, early, w, h, error)) GTEST_SKIP() << "no GL context here: " << error;
+    ASSERT_TRUE(secondFrame(false, late, w, h, error));
+    ASSERT_EQ(early.size(), late.size());
+    int worst = 0, lo = 255, hi = 0;
+    for (int y = h / 2; y < h; ++y)  // the lower half: ground
+        for (int x = 0; x < w; ++x) {
+            const Pixel a = at(early, w, x, y), b = at(late, w, x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            lo = std::min(lo, a.g);
+            hi = std::max(hi, a.g);
+        }
+    EXPECT_LE(worst, 1) << "the ground drawn after the first frame differs from the ground drawn from the start";
+    EXPECT_GT(hi, 20) << "the ground is black";
 }
