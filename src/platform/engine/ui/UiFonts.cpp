@@ -40,7 +40,10 @@ std::vector<UiFonts::Baked> UiFonts::bakeInto(ImFontAtlas& atlas, const std::str
     ImFontConfig cfg;
     cfg.OversampleH = kOversampleH;
     cfg.OversampleV = kOversampleV;
-    std::string settings = "oversample " + std::to_string(kOversampleH) + "x" + std::to_string(kOversampleV) + " sizes";
+    // The texture is as tall as its glyphs: rounded up to a power of two it would be 2048 rows
+    // with some 800 of them empty, each cleared, copied and uploaded at the start all the same.
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    std::string settings = "exact height, oversample " + std::to_string(kOversampleH) + "x" + std::to_string(kOversampleV) + " sizes";
     for (float s : kSizes) {
         settings += " " + std::to_string(s);
         baked.push_back({s, false, atlas.AddFontFromFileTTF(regularFile.c_str(), s, &cfg)});

@@ -155,3 +155,17 @@ TEST(FontAtlasCacheBuiltIn, TheBuiltInFontIsKeptAndReadBackExactly) {
 }
 
 }  // namespace
+
+// The game's atlas is as tall as its glyphs reach: every row of its texture is cleared, copied
+// and uploaded at a start, so empty ones cost for nothing.
+TEST(GameFontAtlas, EndsWhereItsGlyphsEnd) {
+    if (!std::filesystem::exists(kRegular) || !std::filesystem::exists(kBold)) GTEST_SKIP() << "no DejaVu fonts";
+    Atlas atlas(IM_NEW(ImFontAtlas)());
+    ASSERT_FALSE(UiFonts::bakeInto(*atlas, kRegular, kBold, {}).empty());
+    ASSERT_TRUE(atlas->IsBuilt());
+    int lastUsedRow = 0;
+    for (int y = 0; y < atlas->TexHeight; ++y)
+        for (int x = 0; x < atlas->TexWidth; ++x)
+            if (atlas->TexPixelsAlpha8[size_t(y) * atlas->TexWidth + x]) lastUsedRow = y;
+    EXPECT_LE(atlas->TexHeight - lastUsedRow, 2 + atlas->TexGlyphPadding) << atlas->TexWidth << " x " << atlas->TexHeight;
+}
