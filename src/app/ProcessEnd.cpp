@@ -13,7 +13,10 @@ int endProcess(std::unique_ptr<GameSession> session, int code) {
     session.reset();
     return code;
 #else
-    if (session) session->endGame();
+    if (session) {
+        if (Presentation* p = session->presentation()) p->leaveGraphicsToProcessEnd();
+        session->endGame();
+    }
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

@@ -44,6 +44,9 @@ public:
     // Writes the last rendered frame as PNG.
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
     virtual int drawCallsLastFrame() const = 0;
+    // The process ends right after the engine and takes the GL context with it: what lives on
+    // the context is left to it rather than deleted object by object. Drawing stops.
+    virtual void leaveGraphicsToProcessEnd() = 0;
 };
 
 // The UI and input systems without a window: layout, pointer routing and the GUI pass run,

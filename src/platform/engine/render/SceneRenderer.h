@@ -37,6 +37,10 @@ public:
     void render(Engine& engine) override;
     // Frees every GL object while the context still exists; drawing stops.
     void shutdown() { gpu_.reset(); }
+    // Lets go of every GL object without deleting one, for a process that ends right after and
+    // takes its context with it (deleting them one by one costs a short run more than a
+    // millisecond); drawing stops.
+    void abandon() { (void)gpu_.release(); }
 
     // The last frame's pixels (RGBA, top row first) and size.
     std::vector<unsigned char> readFrame(int& width, int& height) const;

@@ -264,6 +264,10 @@ bool SdlPresentation::screenshot(const std::string& path, std::string& error) {
 
 int SdlPresentation::drawCallsLastFrame() const { return renderer_ ? renderer_->drawCallsLastFrame() : 0; }
 
+void SdlPresentation::leaveGraphicsToProcessEnd() {
+    if (renderer_) renderer_->abandon();
+}
+
 // ---------------------------------------------------------------- entry points
 
 std::unique_ptr<Presentation> Presentation::create(Engine& engine, const PresentationOptions& options, std::string& error) {

@@ -226,4 +226,27 @@ TEST(OffscreenRender, SolidsHideTheirInsidesMirroredOrNotAndPlanesShowBothSides)
             ASSERT_GT(p.g, 200) << "frame " << frame << ": " << p.r << ", " << p.g << ", " << p.b;
         }
     }
+// At the end of a desktop run the renderer lets go of its GL objects undeleted (the process
+// takes the context with it): frames after that draw nothing, and the engine still ends.
+TEST(OffscreenRender, GraphicsLeftToTheProcessEndDrawNothingMore) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds end their processes the ordinary way, deleting everything";
+#endif
+    Engine engine;
+    auto scenes = std::make_shared<SceneBuilders>();
+    scenes->add("Test", buildScene);
+    engine.setSceneSource(scenes);
+    std::string error;
+    auto presentation = test::offscreenView(engine, 160, 90, error);
+    if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+    ASSERT_TRUE(engine.loadSceneNow("Test"));
+    engine.frame(1.0f / 60);
+    presentation->present();
+    ASSERT_GT(presentation->drawCallsLastFrame(), 0);
+
+    presentation->leaveGraphicsToProcessEnd();
+    engine.frame(1.0f / 60);
+    presentation->present();
+    EXPECT_EQ(presentation->drawCallsLastFrame(), 0);
+    EXPECT_FALSE(presentation->screenshot(::testing::TempDir() + "left.png", error));
 }
