@@ -226,6 +226,8 @@ TEST(OffscreenRender, SolidsHideTheirInsidesMirroredOrNotAndPlanesShowBothSides)
             ASSERT_GT(p.g, 200) << "frame " << frame << ": " << p.r << ", " << p.g << ", " << p.b;
         }
     }
+}
+
 // At the end of a desktop run the renderer lets go of its GL objects undeleted (the process
 // takes the context with it): frames after that draw nothing, and the engine still ends.
 TEST(OffscreenRender, GraphicsLeftToTheProcessEndDrawNothingMore) {
