@@ -374,6 +374,7 @@ void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius)
     // What moves gets a map of its own, fitted around it, every frame.
     const Frustum seen(g.shadow.lightViewProj());
     Vec3 lo(1e30f), hi(-1e30f);
+    movingCasters_.clear();
     int casters = 0;
     const Vec3 dir = glm::normalize(sun.dir);
     const Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
@@ -388,6 +389,7 @@ void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius)
         Vec3 l = lightRot * c;
         lo = glm::min(lo, l - Vec3(r));
         hi = glm::max(hi, l + Vec3(r));
+        movingCasters_.push_back({c, r});
         ++casters;
     }
     if (casters == 0) return;
@@ -397,7 +399,6 @@ void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius)
     const Vec3 centre = glm::transpose(lightRot) * ((lo + hi) * 0.5f);
     const float movingHalf = std::min(half, stillRadius);
     movingShadowFine_ = 2 * movingHalf / static_cast<float>(g.movingShadow.size()) <= kFineShadowTexel;
-    movingCentre_ = centre;
     movingHalf_ = movingHalf;
     g.movingShadow.begin(sun.dir, centre, movingHalf, radius * 4 + glm::length(centre - focus));
     g.depth.set("uLightViewProj", g.movingShadow.lightViewProj());
@@ -476,10 +477,9 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
         setFaceCulling(b.closed);
         const int kind = shadowsFor(b.center, b.radius, nullptr);
         // The ground spreads under everything, so the moving map's box always reaches it, but
-        // what moves shadows only a small patch of it: the rest reads the still map alone.
-        int rect[4];
-        if (kind >= 2 && o.ground && movingShadowRect(b, viewProj, rect)) {
-            drawCalls_ += drawSplit(b, kind, stillBox.visible(b.center, b.radius) ? 1 : 0, rect);
+        // each thing that moves shadows only a small patch of it: the rest reads the still map alone.
+        if (kind >= 2 && o.ground && movingShadowRects(b, viewProj)) {
+            drawCalls_ += drawPatched(b, kind, stillBox.visible(b.center, b.radius) ? 1 : 0);
             continue;
         }
         if (!useMesh(b.material, kind)) continue;
@@ -492,58 +492,64 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
     glFrontFace(GL_CCW);
 }
 
-bool SceneRenderer::movingShadowRect(const StaticBatches::Batch& b, const Mat4& viewProj, int rect[4]) const {
+bool SceneRenderer::movingShadowRects(const StaticBatches::Batch& b, const Mat4& viewProj) {
+    shadowRects_.clear();
     const Vec3 dir = glm::normalize(meshFrame_.sunDir);
-    if (dir.y > -0.05f) return false;  // a low sun: the column runs far across the ground
+    if (dir.y > -0.05f) return false;  // a low sun: the columns run far across the ground
     const Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const glm::mat3 lightRot(glm::lookAt(Vec3(0), dir, up));
     const Vec3 right = glm::transpose(lightRot)[0], side = glm::transpose(lightRot)[1];
-    // The map's column: lines along the light through the corners of its square, cut where they
-    // cross the batch's lowest and highest points.
-    Vec2 lo(1e30f), hi(-1e30f);
-    for (int corner = 0; corner < 4; ++corner) {
-        const Vec3 edge = movingCentre_ + (right * (corner & 1 ? 1.0f : -1.0f) + side * (corner & 2 ? 1.0f : -1.0f)) * movingHalf_;
-        for (float y : {b.lo.y, b.hi.y}) {
-            const Vec4 clip = viewProj * Vec4(edge + dir * ((y - edge.y) / dir.y), 1);
-            if (clip.w < 0.01f) return false;
-            const Vec2 ndc = Vec2(clip) / clip.w;
-            lo = glm::min(lo, ndc);
-            hi = glm::max(hi, ndc);
+    // The soft edge reaches a texel and a half of the moving map past a caster's outline.
+    const float margin = 2 * (2 * movingHalf_ / static_cast<float>(gpu_->movingShadow.size()));
+    float area = 0;
+    for (const MovingCaster& caster : movingCasters_) {
+        // The caster's column: lines along the light through the corners of the square about
+        // its bounding sphere, cut where they cross the batch's lowest and highest points.
+        const float half = caster.radius + margin;
+        Vec2 lo(1e30f), hi(-1e30f);
+        for (int corner = 0; corner < 4; ++corner) {
+            const Vec3 edge = caster.centre + (right * (corner & 1 ? 1.0f : -1.0f) + side * (corner & 2 ? 1.0f : -1.0f)) * half;
+            for (float y : {b.lo.y, b.hi.y}) {
+                const Vec4 clip = viewProj * Vec4(edge + dir * ((y - edge.y) / dir.y), 1);
+                if (clip.w < 0.01f) return false;
+                const Vec2 ndc = Vec2(clip) / clip.w;
+                lo = glm::min(lo, ndc);
+                hi = glm::max(hi, ndc);
+            }
         }
+        lo = glm::clamp(lo, Vec2(-1), Vec2(1));
+        hi = glm::clamp(hi, Vec2(-1), Vec2(1));
+        if (hi.x <= lo.x || hi.y <= lo.y) continue;  // off the screen
+        area += (hi.x - lo.x) * (hi.y - lo.y);
+        if (area > 2.0f) return false;  // half the screen or more: one draw
+        // Whole pixels, a pixel wider on each side.
+        const int x0 = std::max(0, static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * width_)) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * height_)) - 1);
+        const int x1 = std::min(width_, static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * width_)) + 1);
+        const int y1 = std::min(height_, static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * height_)) + 1);
+        shadowRects_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    lo = glm::clamp(lo, Vec2(-1), Vec2(1));
-    hi = glm::clamp(hi, Vec2(-1), Vec2(1));
-    if ((hi.x - lo.x) * (hi.y - lo.y) > 2.0f) return false;  // half the screen or more: one draw
-    // Whole pixels, a pixel wider on each side.
-    const int x0 = std::max(0, static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * width_)) - 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * height_)) - 1);
-    const int x1 = std::min(width_, static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * width_)) + 1);
-    const int y1 = std::min(height_, static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * height_)) + 1);
-    rect[0] = x0;
-    rect[1] = y0;
-    rect[2] = std::max(0, x1 - x0);
-    rect[3] = std::max(0, y1 - y0);
     return true;
 }
 
-int SceneRenderer::drawSplit(const StaticBatches::Batch& b, int inside, int outside, const int rect[4]) {
-    const int x0 = rect[0], y0 = rect[1], x1 = rect[0] + rect[2], y1 = rect[1] + rect[3];
-    // The rectangle, then the strips below and above it (the whole width) and left and right of it.
-    const int parts[5][5] = {{inside, x0, y0, x1 - x0, y1 - y0},
-                             {outside, 0, 0, width_, y0},
-                             {outside, 0, y1, width_, height_ - y1},
-                             {outside, 0, y0, x0, y1 - y0},
-                             {outside, x1, y0, width_ - x1, y1 - y0}};
+int SceneRenderer::drawPatched(const StaticBatches::Batch& b, int inside, int outside) {
     int calls = 0;
-    glEnable(GL_SCISSOR_TEST);
     glBindVertexArray(b.vao);
-    for (const auto& p : parts) {
-        if (p[3] <= 0 || p[4] <= 0 || !useMesh(b.material, p[0])) continue;
-        glScissor(p[1], p[2], p[3], p[4]);
+    if (!shadowRects_.empty() && useMesh(b.material, inside)) {
+        glEnable(GL_SCISSOR_TEST);
+        for (const auto& r : shadowRects_) {
+            glScissor(r[0], r[1], r[2], r[3]);
+            glDrawArrays(GL_TRIANGLES, 0, b.vertexCount);
+            ++calls;
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    // Then the whole batch with the still map alone: where the patches drew it, it lies at the
+    // very same depth and fails the depth test, so each pixel is shaded by one of the two.
+    if (useMesh(b.material, outside)) {
         glDrawArrays(GL_TRIANGLES, 0, b.vertexCount);
         ++calls;
     }
-    glDisable(GL_SCISSOR_TEST);
     return calls;
 }
 

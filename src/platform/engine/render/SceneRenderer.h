@@ -2,6 +2,7 @@
 // Draws a frame: the sun's shadow map, the sky, every visible mesh renderer lit by the sun and
 // the ambient light with fog, the particle effects, then the UI's draw data on top. Everything
 // goes into the frame target, which the presentation copies to the window.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,13 +72,14 @@ private:
     // Which shadows a receiver with this bounding sphere (in mesh space under `model`, or in
     // the world) takes this frame.
     int shadowsFor(const Vec3& center, float radius, const Mat4* model) const;
-    // The part of the screen where what moves can shadow a still batch: the pixels of the
-    // moving map's column of light cut to the batch's height, as {x, y, width, height}; false
-    // when that is not a small part of the screen (or lies partly behind the eye).
-    bool movingShadowRect(const StaticBatches::Batch& b, const Mat4& viewProj, int rect[4]) const;
-    // A still batch with the moving map read only inside `rect` and the still map (or none)
-    // in the four strips around it; returns the draw calls.
-    int drawSplit(const StaticBatches::Batch& b, int inside, int outside, const int rect[4]);
+    // The parts of the screen where what moves can shadow a still batch: for each moving
+    // caster, the pixels of its column of light cut to the batch's height, as {x, y, width,
+    // height} in `shadowRects_`; false when together they are not a small part of the screen
+    // (or one lies partly behind the eye).
+    bool movingShadowRects(const StaticBatches::Batch& b, const Mat4& viewProj);
+    // A still batch with the moving map read only inside `shadowRects_`, then with the still
+    // map (or none) everywhere else; returns the draw calls.
+    int drawPatched(const StaticBatches::Batch& b, int inside, int outside);
     static void useIdentityModel();
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj);
 
@@ -124,7 +126,13 @@ private:
     StillShadow stillShadow_;
     bool movingShadows_ = false;
     bool groundDrawn_ = false;  // this frame draws something of the ground's material
-    Vec3 movingCentre_{0};       // the moving map's centre and half-size, metres
+    struct MovingCaster {
+        Vec3 centre;  // its bounding sphere, metres
+        float radius;
+    };
+    std::vector<MovingCaster> movingCasters_;  // this frame's, drawn into the moving map
+    std::vector<std::array<int, 4>> shadowRects_;
+    // The moving map's half-size, metres.
     float movingHalf_ = 0;
     bool movingShadowFine_ = false;
     // The widest texel (metres) of the moving map that one filtered tap still shows as soft as

@@ -97,6 +97,8 @@ out float vSpecular;  // the highlight's strength, 0 where the sun is behind the
 // bias): both maps are orthographic, so this is linear over a triangle and found at its corners.
 out vec3 vLightPos;
 out vec3 vMovingLightPos;
+// The ground is drawn twice in places, with different shadows: both must land at one depth.
+invariant gl_Position;
 
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);

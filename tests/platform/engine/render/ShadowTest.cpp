@@ -21,10 +21,14 @@ struct Frame {
     int w = 0, h = 0;
     // Floor pixels (anything but the red car) by brightness: how many are no brighter than
     // `level`, and the brightest.
-    int floorAtMost(int level) const {
+    int floorAtMost(int level) const { return floorAtMost(level, 0, w); }
+    // The same in the columns from x0 up to x1.
+    int floorAtMost(int level, int x0, int x1) const {
         int n = 0;
-        for (size_t i = 0; i + 3 < px.size(); i += 4)
-            if (!red(i) && brightness(i) <= level) ++n;
+        for (size_t i = 0; i + 3 < px.size(); i += 4) {
+            const int x = static_cast<int>(i / 4) % w;
+            if (x >= x0 && x < x1 && !red(i) && brightness(i) <= level) ++n;
+        }
         return n;
     }
     int brightestFloor() const {
@@ -71,15 +75,22 @@ TEST(Shadows, WhatMovesDarkensTheFloorWithATightOrAWideMap) {
         const char* name;
         bool farMover;  // a second mover 60 m off spreads the moving map over both
         const char* floor;  // the ground reads the moving map only about what moves
+        bool sideBySide = false;  // the cars 12 m apart, each shadowing its own patch of ground
     };
     for (const Case c : {Case{"one car, a tight map", false, "plain"}, Case{"two cars far apart, a wide map", true, "plain"},
-                         Case{"one car over the ground", false, "ground"}, Case{"two cars over the ground", true, "ground"}}) {
+                         Case{"one car over the ground", false, "ground"}, Case{"two cars over the ground", true, "ground"},
+                         Case{"two cars side by side over the ground", false, "ground", true}}) {
         SCOPED_TRACE(c.name);
         Engine engine;
         auto scenes = std::make_shared<SceneBuilders>();
         scenes->add("Floor", [&c](Engine& e) {
             buildFloor(e, c.floor);
             if (c.farMover) mover(e, "Other", {60, 1.5f, 20});
+            if (c.sideBySide) {
+                for (MeshRenderer* m : e.findComponents<MeshRenderer>())
+                    if (m->gameObject().name() == "Car") m->gameObject().setLocalPosition({-6, 1.5f, 0});
+                mover(e, "Other", {6, 1.5f, 0});
+            }
         });
         engine.setSceneSource(scenes);
         std::string error;
@@ -102,6 +113,10 @@ TEST(Shadows, WhatMovesDarkensTheFloorWithATightOrAWideMap) {
         // of the car's footprint seen from here.
         EXPECT_GT(f.floorAtMost(lit * 2 / 3), 60) << "no shadow beside the car";
         EXPECT_LT(f.floorAtMost(lit * 2 / 3), f.w * f.h / 4) << "the floor is dark all over";
+        if (c.sideBySide) {
+            EXPECT_GT(f.floorAtMost(lit * 2 / 3, 0, f.w / 2), 30) << "no shadow beside the left car";
+            EXPECT_GT(f.floorAtMost(lit * 2 / 3, f.w / 2, f.w), 30) << "no shadow beside the right car";
+        }
     }
 }
 
