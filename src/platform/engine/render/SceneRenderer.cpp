@@ -235,8 +235,20 @@ int SceneRenderer::shadowsFor(const Vec3& center, float radius, const Mat4* mode
     // Only what lies inside a map's box can take a shadow from it; what lies outside both is
     // lit all over and reads neither.
     const bool still = Frustum(gpu_->shadow.lightViewProj()).visible(c, radius);
-    if (movingShadows_ && Frustum(gpu_->movingShadow.lightViewProj()).visible(c, radius)) return movingShadowFine_ ? 3 : 2;
+    if (movingShadows_ && Frustum(gpu_->movingShadow.lightViewProj()).visible(c, radius) && underMovingCaster(c, radius))
+        return movingShadowFine_ ? 3 : 2;
     return still ? 1 : 0;
+}
+
+bool SceneRenderer::underMovingCaster(const Vec3& centre, float radius) const {
+    // A caster's shadow falls inside the column of light through the square about its bounding
+    // sphere (and the soft edge's margin): a receiver beside every column takes none from it.
+    const Vec3 l = movingLightRot_ * centre;
+    for (const MovingCaster& k : movingCasters_) {
+        const float reach = k.radius + movingMargin_ + radius;
+        if (std::fabs(l.x - k.light.x) <= reach && std::fabs(l.y - k.light.y) <= reach) return true;
+    }
+    return false;
 }
 
 void SceneRenderer::useIdentityModel() {
@@ -389,7 +401,7 @@ void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius)
         Vec3 l = lightRot * c;
         lo = glm::min(lo, l - Vec3(r));
         hi = glm::max(hi, l + Vec3(r));
-        movingCasters_.push_back({c, r});
+        movingCasters_.push_back({c, r, Vec2(l)});
         ++casters;
     }
     if (casters == 0) return;
@@ -400,6 +412,9 @@ void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius)
     const float movingHalf = std::min(half, stillRadius);
     movingShadowFine_ = 2 * movingHalf / static_cast<float>(g.movingShadow.size()) <= kFineShadowTexel;
     movingHalf_ = movingHalf;
+    movingLightRot_ = lightRot;
+    // The soft edge reaches a texel and a half of the moving map past a caster's outline.
+    movingMargin_ = 2 * (2 * movingHalf / static_cast<float>(g.movingShadow.size()));
     g.movingShadow.begin(sun.dir, centre, movingHalf, radius * 4 + glm::length(centre - focus));
     g.depth.set("uLightViewProj", g.movingShadow.lightViewProj());
     drawCalls_ += drawMoving(g.movingShadow.lightViewProj(), true, false, false);
@@ -499,13 +514,11 @@ bool SceneRenderer::movingShadowRects(const StaticBatches::Batch& b, const Mat4&
     const Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const glm::mat3 lightRot(glm::lookAt(Vec3(0), dir, up));
     const Vec3 right = glm::transpose(lightRot)[0], side = glm::transpose(lightRot)[1];
-    // The soft edge reaches a texel and a half of the moving map past a caster's outline.
-    const float margin = 2 * (2 * movingHalf_ / static_cast<float>(gpu_->movingShadow.size()));
     float area = 0;
     for (const MovingCaster& caster : movingCasters_) {
         // The caster's column: lines along the light through the corners of the square about
         // its bounding sphere, cut where they cross the batch's lowest and highest points.
-        const float half = caster.radius + margin;
+        const float half = caster.radius + movingMargin_;
         Vec2 lo(1e30f), hi(-1e30f);
         for (int corner = 0; corner < 4; ++corner) {
             const Vec3 edge = caster.centre + (right * (corner & 1 ? 1.0f : -1.0f) + side * (corner & 2 ? 1.0f : -1.0f)) * half;

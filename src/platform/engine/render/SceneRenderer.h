@@ -72,6 +72,8 @@ private:
     // Which shadows a receiver with this bounding sphere (in mesh space under `model`, or in
     // the world) takes this frame.
     int shadowsFor(const Vec3& center, float radius, const Mat4* model) const;
+    // Whether a sphere lies in the column of light of something drawn into the moving map.
+    bool underMovingCaster(const Vec3& centre, float radius) const;
     // The parts of the screen where what moves can shadow a still batch: for each moving
     // caster, the pixels of its column of light cut to the batch's height, as {x, y, width,
     // height} in `shadowRects_`; false when together they are not a small part of the screen
@@ -129,11 +131,14 @@ private:
     struct MovingCaster {
         Vec3 centre;  // its bounding sphere, metres
         float radius;
+        Vec2 light;  // its centre across the light (the moving map's x and y), metres
     };
     std::vector<MovingCaster> movingCasters_;  // this frame's, drawn into the moving map
     std::vector<std::array<int, 4>> shadowRects_;
     // The moving map's half-size, metres.
     float movingHalf_ = 0;
+    float movingMargin_ = 0;  // how far past a caster's outline its soft shadow reaches, metres
+    glm::mat3 movingLightRot_{1};  // world to the moving map's axes
     bool movingShadowFine_ = false;
     // The widest texel (metres) of the moving map that one filtered tap still shows as soft as
     // the still map's four.

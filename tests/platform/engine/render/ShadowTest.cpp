@@ -51,7 +51,7 @@ MeshRenderer* mover(Engine& e, const char* name, Vec3 at) {
     return m;
 }
 
-void buildFloor(Engine& e, const char* material = "plain") {
+void buildFloor(Engine& e, const char* material = "plain", float size = 400) {
     SceneObject* sun = e.createObject("Sun");
     sun->setLocalRotation(quatFromEulerDegrees({55, 30, 0}));
     sun->addComponent<Light>();
@@ -62,7 +62,7 @@ void buildFloor(Engine& e, const char* material = "plain") {
     SceneObject* floor = e.createObject("Floor");
     auto* f = floor->addComponent<MeshRenderer>();
     f->mesh = "plane";
-    f->size = {400, 1, 400};
+    f->size = {size, 1, size};
     f->color = Color::rgba8(200, 200, 200);
     f->material = material;
     mover(e, "Car", {0, 1.5f, 0});
@@ -76,15 +76,17 @@ TEST(Shadows, WhatMovesDarkensTheFloorWithATightOrAWideMap) {
         bool farMover;  // a second mover 60 m off spreads the moving map over both
         const char* floor;  // the ground reads the moving map only about what moves
         bool sideBySide = false;  // the cars 12 m apart, each shadowing its own patch of ground
+        float floorSize = 400;    // a small floor: only what moves above it may shadow it
     };
     for (const Case c : {Case{"one car, a tight map", false, "plain"}, Case{"two cars far apart, a wide map", true, "plain"},
                          Case{"one car over the ground", false, "ground"}, Case{"two cars over the ground", true, "ground"},
-                         Case{"two cars side by side over the ground", false, "ground", true}}) {
+                         Case{"two cars side by side over the ground", false, "ground", true},
+                         Case{"two cars far apart, one over a small floor", true, "plain", false, 30}}) {
         SCOPED_TRACE(c.name);
         Engine engine;
         auto scenes = std::make_shared<SceneBuilders>();
         scenes->add("Floor", [&c](Engine& e) {
-            buildFloor(e, c.floor);
+            buildFloor(e, c.floor, c.floorSize);
             if (c.farMover) mover(e, "Other", {60, 1.5f, 20});
             if (c.sideBySide) {
                 for (MeshRenderer* m : e.findComponents<MeshRenderer>())
