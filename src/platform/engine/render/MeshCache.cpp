@@ -36,6 +36,7 @@ const GpuMesh* MeshCache::get(const MeshRenderer& r) {
     MeshData data = buildProceduralMesh(r);
     auto m = std::make_unique<GpuMesh>();
     m->vertexCount = static_cast<GLsizei>(data.vertices.size());
+    m->closed = isClosedMeshKind(r.mesh);
     Vec3 lo(1e30f), hi(-1e30f);
     for (auto& v : data.vertices) {
         lo = glm::min(lo, v.position);

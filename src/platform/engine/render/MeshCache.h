@@ -28,6 +28,7 @@ struct GpuMesh {
     GLsizei vertexCount = 0;
     Vec3 center{0};      // bounding sphere in mesh space, for culling
     float radius = 0;
+    bool closed = false;  // a closed solid (isClosedMeshKind)
     std::vector<MeshVertex> vertices;  // kept for merging still copies into batches
     ~GpuMesh();
     // Points the instance attributes at `count` MeshInstances in `buffer` from byte `offset`.

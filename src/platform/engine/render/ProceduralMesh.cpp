@@ -225,6 +225,10 @@ void meshExtrudeProfile(MeshBuilder& b, const std::vector<Vec2>& profile, float 
         }
 }
 
+bool isClosedMeshKind(const std::string& kind) {
+    return kind != "plane" && std::find(kBuiltInKinds.begin(), kBuiltInKinds.end(), kind) != kBuiltInKinds.end();
+}
+
 void registerMeshKind(const std::string& kind, MeshKindBuilder build) { registeredKinds()[kind] = std::move(build); }
 
 const std::vector<std::string>& meshKinds() {

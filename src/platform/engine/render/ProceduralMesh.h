@@ -32,6 +32,10 @@ void registerMeshKind(const std::string& kind, MeshKindBuilder build);
 // Every mesh kind's name: the engine's own, then the registered ones.
 const std::vector<std::string>& meshKinds();
 bool isMeshKind(const std::string& kind);
+// Whether the kind is a closed solid, every face turned outward: seen from outside, its faces
+// turned away from the eye lie behind its others and need not be drawn. Planes are open, and a
+// kind the game adds counts as open.
+bool isClosedMeshKind(const std::string& kind);
 
 // The mesh for a renderer's kind and parameters; empty for an unknown kind.
 MeshData buildProceduralMesh(const MeshRenderer& r);

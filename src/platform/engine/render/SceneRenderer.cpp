@@ -217,6 +217,8 @@ void SceneRenderer::collect(Engine& engine) {
         d.material = materialIndex(r->material);
         d.castShadows = r->castShadows;
         groundDrawn_ = groundDrawn_ || d.material == kGroundMaterial;
+        // A mirroring transform turns the faces' winding round: such a copy is drawn two-sided.
+        d.closed = m->closed && glm::determinant(glm::mat3(d.instance.model)) > 0;
         items_.push_back(d);
     }
     g.batches.update(items_, moving_);
@@ -310,7 +312,7 @@ GlShader* SceneRenderer::useMesh(int material, int shadows) {
     return p;
 }
 
-int SceneRenderer::drawMoving(const Mat4& cullViewProj, bool castersOnly, bool colour) {
+int SceneRenderer::drawMoving(const Mat4& cullViewProj, bool castersOnly, bool colour, bool cullBackFaces) {
     Gpu& g = *gpu_;
     const Frustum box(cullViewProj);
     auto& list = movingScratch_;
@@ -322,7 +324,8 @@ int SceneRenderer::drawMoving(const Mat4& cullViewProj, bool castersOnly, bool c
     if (list.empty()) return 0;
     // Copies of one mesh in one material go in one instanced draw.
     std::sort(list.begin(), list.end(), [](const DrawItem* a, const DrawItem* b) {
-        return a->mesh != b->mesh ? a->mesh < b->mesh : a->material < b->material;
+        if (a->mesh != b->mesh) return a->mesh < b->mesh;
+        return a->closed != b->closed ? a->closed < b->closed : a->material < b->material;
     });
     instances_.clear();
     for (const DrawItem* d : list) instances_.push_back(d->instance);
@@ -331,18 +334,27 @@ int SceneRenderer::drawMoving(const Mat4& cullViewProj, bool castersOnly, bool c
     int calls = 0;
     for (size_t i = 0; i < list.size();) {
         size_t j = i + 1;
-        while (j < list.size() && list[j]->mesh == list[i]->mesh && (!colour || list[j]->material == list[i]->material)) ++j;
+        while (j < list.size() && list[j]->mesh == list[i]->mesh && list[j]->closed == list[i]->closed &&
+               (!colour || list[j]->material == list[i]->material))
+            ++j;
         if (colour && !useMesh(list[i]->material, shadowsFor(list[i]->mesh->center, list[i]->mesh->radius, &list[i]->instance.model))) {
             i = j;
             continue;
         }
+        setFaceCulling(cullBackFaces && list[i]->closed);
         list[i]->mesh->bindInstances(g.instanceVbo, i * sizeof(MeshInstance));
         glDrawArraysInstanced(GL_TRIANGLES, 0, list[i]->mesh->vertexCount, static_cast<GLsizei>(j - i));
         ++calls;
         i = j;
     }
     glBindVertexArray(0);
+    setFaceCulling(false);
     return calls;
+}
+
+void SceneRenderer::setFaceCulling(bool on) {
+    if (on) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius) {
@@ -405,7 +417,7 @@ void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius)
     movingMargin_ = 2 * (2 * movingHalf / static_cast<float>(g.movingShadow.size()));
     g.movingShadow.begin(sun.dir, centre, movingHalf, radius * 4 + glm::length(centre - focus));
     g.depth.set("uLightViewProj", g.movingShadow.lightViewProj());
-    drawCalls_ += drawMoving(g.movingShadow.lightViewProj(), true, false);
+    drawCalls_ += drawMoving(g.movingShadow.lightViewProj(), true, false, false);
     g.movingShadow.end();
     movingShadows_ = true;
 }
@@ -434,7 +446,8 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
     Gpu& g = *gpu_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // open shapes (planes, pipes) show both sides
+    // Open shapes (planes) show both sides; closed solids only the faces turned to the eye.
+    glCullFace(GL_BACK);
     // Meshes wind their outer faces counter-clockwise about the outward normal; drawn in the
     // game's left-handed frame they turn clockwise on the screen, and gl_FrontFacing must
     // say so for the lighting's two-sided normals.
@@ -463,7 +476,7 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
     glActiveTexture(GL_TEXTURE0);
     // Near things first, so that the depth test spares the pixels behind them; the ground,
     // under everything, last.
-    drawCalls_ += drawMoving(viewProj, false, true);
+    drawCalls_ += drawMoving(viewProj, false, true, true);
     const Frustum view(viewProj);
     auto& order = batchScratch_;
     order.clear();
@@ -476,6 +489,7 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
     const Frustum stillBox(g.shadow.lightViewProj());
     for (const BatchOrder& o : order) {
         const StaticBatches::Batch& b = *o.batch;
+        setFaceCulling(b.closed);
         const int kind = shadowsFor(b.center, b.radius, nullptr);
         // The ground spreads under everything, so the moving map's box always reaches it, but
         // each thing that moves shadows only a small patch of it: the rest reads the still map alone.
@@ -489,6 +503,7 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
         ++drawCalls_;
     }
     glBindVertexArray(0);
+    setFaceCulling(false);
     glFrontFace(GL_CCW);
 }
 

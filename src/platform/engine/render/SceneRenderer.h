@@ -61,7 +61,9 @@ private:
     void drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3& eye);
     // The moving renderers inside a view-projection, one instanced draw per mesh (and material
     // when `withMaterial` is the program to tell); returns the draw calls.
-    int drawMoving(const Mat4& cullViewProj, bool castersOnly, bool colour);
+    // `cullBackFaces`: closed solids drawn without the faces turned away from the eye.
+    int drawMoving(const Mat4& cullViewProj, bool castersOnly, bool colour, bool cullBackFaces);
+    static void setFaceCulling(bool on);
     // The mesh program of a material with no shadows (0), the still map's (1), both maps' (2) or
     // both with a fine moving map (3), built on first use; null when it does not build (logged once, or told in `error`).
     GlShader* meshProgram(int material, int shadows, std::string* error);

@@ -24,7 +24,7 @@ void StaticBatches::clear() {
 }
 
 bool StaticBatches::sameLook(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.material == b.material && a.castShadows == b.castShadows && a.instance.model == b.instance.model &&
+    return a.mesh == b.mesh && a.material == b.material && a.castShadows == b.castShadows && a.closed == b.closed && a.instance.model == b.instance.model &&
            a.instance.color == b.instance.color && a.instance.trackWidth == b.instance.trackWidth;
 }
 
@@ -52,7 +52,7 @@ void StaticBatches::update(const std::vector<DrawItem>& items, std::vector<const
             t.still = 0;
         } else if (!t.batched && ++t.still >= kSettleFrames) {
             const Vec3 c = Vec3(item.instance.model * Vec4(item.mesh->center, 1));
-            t.key = {item.material, item.castShadows, static_cast<int>(std::floor(c.x / kCell)), static_cast<int>(std::floor(c.z / kCell))};
+            t.key = {item.material, item.castShadows, item.closed, static_cast<int>(std::floor(c.x / kCell)), static_cast<int>(std::floor(c.z / kCell))};
             Group& g = groups_[t.key];
             g.members.push_back(item.renderer);
             g.dirty = true;
@@ -101,6 +101,7 @@ void StaticBatches::rebuild(Group& g) {
         const DrawItem& item = tracked_.at(r).item;
         g.gpu.material = item.material;
         g.gpu.castShadows = item.castShadows;
+        g.gpu.closed = item.closed;
         const Mat4& model = item.instance.model;
         const glm::mat3& nm = item.instance.normalMat;
         const Vec4& c = item.instance.color;

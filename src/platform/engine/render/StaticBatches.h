@@ -24,6 +24,8 @@ struct DrawItem {
     MeshInstance instance;
     int material = 0;
     bool castShadows = true;
+    // A closed solid drawn unmirrored: its faces turned away from the eye can be skipped.
+    bool closed = false;
 };
 
 class StaticBatches {
@@ -38,6 +40,7 @@ public:
         GLsizei vertexCount = 0;
         int material = 0;
         bool castShadows = true;
+        bool closed = false;  // closed solids only: drawn with the faces turned away culled
         Vec3 lo{0}, hi{0};  // the box around its vertices
         Vec3 center{0};
         float radius = 0;
@@ -65,12 +68,15 @@ private:
     struct Key {
         int material;
         bool cast;
+        bool closed;
         int x, z;
-        bool operator==(const Key& o) const { return material == o.material && cast == o.cast && x == o.x && z == o.z; }
+        bool operator==(const Key& o) const {
+            return material == o.material && cast == o.cast && closed == o.closed && x == o.x && z == o.z;
+        }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
-            return (static_cast<size_t>(k.material) * 2 + k.cast) * 0x9E3779B97F4A7C15ull ^ (static_cast<size_t>(k.x) * 73856093u) ^
+            return ((static_cast<size_t>(k.material) * 2 + k.cast) * 2 + k.closed) * 0x9E3779B97F4A7C15ull ^ (static_cast<size_t>(k.x) * 73856093u) ^
                    (static_cast<size_t>(k.z) * 19349663u);
         }
     };

@@ -173,6 +173,61 @@ TEST(OffscreenRender, GroundShowingUpLaterLooksAsGroundThereFromTheStart) {
     EXPECT_GT(hi, 20) << "the ground is black";
 }
 
+// Closed solids are drawn without the faces turned away from the eye: a white box hides the red
+// core inside it seen from outside, as does one mirrored by its scale (whose faces wind the
+// other way round), and a plane, which is open, shows from below as from above.
+TEST(OffscreenRender, SolidsHideTheirInsidesMirroredOrNotAndPlanesShowBothSides) {
+    struct Case {
+        const char* name;
+        const char* mesh;
+        Vec3 scale;
+        float cameraY;  // the camera looks along +z from the side, or down or up from here
+    } cases[] = {{"box", "box", {1, 1, 1}, 0},
+                 {"mirrored box", "box", {-1, 1, 1}, 0},
+                 {"plane from above", "plane", {1, 1, 1}, 5},
+                 {"plane from below", "plane", {1, 1, 1}, -5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        auto scenes = std::make_shared<SceneBuilders>();
+        scenes->add("Solid", [c](Engine& e) {
+            e.createObject("Sun")->addComponent<Light>();
+            SceneObject* cam = e.createObject("Camera");
+            if (c.cameraY != 0) {
+                cam->setLocalPosition({0, c.cameraY, 0});
+                cam->setLocalRotation(quatFromEulerDegrees({c.cameraY > 0 ? 90.0f : -90.0f, 0, 0}));
+            } else {
+                cam->setLocalPosition({0, 0, -6});
+            }
+            cam->addComponent<Camera>()->drawSky = false;
+            auto glowing = [&e](const char* name, const char* mesh, Vec3 size, Vec3 scale, Color colour) {
+                SceneObject* o = e.createObject(name);
+                o->setLocalScale(scale);
+                auto* mr = o->addComponent<MeshRenderer>();
+                mr->mesh = mesh;
+                mr->size = size;
+                mr->color = colour;
+                mr->material = "emissive";
+            };
+            glowing("Solid", c.mesh, {4, 4, 4}, c.scale, Color::rgba8(250, 250, 250));
+            if (c.cameraY == 0) glowing("Core", "box", {1, 1, 1}, {1, 1, 1}, Color::rgba8(250, 0, 0));
+        });
+        engine.setSceneSource(scenes);
+        std::string error;
+        auto presentation = test::offscreenView(engine, 64, 36, error);
+        if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+        ASSERT_TRUE(engine.loadSceneNow("Solid"));
+        // Long enough for the still solids to join batches: both ways of drawing them are seen.
+        for (int frame = 0; frame < 15; ++frame) {
+            engine.frame(1.0f / 60);
+            int w = 0, h = 0;
+            auto px = engine.system<SceneRenderer>()->readFrame(w, h);
+            const Pixel p = at(px, w, w / 2, h / 2);
+            ASSERT_GT(p.g, 200) << "frame " << frame << ": " << p.r << ", " << p.g << ", " << p.b;
+        }
+    }
+}
+
 // At the end of a desktop run the renderer lets go of its GL objects undeleted (the process
 // takes the context with it): frames after that draw nothing, and the engine still ends.
 TEST(OffscreenRender, GraphicsLeftToTheProcessEndDrawNothingMore) {

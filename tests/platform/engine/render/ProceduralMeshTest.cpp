@@ -114,3 +114,32 @@ TEST(ProceduralMesh, UnknownKindsGiveNoTrianglesAndSaySo) {
     EXPECT_EQ(log.count(LogLevel::Error), 1);
     EXPECT_TRUE(log.contains("doughnut"));
 }
+
+// The renderer skips the faces of a closed kind that are turned away from the eye, so each
+// closed kind must be watertight (its faces' area-weighted normals cancel out) and wound with
+// every face outward (the volume its triangles enclose comes out positive).
+TEST(ProceduralMesh, ClosedKindsAreWatertightWithEveryFaceOutward) {
+    for (const std::string& kind : meshKinds()) {
+        if (!isClosedMeshKind(kind)) continue;
+        SCOPED_TRACE(kind);
+        MeshRenderer r = renderer(kind);
+        r.angle = kind == "loop" ? 360 : kind == "pipe" ? 180 : 90;
+        r.radius = 12;  // as a course's pieces are: a bend far wider than its track
+        r.width = 6;
+        const MeshData m = buildProceduralMesh(r);
+        Vec3 areaNormal(0);
+        float volume = 0, area = 0;
+        for (size_t i = 0; i + 2 < m.vertices.size(); i += 3) {
+            const Vec3 a = m.vertices[i].position, b = m.vertices[i + 1].position, c = m.vertices[i + 2].position;
+            const Vec3 n = glm::cross(b - a, c - a);
+            EXPECT_GT(glm::dot(n, m.vertices[i].normal), 0) << "triangle " << i / 3 << " is wound against its normal";
+            areaNormal += n * 0.5f;
+            area += glm::length(n) * 0.5f;
+            volume += glm::dot(a, glm::cross(b, c)) / 6;
+        }
+        EXPECT_LT(glm::length(areaNormal), area * 1e-4f);
+        EXPECT_GT(volume, 0);
+    }
+    EXPECT_FALSE(isClosedMeshKind("plane"));    // one face, seen from both sides
+    EXPECT_FALSE(isClosedMeshKind("no_such"));  // and any kind not known to be closed
+}
