@@ -411,7 +411,6 @@ void SceneRenderer::drawShadows(const Sun& sun, const Vec3& focus, float radius)
     const Vec3 centre = glm::transpose(lightRot) * ((lo + hi) * 0.5f);
     const float movingHalf = std::min(half, stillRadius);
     movingShadowFine_ = 2 * movingHalf / static_cast<float>(g.movingShadow.size()) <= kFineShadowTexel;
-    movingHalf_ = movingHalf;
     movingLightRot_ = lightRot;
     // The soft edge reaches a texel and a half of the moving map past a caster's outline.
     movingMargin_ = 2 * (2 * movingHalf / static_cast<float>(g.movingShadow.size()));
@@ -511,9 +510,8 @@ bool SceneRenderer::movingShadowRects(const StaticBatches::Batch& b, const Mat4&
     shadowRects_.clear();
     const Vec3 dir = glm::normalize(meshFrame_.sunDir);
     if (dir.y > -0.05f) return false;  // a low sun: the columns run far across the ground
-    const Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const glm::mat3 lightRot(glm::lookAt(Vec3(0), dir, up));
-    const Vec3 right = glm::transpose(lightRot)[0], side = glm::transpose(lightRot)[1];
+    // The moving map's axes across the light, as this frame's shadow pass set them.
+    const Vec3 right = glm::transpose(movingLightRot_)[0], side = glm::transpose(movingLightRot_)[1];
     float area = 0;
     for (const MovingCaster& caster : movingCasters_) {
         // The caster's column: lines along the light through the corners of the square about

@@ -60,7 +60,7 @@ private:
     void drawSky(const Camera* cam, const Sun& sun, const Mat4& viewProj, const Vec3& eye);
     void drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3& eye);
     // The moving renderers inside a view-projection, one instanced draw per mesh (and material
-    // when `withMaterial` is the program to tell); returns the draw calls.
+    // when `colour` draws them lit); returns the draw calls.
     // `cullBackFaces`: closed solids drawn without the faces turned away from the eye.
     int drawMoving(const Mat4& cullViewProj, bool castersOnly, bool colour, bool cullBackFaces);
     static void setFaceCulling(bool on);
@@ -135,8 +135,6 @@ private:
     };
     std::vector<MovingCaster> movingCasters_;  // this frame's, drawn into the moving map
     std::vector<std::array<int, 4>> shadowRects_;
-    // The moving map's half-size, metres.
-    float movingHalf_ = 0;
     float movingMargin_ = 0;  // how far past a caster's outline its soft shadow reaches, metres
     glm::mat3 movingLightRot_{1};  // world to the moving map's axes
     bool movingShadowFine_ = false;

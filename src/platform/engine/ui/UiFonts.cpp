@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -19,6 +20,18 @@ constexpr int kOversampleV = 1;
 std::filesystem::path& cacheFolder() {
     static std::filesystem::path folder;
     return folder;
+}
+
+// Builds `atlas` (its fonts added), or reads back a bake made before with the same settings and
+// font files from `folder` (none when it is empty), and keeps a new bake there.
+void buildThroughCache(ImFontAtlas& atlas, const std::filesystem::path& folder, const std::string& settings,
+                       const std::vector<std::string>& fontFiles) {
+    const FontAtlasCache cache(folder);
+    const std::string key = folder.empty() ? std::string() : FontAtlasCache::key(settings, fontFiles);
+    if (key.empty() || !cache.restore(key, atlas)) {
+        atlas.Build();
+        if (!key.empty()) cache.store(key, atlas);
+    }
 }
 
 const char* firstExisting(const char* const* list, size_t n) {
@@ -50,12 +63,7 @@ std::vector<UiFonts::Baked> UiFonts::bakeInto(ImFontAtlas& atlas, const std::str
         baked.push_back({s, true, atlas.AddFontFromFileTTF(boldFile.c_str(), s, &cfg)});
     }
     // A bake made before for the same files and sizes is read back instead of made again.
-    const FontAtlasCache cache(folder);
-    const std::string key = folder.empty() ? std::string() : FontAtlasCache::key(settings, {regularFile, boldFile});
-    if (key.empty() || !cache.restore(key, atlas)) {
-        atlas.Build();
-        if (!key.empty()) cache.store(key, atlas);
-    }
+    buildThroughCache(atlas, folder, settings, {regularFile, boldFile});
     return baked;
 }
 
@@ -74,13 +82,7 @@ void UiFonts::load(bool withFiles) {
         baked_.push_back({13, true, f});
         // Read back from the cache too: rasterising even this one font is a good share of a
         // headless run's start.
-        const std::filesystem::path& folder = cacheFolder();
-        const FontAtlasCache cache(folder);
-        const std::string key = folder.empty() ? std::string() : FontAtlasCache::key("built-in font", {});
-        if (key.empty() || !cache.restore(key, *io.Fonts)) {
-            io.Fonts->Build();
-            if (!key.empty()) cache.store(key, *io.Fonts);
-        }
+        buildThroughCache(*io.Fonts, cacheFolder(), "built-in font", {});
         io.FontDefault = f;
         return;
     }
