@@ -1,5 +1,6 @@
 #include "course/LevelManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "course/CourseHelpers.h"
@@ -93,17 +94,29 @@ void LevelManager::update() {
         if (leveltable::highCameraEveryFrame(n) && SelectLevelState::levelPlay(n)) setCameraHeight(leveltable::kHighCamera);
 
     // 9. A finished skip video carries the player to the next level.
-    if (videoAds->skipLevelVideo) {
-        NEXTLEVEL();
-        videoAds->skipLevelVideo = false;
-    }
+    if (videoAds->skipLevelVideo) carryOutSkip();
+}
+
+void LevelManager::carryOutSkip() {
+    // The level skipped to is opened for good: the player paid for it with the video, and
+    // without its unlock key it would be locked again on the carousel once they left it.
+    const int skipped = firstActiveLevel();
+    NEXTLEVEL();
+    if (skipped >= 1 && skipped < kLevels) engine().prefs().setInt(prefkeys::levelUnlock(skipped + 1), 1);
+    videoAds->skipLevelVideo = false;
 }
 
 void LevelManager::tickClock() {
     if (!Timer || activeInHierarchy(LevelComplete) || activeInHierarchy(GameOverPanel)) return;
     Timer = false;
     TimerClockValue += 1;
-    WaitAndActive1(1);
+    // Each second is counted from when the one before it was due, not from the frame that
+    // ticked it: a tick lands late by up to a frame, and waiting a whole second from there would
+    // make the clock run slow by a frame a second, slower the lower the frame rate.
+    const double now = engine().time().time;
+    nextTickDue_ = clockRunning_ ? nextTickDue_ + 1 : now + 1;
+    clockRunning_ = true;
+    WaitAndActive1(static_cast<float>(std::max(0.0, nextTickDue_ - now)));
 }
 
 void LevelManager::WaitAndActive1(float waitTime) {

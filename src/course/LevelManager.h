@@ -87,7 +87,10 @@ private:
     void applyVolumes();
     void hideControlsAfterRun();
     void setCameraHeight(float height);
+    void carryOutSkip();
     SocialCallback topSpeedReported_;
+    bool clockRunning_ = false;  // the clock has made its first tick in this scene
+    double nextTickDue_ = 0;     // game time at which the pending second is due
 };
 
 // Text of a clock or target value on the heads-up display: fixed point with two decimals.

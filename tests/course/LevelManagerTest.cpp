@@ -74,8 +74,27 @@ TEST_F(RunController, ClockTicksOnTheFrameAfterPlayAndOnTheFirstFrameAfterEachSe
     EXPECT_EQ(clock(), "1.00");
     step(1, 0.25f);
     EXPECT_EQ(clock(), "2.00");
-    step(5 * 4, 0.25f);
-    EXPECT_EQ(clock(), "6.00");
+    // Each later second is due a whole second after the one before (at 2, 3, ... s after
+    // Play), not a second after the frame that ticked (1.25 s): the third tick comes 2.25 s in.
+    step(3, 0.25f);
+    EXPECT_EQ(clock(), "2.00");
+    step(1, 0.25f);
+    EXPECT_EQ(clock(), "3.00");
+    step(4 * 4, 0.25f);
+    EXPECT_EQ(clock(), "7.00");
+}
+
+TEST_F(RunController, TheSameDriveReadsTheSameClockAtEveryFrameRate) {
+    // 15.4 s of game time after Play: ticks at 0, 1, ... 15 s, so 16 whatever the frame time;
+    // a re-arm counted from the ticking frame would lose about a tick at 30 frames a second.
+    for (float dt : {1.0f / 24, 1.0f / 30, 1.0f / 60, 1.0f / 144}) {
+        SCOPED_TRACE(1 / dt);
+        open();
+        LevelRunState::Timer = true;
+        const int frames = static_cast<int>(15.4f / dt);
+        step(frames, dt);
+        EXPECT_EQ(LevelRunState::TimerClockValue, 16);
+    }
 }
 
 TEST_F(RunController, PauseFreezesTheClockAndResumeContinuesIt) {

@@ -76,7 +76,7 @@ TEST_F(Progression, NextLevelWithNoLevelShownChangesNoChoiceAndPaysNothing) {
     EXPECT_TRUE(engine.sceneLoadPending());
 }
 
-TEST_F(Progression, AFinishedSkipVideoAdvancesOnTheNextFrameWithoutStarsOrUnlocks) {
+TEST_F(Progression, AFinishedSkipVideoAdvancesOnTheNextFrameAndOpensOnlyTheLevelItMovesTo) {
     setPrefs(prefkeys::kTotalCoins, 300);
     open(7);
     videoAds().setReady("rewardedVideo", true);
@@ -94,9 +94,20 @@ TEST_F(Progression, AFinishedSkipVideoAdvancesOnTheNextFrameWithoutStarsOrUnlock
     EXPECT_EQ(prefs(prefkeys::levelComplete(7)), 1);
     EXPECT_EQ(prefs(prefkeys::kTotalCoins), 800);  // level 7's first-completion award
     EXPECT_EQ(prefs(prefkeys::levelStarValue(7)), 0);
-    EXPECT_EQ(prefs(prefkeys::levelUnlock(8)), 0);
+    EXPECT_EQ(prefs(prefkeys::levelUnlock(7)), 0);  // the skipped level itself is not written
+    EXPECT_EQ(prefs(prefkeys::levelUnlock(8)), 1);  // back on the carousel, level 8 stays open
     EXPECT_TRUE(LevelRunState::skipLevel);  // cleared only by the next Play
     EXPECT_TRUE(engine.sceneLoadPending() || requestedScenes().back() == "Car2_Level");
+}
+
+TEST_F(Progression, ASkipFromTheLastLevelWrapsToLevelOneAndWritesNoUnlockKey) {
+    open(20);
+    c.manager->videoAds->skipLevelVideo = true;
+    step();
+    EXPECT_EQ(chosenLevel(), 1);
+    EXPECT_EQ(prefs(prefkeys::levelUnlock(1)), 0);
+    EXPECT_EQ(prefs(prefkeys::levelUnlock(21)), 0);
+    EXPECT_EQ(prefs(prefkeys::levelUnlock(20)), 0);
 }
 
 TEST_F(Progression, AnUnfinishedSkipLeavesTheRequestSoFreeCoinsSkipsInstead) {
