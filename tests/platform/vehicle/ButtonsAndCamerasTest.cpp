@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/vehicle/CameraSwitcher.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/ControlButton.h"
@@ -126,6 +127,31 @@ TEST(ChaseCamera, SettlesBehindAndAboveTheCarLookingAtIt) {
     s.car->setPosition({100, 0, 100});
     s.run(1);
     EXPECT_NEAR(glm::distance(s.rig->position(), p), 0.0f, 1e-4f);
+}
+
+TEST(ChaseCamera, ComesInFrontOfAWallBehindTheCarAndEasesBackOutOnceItIsGone) {
+    CameraStage s;
+    // A wall across the line from the car (z 20) to the camera (8 behind), its near face at z 15.
+    SceneObject* wall = s.engine.createObject("Wall");
+    wall->setActive(false);
+    wall->setPosition({10, 0, 14});
+    wall->addComponent<BoxCollider>()->size = {20, 20, 2};
+    s.run(5);
+    const float settledZ = s.rig->position().z;
+    ASSERT_NEAR(settledZ, 20 - s.chase->distance, 0.1f);
+    wall->setActive(true);
+    s.run(1.0f / 60);
+    EXPECT_GT(s.rig->position().z, 15 + s.chase->collisionRadius - 0.1f) << "in front of the wall on the next frame";
+    EXPECT_LT(s.rig->position().z, 20);
+    const Vec3 toCar = glm::normalize(s.car->position() - s.rig->position());
+    EXPECT_GT(glm::dot(s.rig->forward(), toCar), 0.9f) << "still looking at the car";
+    s.run(2);
+    EXPECT_GT(s.rig->position().z, 15) << "stays in front while the wall stands";
+    wall->setActive(false);
+    s.run(1.0f / 60);
+    EXPECT_GT(s.rig->position().z, settledZ + 1) << "eases out, no jump back";
+    s.run(4);
+    EXPECT_NEAR(s.rig->position().z, settledZ, 0.1f);
 }
 
 TEST(CameraSwitcher, CountsWrapToTheChaseViewWithTheCameraDetached) {

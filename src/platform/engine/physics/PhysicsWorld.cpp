@@ -61,6 +61,26 @@ struct RayFilter : ExactRayCallback {
     }
 };
 
+// A swept sphere's closest hit, skipping triggers, layers outside the mask and one object's tree.
+struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
+    SweepFilter(const btVector3& from, const btVector3& to, unsigned mask, const SceneObject* skip)
+        : ClosestConvexResultCallback(from, to), layerMask(mask), ignore(skip) {}
+    unsigned layerMask;
+    const SceneObject* ignore;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        PhysicsEntry* e = PhysicsEntry::of(o);
+        if (!e) return true;
+        int layer = e->layer();
+        if (layer >= 0 && layer < 32 && !((layerMask >> layer) & 1u)) return false;
+        for (const SceneObject* s = e->object.get(); s && ignore; s = s->parent())
+            if (s == ignore) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 // The collision configuration holds the pools that contact manifolds and collision algorithms
@@ -196,6 +216,31 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
         auto* c = static_cast<Collider::Impl*>(e);
         hit.collider = c->owner;
         hit.object = c->object;
+    }
+    hit.point = toVec(cb.m_hitPointWorld);
+    hit.normal = toVec(cb.m_hitNormalWorld.normalized());
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, const Vec3& direction, float radius, float maxDistance, RaycastHit& hit,
+                              const SceneObject* ignore, unsigned layerMask) {
+    flushPending();
+    float len = glm::length(direction);
+    if (len <= 0 || maxDistance <= 0 || radius <= 0) return false;
+    const Vec3 end = origin + direction / len * maxDistance;
+    btSphereShape sphere(radius);
+    btTransform from(btQuaternion::getIdentity(), toBt(origin)), to(btQuaternion::getIdentity(), toBt(end));
+    SweepFilter cb(from.getOrigin(), to.getOrigin(), layerMask, ignore);
+    bt_->world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit = {};
+    if (PhysicsEntry* e = PhysicsEntry::of(cb.m_hitCollisionObject)) {
+        hit.object = e->object;
+        if (e->kind == PhysicsEntry::Kind::Body)
+            hit.body = static_cast<RigidBody::Impl*>(e)->owner;
+        else
+            hit.collider = static_cast<Collider::Impl*>(e)->owner;
     }
     hit.point = toVec(cb.m_hitPointWorld);
     hit.normal = toVec(cb.m_hitNormalWorld.normalized());

@@ -76,6 +76,11 @@ public:
     // Closest hit along a ray; triggers are skipped unless asked for. layerMask: bit per layer.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  unsigned layerMask = ~0u, bool hitTriggers = false);
+    // Closest hit of a sphere of `radius` moved along a ray: `hit.distance` is how far its centre
+    // got before it touched, `hit.point` where it touched. Triggers are skipped, and so is
+    // everything of `ignore` (an object and its children: the body a camera follows, say).
+    bool sphereCast(const Vec3& origin, const Vec3& direction, float radius, float maxDistance, RaycastHit& hit,
+                    const SceneObject* ignore = nullptr, unsigned layerMask = ~0u);
     // A touch along a ray (from a screen point): calls onMouseDown on the components of the hit
     // collider's object. Returns the object touched, or null.
     SceneObject* touch(const Vec3& origin, const Vec3& direction, float maxDistance = 5000);
