@@ -20,7 +20,7 @@ void InterstitialLoader::LoadInterstitial() {
 
     // The instance's callbacks reach it through its handle: a callback that arrives after the
     // course has unloaded finds nothing and touches nothing.
-    Handle<InterstitialLoader> self = handleAs<InterstitialLoader>();
+    Handle<InterstitialLoader> self = handleTo(*this);
     std::shared_ptr<Afterlife> afterlife = afterlife_;
     InterstitialCallbacks callbacks;
     callbacks.didLoad = [self] {

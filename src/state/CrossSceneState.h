@@ -20,6 +20,7 @@ struct SelectCarState {
     static inline float SoundFxVolumeSliderValue = 0.5f;
     static inline int adCounter = 0;   // garage openings in this run of the game
 
+    static constexpr int kCarCount = 5;
     // The flag of car n (1..5).
     static bool& carPlay(int n);
     static void reset();

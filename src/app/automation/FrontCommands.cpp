@@ -25,7 +25,7 @@ Json focus(CommandContext& ctx, const Json& cmd) {
     if (level < 1 || level > carousel->count())
         throw CommandError("focus: level " + std::to_string(level) + " is not on the carousel (1.." +
                            std::to_string(carousel->count()) + ")");
-    Handle<LevelCarousel> handle = carousel->handleAs<LevelCarousel>();
+    Handle<LevelCarousel> handle = handleTo(*carousel);
     carousel->focusIndex(level - 1);
     int frames = 0;
     while (frames < kMaxSettleFrames) {

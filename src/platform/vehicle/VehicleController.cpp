@@ -70,7 +70,7 @@ void VehicleController::awake() {
     // The car's weight and balance live with its tuning.
     rb->setMass(mass);
     rb->setCenterOfMass(centerOfMassOffset);
-    impl->body = rb->handleAs<RigidBody>();
+    impl->body = handleTo(*rb);
     if (wheels.empty()) wheels = defaultWheels(chassisSize);
     // The wheels stand from the start, even for a car whose controller waits disabled.
     buildRig();

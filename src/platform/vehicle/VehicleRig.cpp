@@ -41,7 +41,7 @@ void* WheelRays::castRay(const btVector3& from, const btVector3& to, btVehicleRa
 }
 
 VehicleRig::VehicleRig(PhysicsWorld& world, RigidBody& body, const btVehicleTuning& tuning, std::unique_ptr<WheelRays> rays)
-    : btRaycastVehicle(tuning, body.bulletBody(), rays.get()), world_(world), body_(body.handleAs<RigidBody>()), rays_(std::move(rays)) {
+    : btRaycastVehicle(tuning, body.bulletBody(), rays.get()), world_(world), body_(handleTo(body)), rays_(std::move(rays)) {
     setCoordinateSystem(0, 1, 2);  // right x, up y, forward z
     world_.bullet().addAction(this);
     world_.addContactSource(this);

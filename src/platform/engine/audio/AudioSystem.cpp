@@ -140,7 +140,7 @@ void AudioSystem::play(AudioSource& source) {
     v.phase = 0;
     v.loop = source.loop;
     v.pitch.store(source.pitch);
-    v.owner = source.handleAs<AudioSource>();
+    v.owner = handleTo(source);
     // A silent carrier chunk of the clip's length at the source's pitch.
     auto frames = static_cast<Uint32>(clip->samples.size() / std::clamp(source.pitch, 0.05f, 4.0f));
     if (source.loop) frames = 4410;

@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "platform/engine/core/Assert.h"
+#include "platform/engine/core/ComponentCast.h"
 #include "platform/engine/core/Handles.h"
 #include "platform/engine/core/Types.h"
 
@@ -74,8 +76,6 @@ public:
     SceneObject* object() const { return object_; }
     Engine& engine() const;
     Handle<Component> handle() const { return handle_; }
-    template <class T>
-    Handle<T> handleAs() const { return Handle<T>(handle_.bits()); }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -111,5 +111,25 @@ private:
     bool liveEnabled_ = false;  // last reported onEnable/onDisable state
     bool destroyed_ = false;
 };
+
+// The handle of a component, typed by the class it is reached as: handleTo(rigidBody) is a
+// Handle<RigidBody>, handleTo(*this) a handle of the calling class.
+template <class T>
+Handle<T> handleTo(const T& component) {
+    static_assert(std::is_base_of_v<Component, T>, "handleTo types component handles");
+    return Handle<T>(component.handle().bits_);
+}
+
+// A component handle narrowed to class T. A live target that is not a T is a fault of the
+// caller: it stops a checked build and yields an empty handle in a release one. A handle
+// whose target is gone narrows to an empty one.
+template <class T>
+Handle<T> handleCast(Handle<Component> handle) {
+    Component* c = handle.get();
+    if (!c) return {};
+    const bool isT = componentAs<T>(c) != nullptr;
+    DUNE_ASSERT(isT, "handleCast: the component " + c->typeName() + " is not of the class asked for");
+    return isT ? Handle<T>(handle.bits_) : Handle<T>{};
+}
 
 }  // namespace dune

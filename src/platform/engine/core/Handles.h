@@ -1,5 +1,9 @@
 #pragma once
-// Typed handles to scene objects and components.
+// Typed handles to scene objects and components. Each kind of handle is its own type, and a
+// handle is only ever made for what its target is: the engine issues an object's and a
+// component's own handle, handleTo() types a component's handle by the class of the reference
+// it is given, and a handle of a component class widens to one of its bases. The one narrowing
+// left, handleCast(), checks the target's class.
 #include <type_traits>
 
 #include "platform/engine/core/Handle.h"
@@ -8,20 +12,26 @@ namespace dune {
 
 class SceneObject;
 class Component;
+class Engine;
 
 template <class T>
 class Handle {
 public:
     Handle() = default;
-    explicit Handle(HandleBits bits) : bits_(bits) {}
+    // A handle to a component of class U is a handle to each of U's bases too.
+    template <class U>
+        requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
+    Handle(const Handle<U>& other) : bits_(other.bits_) {}  // NOLINT: widening, implicit by design
+
     // The target, while it lives in the engine that issued this handle; else null.
     T* get() const {
         void* p = SlotTable::resolveAnywhere(bits_);
         if (!p) return nullptr;
-        if constexpr (std::is_base_of_v<Component, T>) {
-            return static_cast<T*>(static_cast<Component*>(p));
-        } else {
+        if constexpr (std::is_same_v<T, SceneObject>) {
             return static_cast<T*>(p);
+        } else {
+            static_assert(std::is_base_of_v<Component, T>, "handles name scene objects and components only");
+            return static_cast<T*>(static_cast<Component*>(p));
         }
     }
     T* operator->() const { return get(); }
@@ -30,6 +40,16 @@ public:
     bool operator==(const Handle&) const = default;
 
 private:
+    explicit Handle(HandleBits bits) : bits_(bits) {}
+    template <class>
+    friend class Handle;
+    friend class Engine;       // issues components' handles
+    friend class SceneObject;  // issues its own
+    template <class U>
+    friend Handle<U> handleTo(const U& component);
+    template <class U>
+    friend Handle<U> handleCast(Handle<Component> handle);
+
     HandleBits bits_;
 };
 

@@ -34,7 +34,7 @@ template <class T>
 struct ComponentRef {
     Handle<T> handle;
     ComponentRef() = default;
-    ComponentRef(T* c) : handle(c ? c->template handleAs<T>() : Handle<T>{}) {}  // NOLINT
+    ComponentRef(T* c) : handle(c ? handleTo(*c) : Handle<T>{}) {}  // NOLINT
     T* get() const { return handle.get(); }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }

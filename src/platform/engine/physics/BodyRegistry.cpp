@@ -46,7 +46,7 @@ void BodyRegistry::enableBody(RigidBody& rb) {
     if (!rb.impl) {
         auto impl = std::make_unique<RigidBody::Impl>();
         impl->world = &world_;
-        impl->owner = rb.handleAs<RigidBody>();
+        impl->owner = handleTo(rb);
         impl->object = rb.gameObject().handle();
         rb.impl = impl.get();
         bodies_.push_back(std::move(impl));
@@ -88,7 +88,7 @@ void BodyRegistry::buildShape(RigidBody& rb) {
     // A collider that was standing alone (enabled before its body) becomes a part.
     for (Collider* c : parts) {
         if (c->impl && c->impl->inWorld) removeOwnObject(*c->impl);
-        if (c->impl) c->impl->body = rb.handleAs<RigidBody>();
+        if (c->impl) c->impl->body = handleTo(rb);
     }
 
     const bool dynamic = !rb.isKinematic && rb.mass > 0;
@@ -109,7 +109,7 @@ void BodyRegistry::buildShape(RigidBody& rb) {
         s->setUserPointer(c);
         btTransform local = comPose.inverse() * rootPose.inverse() * colliderPose(*c);
         children.emplace_back(s, local);
-        handles.push_back(c->handleAs<Collider>());
+        handles.push_back(handleTo(*c));
     }
     const bool plain = children.size() == 1 && impl.comLocal.isZero() &&
                        children[0].second.getOrigin().length2() < 1e-12f &&
@@ -261,7 +261,7 @@ void BodyRegistry::enableCollider(Collider& c) {
     if (!c.impl) {
         auto impl = std::make_unique<Collider::Impl>();
         impl->world = &world_;
-        impl->owner = c.handleAs<Collider>();
+        impl->owner = handleTo(c);
         impl->object = c.gameObject().handle();
         c.impl = impl.get();
         colliders_.push_back(std::move(impl));
@@ -269,7 +269,7 @@ void BodyRegistry::enableCollider(Collider& c) {
     RigidBody* rb = bodyFor(c);
     if (rb && !c.isTrigger) {
         // Part of a body's shape: the body builds it (now, if it is already built).
-        c.impl->body = rb->handleAs<RigidBody>();
+        c.impl->body = handleTo(*rb);
         if (rb->impl && rb->impl->body) {
             auto& parts = rb->impl->parts;
             bool known = std::any_of(parts.begin(), parts.end(), [&](const Handle<Collider>& h) { return h.get() == &c; });

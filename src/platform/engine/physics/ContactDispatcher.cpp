@@ -19,7 +19,7 @@ ContactDispatcher::Side sideOf(const btCollisionObject* o, int part) {
         s.body = b;
         s.receiver = b->object;
         Collider* c = b->part(part);
-        s.collider = c ? c->handleAs<Collider>() : Handle<Collider>{};
+        s.collider = c ? handleTo(*c) : Handle<Collider>{};
         s.colliderObject = c ? c->gameObject().handle() : b->object;
     } else {
         auto* c = static_cast<Collider::Impl*>(e);

@@ -210,7 +210,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
         auto* b = static_cast<RigidBody::Impl*>(e);
         hit.body = b->owner;
         Collider* c = b->part(cb.part);
-        hit.collider = c ? c->handleAs<Collider>() : Handle<Collider>{};
+        hit.collider = c ? handleTo(*c) : Handle<Collider>{};
         hit.object = c ? c->gameObject().handle() : b->object;
     } else {
         auto* c = static_cast<Collider::Impl*>(e);

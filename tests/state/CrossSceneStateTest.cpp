@@ -1,0 +1,40 @@
+// The car and level flags are reached by number; a number outside the tables is stopped in a
+// checked build and, in a release one, reads as not chosen and changes no flag when written.
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/Assert.h"
+#include "state/CrossSceneState.h"
+
+using namespace dune;
+
+namespace {
+
+TEST(CrossSceneStateDeathTest, NumbersOutsideTheCarAndLevelTablesTouchNoFlag) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    resetCrossSceneState();
+    SelectCarState::carPlay(SelectCarState::kCarCount) = true;
+    SelectLevelState::levelPlay(SelectLevelState::kLevels) = true;
+    EXPECT_TRUE(SelectCarState::car5Play);
+    EXPECT_TRUE(SelectLevelState::Level20_Play);
+    for (int n : {0, -1, SelectCarState::kCarCount + 1}) {
+#if DUNE_ASSERTS_ON
+        EXPECT_DEATH(SelectCarState::carPlay(n), "car number " + std::to_string(n) + " is outside 1..5");
+#else
+        SelectCarState::carPlay(n) = true;
+        EXPECT_FALSE(SelectCarState::carPlay(n)) << n;
+#endif
+    }
+    for (int n : {0, SelectLevelState::kLevels + 1, 1000}) {
+#if DUNE_ASSERTS_ON
+        EXPECT_DEATH(SelectLevelState::levelPlay(n), "level number " + std::to_string(n) + " is outside 1..20");
+#else
+        SelectLevelState::levelPlay(n) = true;
+        EXPECT_FALSE(SelectLevelState::levelPlay(n)) << n;
+#endif
+    }
+    for (int n = 1; n < SelectCarState::kCarCount; ++n) EXPECT_FALSE(SelectCarState::carPlay(n)) << n;
+    for (int n = 1; n < SelectLevelState::kLevels; ++n) EXPECT_FALSE(SelectLevelState::levelPlay(n)) << n;
+    resetCrossSceneState();
+}
+
+}  // namespace
