@@ -11,6 +11,7 @@
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/data/Refs.h"
+#include "platform/vehicle/DrivingStepOrder.h"
 
 namespace dune {
 
@@ -38,6 +39,7 @@ public:
 
     void start() override;
     void fixedUpdate() override;
+    int fixedStepOrder() const override { return drivingstep::kWatchingDriver; }
     void onDisable() override;
     void onDestroy() override;
 

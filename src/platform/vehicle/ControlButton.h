@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
+#include "platform/vehicle/DrivingStepOrder.h"
 
 namespace dune {
 
@@ -28,6 +29,7 @@ public:
     void setPointerHeld(bool held) override { setHeld(Source::Pointer, held); }
     void update() override;
     void fixedUpdate() override;
+    int fixedStepOrder() const override { return drivingstep::kButtons; }
     void onDisable() override;
     template <class B>
     static void describe(B& b) {

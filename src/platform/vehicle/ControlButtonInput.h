@@ -5,6 +5,7 @@
 // serves every way of driving. It feeds the car only while the car drives by its
 // on-screen buttons, on each physics step, so that the car gets the same input at any frame rate.
 #include "platform/engine/core/Component.h"
+#include "platform/vehicle/DrivingStepOrder.h"
 
 namespace dune {
 
@@ -13,6 +14,7 @@ class VehicleController;
 class ControlButtonInput : public Component {
 public:
     void fixedUpdate() override;
+    int fixedStepOrder() const override { return drivingstep::kButtonInput; }
     void onDisable() override;
 
 private:

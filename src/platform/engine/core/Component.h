@@ -71,6 +71,10 @@ public:
     virtual void onTransformSet() {}
     // Whether this component wants onTransformSet (rigid bodies do).
     virtual bool listensToTransform() const { return false; }
+    // Where the class's fixedUpdate runs within a physics step: lower orders first, and components
+    // of one order in the order they started, whatever the order of the scene's objects. A class
+    // that reads what another writes on the same step declares a higher order than the writer.
+    virtual int fixedStepOrder() const { return 0; }
 
     SceneObject& gameObject() const { return *object_; }
     SceneObject* object() const { return object_; }

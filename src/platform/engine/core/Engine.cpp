@@ -255,8 +255,19 @@ void Engine::enlist(Component& c) {
         if ((c.hooks_ & bit) && !(c.listed_ & bit)) {
             c.listed_ |= bit;
             hookLists_[i].push_back(&c);
+            if (bit == kHookFixedUpdate) fixedOrderDirty_ = true;
         }
     }
+}
+
+// The fixed step's list in the classes' declared order; a stable sort keeps the start order of
+// components of one order. Newcomers are appended, so they join it before the next step's walk.
+void Engine::sortFixedStepList() {
+    DUNE_ASSERT(hookWalks_ == 0, "the fixed step's list is sorted while a hook walks it");
+    fixedOrderDirty_ = false;
+    auto& list = hookLists_[std::countr_zero(unsigned(kHookFixedUpdate))];
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Component* a, const Component* b) { return a->fixedStepOrder() < b->fixedStepOrder(); });
 }
 
 void Engine::compactHookLists() {
@@ -383,6 +394,7 @@ void Engine::frame(float realDt) {
     int steps = 0;
     const float fdt = time_.fixedDeltaTime;
     while (fixedAccumulator_ + kDueEpsilon >= fdt && steps < time_.maxSubSteps) {
+        if (fixedOrderDirty_) sortFixedStepList();
         runHook<kHookFixedUpdate>([](Component* c) { c->fixedUpdate(); });
         forSystems([this, fdt](EngineSystem& s) { s.fixedStep(*this, fdt); });
         fixedAccumulator_ -= fdt;

@@ -224,6 +224,7 @@ private:
     void flushDestroyed();
     void enlist(Component& c);
     void compactHookLists();
+    void sortFixedStepList();
     template <unsigned H, class Call>
     void runHook(Call call);
     void destroyNow(SceneObject& object, bool report = true);
@@ -245,6 +246,7 @@ private:
     static constexpr unsigned kHookKinds = 4;  // update, lateUpdate, fixedUpdate, onGUI (Hook bits 0..3)
     std::vector<Component*> hookLists_[kHookKinds];
     bool hooksDirty_ = false;
+    bool fixedOrderDirty_ = false;  // the fixed step's list has newcomers to put in their order
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Delayed> delayed_;
     long delayedSeq_ = 0;
