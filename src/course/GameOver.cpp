@@ -5,6 +5,7 @@
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/VehicleController.h"
 #include "services/InterstitialLoader.h"
+#include "state/Counters.h"
 
 namespace dune {
 
@@ -41,9 +42,9 @@ void GameOver::gameOverSequence() {
     }
     spawnAtCar(ParticleSystem1);
     spawnAtCar(ParticleSystem2);
-    adCounter += 1;
+    countUp(adCounter);
     if (adCounter != 1) return;
-    adCounterRandom += 1;
+    countUp(adCounterRandom);
     if ((adCounterRandom & 3) == 0) {
         videoAds->ShowAd();
     } else if (auto* loader = gameObject().getComponent<InterstitialLoader>()) {

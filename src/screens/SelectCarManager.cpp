@@ -7,6 +7,7 @@
 #include "screens/ClickSound.h"
 #include "screens/StoreLinks.h"
 #include "services/AchievementResource.h"
+#include "state/Counters.h"
 #include "state/PrefKeys.h"
 
 namespace dune {
@@ -79,7 +80,7 @@ void SelectCarManager::start() {
     if (Slider* s = sliderOf(MusicVolumeSlider)) s->setValue(MusicVolumeSliderValue);
     if (Slider* s = sliderOf(SoundFxVolumeSlider)) s->setValue(SoundFxVolumeSliderValue);
 
-    ++adCounter;
+    countUp(adCounter);
     if (adCounter == 1) videoAds->ShowFiveSecondVideo();
 
     car1Play = car2Play = car3Play = car4Play = car5Play = false;

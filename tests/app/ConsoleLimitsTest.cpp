@@ -2,6 +2,7 @@
 // cannot hold are refused instead of wrapped; a step may stand for one long stalled frame.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 
 #include "app/automation/AutomationDriver.h"
@@ -113,6 +114,51 @@ TEST_F(ConsoleLimits, AStepTakesOneFrameOfUpToAMinute) {
     expectRefused(R"({"cmd": "step", "dt": 60.5})", "at most 60 seconds");
     expectRefused(R"({"cmd": "step", "dt": 0})", "more than 0");
     EXPECT_EQ(reply(R"({"cmd": "engine"})")["time"], 65.0);
+}
+
+// Counts that only grow stop at the largest int, however a QA script set them: the garage's
+// openings, and a course's game-over sequences with the rotation between the two ad kinds.
+TEST(ConsoleCounters, CountsAtTheLargestIntStayThere) {
+    test::TempDir profile;
+    test::ConsoleSession console;
+    AppOptions o;
+    o.dataDir = DUNEBOLT_TEST_ASSETS;
+    o.profileDir = (profile / "p").string();
+    std::string error;
+    ASSERT_TRUE(console.open(o, error)) << error;
+    resetCrossSceneState();
+    auto reply = [&](const std::string& line) { return console.reply(line); };
+    const std::string kMax = "2147483647";
+    auto get = [&](const std::string& member) { return reply(R"({"cmd": "get", "static": ")" + member + R"("})")["value"]; };
+
+    ASSERT_EQ(reply(R"({"cmd": "set", "static": "SelectCarManager.adCounter", "value": )" + kMax + "}")["ok"], true);
+    ASSERT_EQ(reply(R"({"cmd": "load", "scene": "SelectCarScene"})")["ok"], true);
+    EXPECT_EQ(get("SelectCarManager.adCounter"), INT_MAX);
+
+    struct Case {
+        const char* member;
+        bool afterLoad;  // the scene's start resets the count of the scene's own sequences
+    };
+    for (const Case& c : {Case{"GameOver.adCounterRandom", false}, Case{"GameOver.adCounter", true}}) {
+        SCOPED_TRACE(c.member);
+        const std::string set = std::string(R"({"cmd": "set", "static": ")") + c.member + R"(", "value": )" + kMax + "}";
+        if (!c.afterLoad) {
+            ASSERT_EQ(reply(set)["ok"], true);
+        }
+        reply(R"({"cmd": "set", "static": "SelectCarManager.car3Play", "value": true})");
+        reply(R"({"cmd": "set", "static": "SelectLevelManager.Level4_Play", "value": true})");
+        ASSERT_EQ(reply(R"({"cmd": "load", "scene": "Car3_Level"})")["ok"], true);
+        if (c.afterLoad) {
+            ASSERT_EQ(reply(set)["ok"], true);
+        }
+        reply(R"({"cmd": "step", "frames": 90})");
+        reply(R"({"cmd": "call", "component": "CarChange", "command": "GAME_PLAY"})");
+        reply(R"({"cmd": "step", "frames": 120})");
+        reply(R"({"cmd": "set", "tag": "Player", "position": [0, 3, 30], "velocity": [0, -8, 6]})");
+        reply(R"({"cmd": "step", "frames": 240})");
+        EXPECT_EQ(get("GameOver.gameOverValue"), true) << "the car crashed";
+        EXPECT_EQ(get(c.member), INT_MAX);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // on whatever is on screen, held pedals, ad results, hand edits of the store and garbage lines,
 // across every scene. After each line: the game lives, exactly one reply line came (after any
 // events), and the coin balance is never negative and moved only by the game's own amounts
-// (finishes, awards and video rewards, car purchases) or by the monkey's own hand edit.
+// (finishes, awards and video rewards, car purchases, stopping at the largest int) or by the
+// monkey's own hand edit. Counts and the balance are driven to the edges of an int as well.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <set>
 #include <string>
@@ -83,7 +85,11 @@ public:
         if (roll < 76) return Json{{"cmd", "set"}, {"name", name()}, {"active", pick(2) == 1}}.dump();
         if (roll < 79 && !statics_.empty()) {
             auto [member, kind] = any(statics_);
-            Json value = kind == "bool" ? Json(pick(2) == 1) : kind == "int" ? Json(pick(40) - 3) : Json((pick(4000) - 100) / 10.0);
+            // Counts are driven to the edges of an int too, where one more opening or crash would wrap.
+            static const std::vector<int> edges = {INT_MAX, INT_MAX - 1, INT_MIN};
+            Json value = kind == "bool"  ? Json(pick(2) == 1)
+                         : kind == "int" ? Json(pick(6) == 0 ? any(edges) : pick(40) - 3)
+                                         : Json((pick(4000) - 100) / 10.0);
             return Json{{"cmd", pick(3) ? "set" : "get"}, {"static", member}, {"value", value}}.dump();
         }
         if (roll < 82) {
@@ -100,7 +106,7 @@ public:
         if (roll < 88) return Json{{"cmd", "focus"}, {"level", pick(22)}}.dump();
         if (roll < 90) {
             if (pick(3) == 0) {
-                handEdit = pick(4) * 12000;
+                handEdit = pick(8) == 0 ? INT_MAX : pick(4) * 12000;
                 return Json{{"cmd", "prefs.set"}, {"key", "TotalCoins"}, {"value", handEdit}}.dump();
             }
             static const std::vector<std::string> keys = {"Level2Unlock", "Level5Unlock", "Level3Complete", "Car2Unlock", "Car4Unlock", "Level1StarValue"};
@@ -177,7 +183,8 @@ TEST(ConsoleMonkey, ThousandsOfRandomLinesAcrossEveryScene) {
         if (handEdited)
             EXPECT_EQ(now, handEdit);
         else
-            EXPECT_TRUE(gameAmount(now - coins)) << "the balance moved by " << now - coins << " (" << coins << " -> " << now << ")";
+            EXPECT_TRUE(gameAmount(now - coins) || (now == INT_MAX && now - coins < 1000))
+                << "the balance moved by " << now - coins << " (" << coins << " -> " << now << ")";
         coinChanges += now != coins && !handEdited;
         coins = now;
     }
