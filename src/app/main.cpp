@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
         }
         if (options.scriptFile.empty()) {
             const int code = driver.run(*session, std::cin);
+            if (code != 0) std::cerr << "dunebolt: reading the commands failed (" << driver.inputError() << ")\n";
             return dune::endProcess(std::move(session), code);
         }
         std::ifstream script(options.scriptFile);
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const int code = driver.run(*session, script);
+        if (code != 0) std::cerr << "dunebolt: cannot read the script " << options.scriptFile << " (" << driver.inputError() << ")\n";
         return dune::endProcess(std::move(session), code);
     }
     auto session = dune::GameSession::create(options, error);

@@ -65,6 +65,18 @@ TEST(DuneboltBinary, AutomationScriptRepliesToEveryLineAndExitsZeroAtItsEnd) {
     EXPECT_EQ(replies[5]["scene"], "Splash");
 }
 
+// A script whose reading fails part way (a file that opens but cannot be read) ends the run
+// with exit code 1 and says which script, never with an uncaught exception.
+TEST(DuneboltBinary, AScriptThatCannotBeReadExitsWithOneNamingIt) {
+    dune::test::TempDir dir;
+    dir.write("data/scenes/Splash.json", R"({"objects": [{"name": "Logo"}]})");
+    RunResult r = runDunebolt("--headless --automation --data " + quoted(dir / "data") + " --profile " + quoted(dir / "profile") +
+                                  " --script /proc/self/mem",
+                              true);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("cannot read the script /proc/self/mem"), std::string::npos) << r.out;
+}
+
 // However a run ends, what it printed, its exit code and what it saved are all there: the saves
 // are committed and closed before the process leaves, rendered runs included.
 TEST(DuneboltBinary, ARunThatEndsLeavesItsOutputItsExitCodeAndItsSavesWhole) {

@@ -42,13 +42,21 @@ namespace {
 
 // Reads one line of at most `max` bytes; the rest of a longer line is skipped, and `tooLong` says
 // so. False at the end of input with nothing read.
-bool readLine(std::istream& in, std::string& line, size_t max, bool& tooLong) {
+// A failed read (a file that cannot be read, say a folder) ends the input with `error` set.
+bool readLine(std::istream& in, std::string& line, size_t max, bool& tooLong, std::string& error) {
     line.clear();
     tooLong = false;
     std::streambuf* buf = in.rdbuf();
     bool any = false;
     for (;;) {
-        int c = buf->sbumpc();
+        int c;
+        try {
+            c = buf->sbumpc();
+        } catch (const std::exception& e) {
+            error = e.what();
+            in.setstate(std::ios::badbit);
+            return false;
+        }
         if (c == std::char_traits<char>::eof()) {
             in.setstate(std::ios::eofbit);
             return any;
@@ -69,14 +77,15 @@ int AutomationDriver::run(GameSession& session, std::istream& in) {
     if (!session.options().scene.empty()) session.engine().loadSceneNow(session.options().scene);
     std::string line;
     bool tooLong = false;
-    while (readLine(in, line, kMaxLineBytes, tooLong)) {
+    inputError_.clear();
+    while (readLine(in, line, kMaxLineBytes, tooLong, inputError_)) {
         if (tooLong)
             replyError("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
         else
             handleLine(line);
     }
     detach();
-    return 0;
+    return inputError_.empty() ? 0 : 1;
 }
 
 void AutomationDriver::replyError(const std::string& error) {

@@ -23,8 +23,10 @@ public:
     AutomationDriver(const AutomationDriver&) = delete;
     AutomationDriver& operator=(const AutomationDriver&) = delete;
 
-    // Serves commands until the end of `in`; returns the exit code (0).
+    // Serves commands until the end of `in`; returns the exit code: 0, or 1 when reading `in`
+    // failed (inputError() says why).
     int run(GameSession& session, std::istream& in);
+    const std::string& inputError() const { return inputError_; }
     // Handles one input line (exactly one reply). For tests and for run().
     void handleLine(const std::string& line);
     // Serves this session (its events become output lines) until detach(); the session must
@@ -51,6 +53,7 @@ private:
     CommandTable table_;
     int logListener_ = 0;
     int eventListener_ = 0;
+    std::string inputError_;
 };
 
 }  // namespace dune
