@@ -22,7 +22,7 @@ dune_web_library(nlohmann_json::nlohmann_json INCLUDES "${_web}/include")
 dune_web_library(PkgConfig::EPOXY)  # WebGL 2 is reached through GLES 3 headers, no loader
 dune_web_library(Threads::Threads)  # the page has one thread
 add_library(dune_imgui INTERFACE)
-target_include_directories(dune_imgui INTERFACE "${_web}/include/imgui" "${_web}/include")
+target_include_directories(dune_imgui SYSTEM INTERFACE "${_web}/include/imgui" "${_web}/include")
 target_link_libraries(dune_imgui INTERFACE "${_web}/lib/libimgui.a" SDL2::SDL2)
 
 # Exceptions are how scene data and the QA console report what was wrong: keep them catchable.

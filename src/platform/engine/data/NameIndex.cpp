@@ -6,7 +6,12 @@
 namespace dune {
 
 namespace {
-std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
+// The hash's bits folded to 32, never 0 (0 marks a free slot). A 32-bit build's hash is its own
+// tag; a 64-bit one folds its high half onto the low.
+std::uint32_t tagOf(std::size_t hash) {
+    const std::uint64_t h = hash;
+    return static_cast<std::uint32_t>(h ^ (h >> 32)) | 1u;
+}
 }  // namespace
 
 // Linear probing in a table of a power of two slots, at most half of them used: the slot that
