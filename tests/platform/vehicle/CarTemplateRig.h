@@ -28,7 +28,8 @@ struct CarTemplateRig {
         root = fs::temp_directory_path() / ("dunebolt-cars-" + std::to_string(::getpid()) + "-" + std::to_string(carNumber));
         fs::create_directories(root / "scenes");
         std::error_code ec;
-        fs::create_directory_symlink(fs::path(DUNEBOLT_TEST_ASSETS) / "templates", root / "templates", ec);
+        // A copy, not a link: the loader refuses a link that leads out of the data folder.
+        fs::copy(fs::path(DUNEBOLT_TEST_ASSETS) / "templates", root / "templates", fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
         std::ofstream(root / "scenes" / "Track.json") << R"({"objects": [
           {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [3000, 1, 3000]}]},
           {"name": "Ramp", "position": [40, 0.9, 160], "rotation": [-14, 0, 0],

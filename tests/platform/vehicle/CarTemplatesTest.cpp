@@ -179,7 +179,8 @@ TEST(CarTemplateSet, SettingAComponentTheCarLacksFailsTheLoadNamingIt) {
     fs::path root = fs::temp_directory_path() / ("dunebolt-set-" + std::to_string(::getpid()));
     fs::create_directories(root / "scenes");
     std::error_code ec;
-    fs::create_directory_symlink(fs::path(DUNEBOLT_TEST_ASSETS) / "templates", root / "templates", ec);
+    // A copy, not a link: the loader refuses a link that leads out of the data folder.
+    fs::copy(fs::path(DUNEBOLT_TEST_ASSETS) / "templates", root / "templates", fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     std::ofstream(root / "scenes" / "Bad.json")
         << R"({"objects": [{"include": "templates/cars/car2.json", "set": {"ChaseCamera": {"height": 3}}}]})";
     SceneFiles files(root);

@@ -5,7 +5,21 @@
 namespace dune {
 namespace fs = std::filesystem;
 
-DataFileReader::DataFileReader(fs::path root) : root_(std::move(root)) {}
+DataFileReader::DataFileReader(fs::path root) : root_(std::move(root)) {
+    std::error_code ec;
+    realRoot_ = fs::weakly_canonical(fs::absolute(root_, ec), ec);
+    if (ec) realRoot_ = root_.lexically_normal();
+}
+
+fs::path DataFileReader::checkInside(const fs::path& file, const std::string& what) const {
+    std::error_code ec;
+    const fs::path real = fs::canonical(file, ec);
+    if (ec) throw DataFileError(what + " cannot be read (" + ec.message() + ")");
+    const fs::path rel = real.lexically_relative(realRoot_);
+    if (rel.empty() || *rel.begin() == "..")
+        throw DataFileError(what + " lies outside the data folder (it leads to " + real.string() + ")");
+    return real;
+}
 
 std::string DataFileReader::label(const fs::path& file) const {
     fs::path r = file.lexically_relative(root_);
@@ -27,6 +41,7 @@ fs::path DataFileReader::resolve(const std::string& name, const std::string& fro
     if (!fs::exists(status)) throw DataFileError(what + " not found under " + root_.string());
     if (fs::is_directory(status)) throw DataFileError(what + " is a folder, not a file");
     if (!fs::is_regular_file(status)) throw DataFileError(what + " is not a regular file");
+    checkInside(file, what);
     return file;
 }
 
@@ -37,12 +52,13 @@ std::string DataFileReader::read(const fs::path& file) const {
     if (!fs::exists(status)) throw DataFileError(name + ": not found");
     if (fs::is_directory(status)) throw DataFileError(name + ": is a folder, not a file");
     if (!fs::is_regular_file(status)) throw DataFileError(name + ": is not a regular file");
-    std::uintmax_t size = fs::file_size(file, ec);
+    const fs::path real = checkInside(file, name + ":");
+    std::uintmax_t size = fs::file_size(real, ec);
     if (ec) throw DataFileError(name + ": cannot be read (" + ec.message() + ")");
     if (size > kMaxFileBytes)
         throw DataFileError(name + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes >> 20) +
                             " MiB a data file may hold");
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(real, std::ios::binary);
     if (!in) throw DataFileError(name + ": cannot be read");
     std::string text(static_cast<size_t>(size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(size));

@@ -1,7 +1,7 @@
 #pragma once
-// Reads the data folder's files. The only files scene data may name are regular files named
-// inside it (no absolute paths, no way out through ".."), of a bounded size. A link inside the
-// folder is followed (a test's data folder links the shipped templates in).
+// Reads the data folder's files. The only files scene data may name are regular files inside it
+// (no absolute paths, no way out through "..", no link to a file or folder outside it: what a
+// name leads to is judged by its real path), of a bounded size.
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -31,7 +31,10 @@ public:
     std::string label(const std::filesystem::path& file) const;
 
 private:
+    // The file's real path (links followed); throws when that lies outside the folder.
+    std::filesystem::path checkInside(const std::filesystem::path& file, const std::string& what) const;
     std::filesystem::path root_;
+    std::filesystem::path realRoot_;  // the folder, links followed
 };
 
 }  // namespace dune

@@ -138,7 +138,9 @@ const Json& SceneFileLoader::keepTree(const std::string& label, std::string_view
     return *slot;
 }
 
-// A file that is being read already, included again from inside itself, would never end.
+// A file that is being read already, included again from inside itself, would never end; a
+// chain of files each including the next is bounded as well, since each link is a level of the
+// reader's stack.
 void SceneFileLoader::enter(const std::string& file, const std::string& from) {
     auto start = std::find(chain_.begin(), chain_.end(), file);
     if (start != chain_.end()) {
@@ -146,13 +148,118 @@ void SceneFileLoader::enter(const std::string& file, const std::string& from) {
         for (auto it = start; it != chain_.end(); ++it) chain += *it + " -> ";
         throw LoadError(from + ": include cycle: " + chain + file);
     }
+    if (chain_.size() >= kMaxIncludeDepth) {
+        std::vector<std::string> chain(chain_);
+        chain.push_back(file);
+        std::string shown;
+        for (size_t i = 0; i < chain.size(); ++i) {
+            if (chain.size() > 8 && i == 3) {
+                shown += "... -> ";
+                i = chain.size() - 3;
+            }
+            shown += chain[i] + (i + 1 < chain.size() ? " -> " : "");
+        }
+        throw LoadError(from + ": includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files, including \"" + file +
+                        "\" (" + shown + ")");
+    }
     chain_.push_back(file);
+}
+
+namespace {
+constexpr std::uint64_t kPastLimit = SceneFileLoader::kMaxObjects + 1;
+std::uint64_t capped(std::uint64_t a, std::uint64_t b) { return std::min(a + b, kPastLimit); }
+}  // namespace
+
+void SceneFileLoader::makeRoom(const fs::path& file, const std::string& from, bool topLevel) {
+    std::vector<std::string> visiting(chain_);
+    const std::uint64_t n = census(file, topLevel, visiting);
+    if (capped(built_, n) <= kMaxObjects) return;
+    const std::string label = folder_.label(file);
+    throw LoadError(from + ": the include of \"" + label + "\" would build " +
+                    (n > kMaxObjects ? "more than " + std::to_string(kMaxObjects) : std::to_string(n)) + " objects" +
+                    (built_ ? " after the " + std::to_string(built_) + " built before it" : std::string()) + ", more than the " +
+                    std::to_string(kMaxObjects) + " one scene may hold");
+}
+
+// How many objects and templates a build of the file makes, its includes with it. Files are
+// counted once each; a cycle or a chain too deep counts nothing here: the build refuses it.
+std::uint64_t SceneFileLoader::census(const fs::path& file, bool topLevel, std::vector<std::string>& visiting) {
+    const std::string label = folder_.label(file);
+    if (auto it = census_.find(label); it != census_.end()) return it->second;
+    if (std::find(visiting.begin(), visiting.end(), label) != visiting.end() || visiting.size() >= kMaxIncludeDepth) return 0;
+    const Json* doc = nullptr;
+    Json big;  // a big file read at the top of a scene is counted on a tree of its own, dropped after
+    if (topLevel) {
+        auto it = documents_.find(label);
+        if (it != documents_.end() && it->second) {
+            doc = it->second.get();
+        } else {
+            const std::string text = readText(file);
+            if (text.size() >= streamFrom_) {
+                big = parse(label, text, nullptr);
+                doc = &big;
+            } else {
+                doc = &keepTree(label, text);  // the build reads this tree, not the file again
+            }
+        }
+    } else {
+        const std::string* name = nullptr;
+        doc = &document(file, name);
+    }
+    if (!doc->is_object()) return 0;
+    visiting.push_back(label);
+    std::uint64_t n = 0;
+    if (auto inc = doc->find("include"); topLevel && inc != doc->end() && inc->is_array()) {
+        for (const Json& f : *inc) {
+            if (!f.is_string()) continue;
+            try {
+                n = capped(n, census(folder_.resolve(f.get<std::string>(), label), true, visiting));
+            } catch (const DataFileError&) {  // the build says what is wrong with the name
+            }
+        }
+    }
+    for (const char* list : {"templates", "objects"})
+        if (auto it = doc->find(list); it != doc->end() && it->is_array())
+            for (const Json& e : *it) n = capped(n, censusOfEntry(e, label, visiting));
+    visiting.pop_back();
+    census_[label] = n;
+    return n;
+}
+
+std::uint64_t SceneFileLoader::censusOfEntry(const Json& entry, const std::string& fname, std::vector<std::string>& visiting) {
+    if (!entry.is_object()) return 0;
+    std::uint64_t n = 1;
+    if (auto inc = entry.find("include"); inc != entry.end()) {
+        n = 0;
+        if (inc->is_string()) {
+            try {
+                n = census(folder_.resolve(inc->get<std::string>(), fname), false, visiting);
+            } catch (const DataFileError&) {
+            }
+        }
+    }
+    if (auto children = entry.find("children"); children != entry.end() && children->is_array())
+        for (const Json& c : *children) n = capped(n, censusOfEntry(c, fname, visiting));
+    return n;
+}
+
+void SceneFileLoader::countBuilt(const std::string& fname, const std::string& name) {
+    if (++built_ > kMaxObjects)
+        throw LoadError(fname + ": object \"" + name + "\": the scene holds more than the " + std::to_string(kMaxObjects) +
+                        " objects one scene may hold");
 }
 
 void SceneFileLoader::loadSceneFile(const fs::path& file) {
     const std::string label = folder_.label(file);
     enter(label, chain_.empty() ? label : chain_.back());
-    const std::string* fname = &documents_.try_emplace(label).first->first;
+    auto kept = documents_.try_emplace(label).first;
+    const std::string* fname = &kept->first;
+    if (kept->second) {  // counted before it was built: the tree is read already
+        readWholeTree(*kept->second, *fname);
+        leave();
+        documents_[*fname].reset();
+        return;
+    }
     const std::string text = readText(file);
     // A big file whose top level holds only the known keys, each once, is built while it is read:
     // each object as soon as its entry has been read, its tree dropped then, so that the file's
@@ -174,20 +281,23 @@ void SceneFileLoader::loadSceneFile(const fs::path& file) {
         if (filesRead_) filesRead_->insert(*fname);
         stream.finish();
     } else {
-        const Json& doc = keepTree(*fname, text);
-        if (!doc.is_object()) throw LoadError(*fname + ": expected a JSON object at the top level");
-        for (auto& [key, v] : doc.items())
-            if (key != "include" && key != "templates" && key != "objects" && key != "comment")
-                throw LoadError(*fname + ": unknown key \"" + key + "\" (expected include, templates, objects)");
-        if (auto inc = doc.find("include"); inc != doc.end()) readTopIncludes(*inc, *fname);
-        if (auto t = doc.find("templates"); t != doc.end()) readTopList(*t, *fname, true);
-        if (auto objs = doc.find("objects"); objs != doc.end()) readTopList(*objs, *fname, false);
+        readWholeTree(keepTree(*fname, text), *fname);
     }
     leave();
     // Its tree is not needed once its objects exist (names and places keep the file's name, not
     // its JSON); holding every file's tree to the end of the load costs more than reading a file
     // again should an object include it later.
     documents_[*fname].reset();
+}
+
+void SceneFileLoader::readWholeTree(const Json& doc, const std::string& fname) {
+    if (!doc.is_object()) throw LoadError(fname + ": expected a JSON object at the top level");
+    for (auto& [key, v] : doc.items())
+        if (key != "include" && key != "templates" && key != "objects" && key != "comment")
+            throw LoadError(fname + ": unknown key \"" + key + "\" (expected include, templates, objects)");
+    if (auto inc = doc.find("include"); inc != doc.end()) readTopIncludes(*inc, fname);
+    if (auto t = doc.find("templates"); t != doc.end()) readTopList(*t, fname, true);
+    if (auto objs = doc.find("objects"); objs != doc.end()) readTopList(*objs, fname, false);
 }
 
 bool SceneFileLoader::streamable(const std::vector<std::string>& keys) {
@@ -207,6 +317,7 @@ void SceneFileLoader::readTopIncludes(const Json& inc, const std::string& fname)
         } catch (const DataFileError& e) {
             throw LoadError(e.what());
         }
+        makeRoom(included, fname, true);
         loadSceneFile(included);
     }
 }
@@ -418,6 +529,16 @@ void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemp
         if (includedTemplateFiles_.count(fname)) return;  // the same file's template, included twice
         throw LoadError(fname + ": object \"" + name + "\": a template of this name exists already");
     }
+    if (parent) {
+        std::vector<std::string> parts{name};
+        for (SceneObject* p = parent; p; p = p->parent()) parts.push_back(p->name());
+        if (parts.size() > static_cast<size_t>(kMaxHierarchyDepth)) {
+            std::reverse(parts.begin(), parts.end());
+            throw LoadError(LoadWhere{fname, shortPath(parts)}.str() + ": objects nest deeper than " + std::to_string(kMaxHierarchyDepth) +
+                            " levels");
+        }
+    }
+    countBuilt(fname, name);
     SceneObject* o = asTemplate && !parent ? engine_.createTemplate(name) : engine_.createObject(name, parent);
     if (asTemplate && !parent) templates_.at(name).first = o;
     if (!asTemplate) index(o, parent == nullptr);
@@ -440,6 +561,7 @@ void SceneFileLoader::readInclude(const Json& j, SceneObject* parent, bool asTem
     } catch (const DataFileError& e) {
         throw LoadError(e.what());
     }
+    makeRoom(file, fname, false);
     enter(folder_.label(file), fname);
     const std::string* incName = nullptr;
     const Json& doc = document(file, incName);

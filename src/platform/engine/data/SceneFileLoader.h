@@ -73,6 +73,12 @@ public:
     // A small file's tree is small, and finding out whether a file can be built while it is read
     // takes a pass over its text: building while reading pays from about this size on.
     static constexpr std::size_t kStreamFromBytes = 256u << 10;
+    // What one scene may build, far above what the shipped scenes do (files inside one another
+    // four deep, objects sixteen, about 4,000 objects): past these the data is refused, naming
+    // the file, before anything of it is built.
+    static constexpr std::size_t kMaxIncludeDepth = 16;     // files including one another
+    static constexpr int kMaxHierarchyDepth = 64;           // objects inside one another
+    static constexpr std::uint64_t kMaxObjects = 1000000;  // objects and templates of one scene
 
     // LoadContext
     void later(std::function<void()> fn) override;
@@ -134,6 +140,8 @@ private:
     std::string readText(const std::filesystem::path& file) const;
     Json parse(const std::string& label, std::string_view text, JsonTopLevelSink* sink);
     static bool streamable(const std::vector<std::string>& keys);
+    // Builds a top-level file's includes, templates and objects from its whole tree.
+    void readWholeTree(const Json& doc, const std::string& fname);
     void readTopIncludes(const Json& list, const std::string& fname);
     void readTopList(const Json& list, const std::string& fname, bool asTemplates);
     // The parsed file; `name` comes back as a string that lives as long as the loader. A file
@@ -143,6 +151,13 @@ private:
     // Parses a file's text and keeps its tree (and that the file was read) for the load.
     const Json& keepTree(const std::string& label, std::string_view text);
     void enter(const std::string& file, const std::string& from);
+    // Refuses an include whose objects (its own, and those of the files it includes, as often as
+    // it includes them) would take the scene past kMaxObjects; counted on the files' trees
+    // before any of them is built.
+    void makeRoom(const std::filesystem::path& file, const std::string& from, bool topLevel);
+    std::uint64_t census(const std::filesystem::path& file, bool topLevel, std::vector<std::string>& visiting);
+    std::uint64_t censusOfEntry(const Json& entry, const std::string& fname, std::vector<std::string>& visiting);
+    void countBuilt(const std::string& fname, const std::string& name);
     void leave() { chain_.pop_back(); }
     void readTemplates(const Json& doc, const std::string& fname);
     void readObject(const Json& j, SceneObject* parent, bool asTemplate, const EntrySource& src);
@@ -168,6 +183,8 @@ private:
     FieldPlace reading_;
     SceneObject* current_ = nullptr;
     std::size_t streamFrom_ = kStreamFromBytes;
+    std::uint64_t built_ = 0;                       // objects and templates made so far
+    std::map<std::string, std::uint64_t> census_;  // by file: what one build of it makes
 };
 
 }  // namespace dune

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ using namespace dune;
 namespace {
 
 struct Crate : Component {
+    static inline int made = 0;  // crates built, by any scene
+    Crate() { ++made; }
     int count = 0;
     float weight = 1;
     Vec3 offset{0};
@@ -127,6 +130,75 @@ TEST_F(SceneDataLimits, DeepNestingIsRefusedNamingFileAndObject) {
     EXPECT_TRUE(engine.validateScene("Deep", error)) << error;
 }
 
+TEST_F(SceneDataLimits, LongIncludeChainsAndHierarchiesNestedAcrossFilesAreRefusedNamingTheFile) {
+    // Each link of a chain is a level of the reader's stack: ten thousand of them overflowed it.
+    auto chain = [](int files, auto&& link) {
+        std::vector<std::pair<std::string, std::string>> out = {{"scenes/Broken.json", link(0, false)}};
+        for (int i = 0; i < files; ++i) out.push_back({"levels/c" + std::to_string(i) + ".json", link(i + 1, i + 1 == files)});
+        return out;
+    };
+    auto file = [](int i) { return "levels/c" + std::to_string(i) + ".json"; };
+    expectRefused({"files including the next at the top",
+                   chain(200, [&](int i, bool last) { return last ? std::string(R"({"objects": []})") : R"({"include": [")" + file(i) + R"("]})"; }),
+                   {"levels/c14.json", "nest deeper than 16 files", "levels/c15.json"}});
+    expectRefused({"objects including the next file through their children",
+                   chain(200,
+                         [&](int i, bool last) {
+                             return last ? std::string(R"({"objects": [{"name": "Leaf"}]})")
+                                         : R"({"objects": [{"name": "Link)" + std::to_string(i) + R"(", "children": [{"include": ")" + file(i) +
+                                               R"("}]}]})";
+                         }),
+                   {"levels/c14.json", "nest deeper than 16 files", "levels/c15.json"}});
+    // Within the file limits, each file forty objects deep: three of them go past the hierarchy's.
+    expectRefused({"a hierarchy nested deep across files",
+                   chain(3,
+                         [&](int i, bool last) {
+                             std::string inner = last ? R"({"name": "Leaf"})" : R"({"include": ")" + file(i) + R"("})";
+                             std::string s = inner;
+                             for (int d = 0; d < 40; ++d) s = R"({"name": "F)" + std::to_string(i) + "D" + std::to_string(d) + R"(", "children": [)" + s + "]}";
+                             return R"({"objects": [)" + s + "]}";
+                         }),
+                   {"levels/c0.json", "nest deeper than 64 levels", "\"F0D39/F0D38/F0D37/"}});
+    // A few files inside one another and a few dozen levels, as the shipped scenes have, load.
+    for (auto& [name, text] : chain(4, [&](int i, bool last) {
+             return last ? std::string(R"({"objects": [{"name": "Leaf"}]})")
+                         : R"({"include": [")" + file(i) + R"("], "objects": [{"name": "Part)" + std::to_string(i) + R"(", "children": [)" +
+                               nestedChildren(20) + "]}]}";
+         }))
+        dir.write(name == "scenes/Broken.json" ? "scenes/Fine.json" : name, text);
+    std::string error;
+    EXPECT_TRUE(engine.validateScene("Fine", error)) << error;
+}
+
+// Eight small files, each including the next ten times, would build ten million objects. The
+// scene is counted on the files' trees first and refused before any object of it is built.
+TEST_F(SceneDataLimits, AnIncludeThatWouldBuildTooManyObjectsIsRefusedBeforeAnythingOfItIsBuilt) {
+    auto bomb = [](bool topLevel, int times, const std::string& scene) {
+        std::vector<std::pair<std::string, std::string>> files;
+        auto name = [](int k) { return "levels/b" + std::to_string(k) + ".json"; };
+        for (int k = 1; k < 8; ++k) {
+            std::string list;
+            for (int i = 0; i < times; ++i)
+                list += (i ? ", " : "") + (topLevel ? "\"" + name(k + 1) + "\"" : R"({"include": ")" + name(k + 1) + R"("})");
+            files.push_back({name(k), topLevel ? R"({"include": [)" + list + "]}" : R"({"objects": [)" + list + "]}"});
+        }
+        files.push_back({name(8), R"({"objects": [{"name": "Crate", "components": [{"type": "LimitCrate"}]}]})"});
+        files.push_back({scene, topLevel ? R"({"include": ["levels/b1.json"]})" : R"({"objects": [{"include": "levels/b1.json"}]})"});
+        return files;
+    };
+    for (bool topLevel : {false, true}) {
+        SCOPED_TRACE(topLevel ? "includes at the top" : "includes by objects");
+        Crate::made = 0;
+        expectRefused({"ten each", bomb(topLevel, 10, "scenes/Broken.json"), {"levels/b", "more than 1000000 objects"}});
+        EXPECT_EQ(Crate::made, 0) << "nothing of it was built";
+        // The same chain with each file including the next twice builds its 128 crates.
+        for (auto& [name, text] : bomb(topLevel, 2, "scenes/Twice.json")) dir.write(name, text);
+        Crate::made = 0;
+        EXPECT_TRUE(engine.loadSceneNow("Twice"));
+        EXPECT_EQ(Crate::made, 128);
+    }
+}
+
 TEST_F(SceneDataLimits, IncludesStayInsideTheDataFolderAndNameRegularFiles) {
     const std::string outside = (dir.path().parent_path() / "outside.json").string();
     auto include = [](const std::string& name) { return R"({"include": [")" + name + R"("], "objects": []})"; };
@@ -142,6 +214,26 @@ TEST_F(SceneDataLimits, IncludesStayInsideTheDataFolderAndNameRegularFiles) {
     std::filesystem::create_directories(dir / "levels");
     std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
     expectRefused({"a link to a device", {{"scenes/Broken.json", objectInclude("zero.json")}}, {"\"zero.json\"", "not a regular file"}});
+    // Where a name leads is judged by its real path: a link inside the folder to a file or a folder
+    // outside it is refused, one to a file inside it is followed.
+    test::TempDir away;
+    away.write("a.json", R"({"objects": [{"name": "Secret"}]})");
+    std::filesystem::create_directories(dir / "links");
+    std::filesystem::create_symlink(away / "a.json", dir / "links" / "out.json");
+    std::filesystem::create_directory_symlink(away.path(), dir / "links" / "away");
+    expectRefused({"a link to a file outside", {{"scenes/Broken.json", objectInclude("links/out.json")}},
+                   {"scenes/Broken.json", "links/out.json", "outside the data folder"}});
+    expectRefused({"a link to a folder outside", {{"scenes/Broken.json", include("links/away/a.json")}},
+                   {"scenes/Broken.json", "links/away/a.json", "outside the data folder"}});
+    std::filesystem::create_symlink(away / "a.json", dir / "scenes" / "Linked.json");
+    std::string error;
+    EXPECT_FALSE(engine.validateScene("Linked", error));
+    EXPECT_NE(error.find("outside the data folder"), std::string::npos) << error;
+    dir.write("links/inside.json", R"({"objects": [{"name": "Crate"}]})");
+    std::filesystem::create_symlink(dir / "links" / "inside.json", dir / "links" / "alias.json");
+    dir.write("scenes/Alias.json", objectInclude("links/alias.json"));
+    EXPECT_TRUE(engine.validateScene("Alias", error)) << error;
+    std::filesystem::remove_all(dir / "links");
     // A file larger than the limit is refused by its size, without reading it.
     dir.write("big.json", "{}");
     std::filesystem::resize_file(dir / "big.json", DataFileReader::kMaxFileBytes + 1);
