@@ -25,7 +25,8 @@ TEST(DrivingStepOrder, TheCarStepsWithTheButtonsValuesOfTheSameStepInEitherScene
                                       "rightButton": "Canvas/Right", "handbrakeButton": "Canvas/Handbrake"}}})";
     test::TempDir data;
     std::error_code ec;
-    std::filesystem::create_directory_symlink(std::filesystem::path(DUNEBOLT_TEST_ASSETS) / "templates", data / "templates", ec);
+    // A copy, not a link: the loader refuses a link that leads out of the data folder.
+    std::filesystem::copy(std::filesystem::path(DUNEBOLT_TEST_ASSETS) / "templates", data / "templates", std::filesystem::copy_options::recursive, ec);
     data.write("scenes/ButtonsFirst.json", R"({"objects": [)" + ground + "," + buttons + "," + car + "]}");
     data.write("scenes/CarFirst.json", R"({"objects": [)" + car + "," + ground + "," + buttons + "]}");
 
