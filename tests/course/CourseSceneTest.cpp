@@ -7,6 +7,7 @@
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
 #include "platform/engine/core/Log.h"
+#include "platform/vehicle/Speedometer.h"
 #include "support/ConsoleSession.h"
 #include "support/TempDir.h"
 
@@ -74,6 +75,22 @@ TEST_F(CourseScene, StagingHoldsTheCarUntilPlayThenTheClockRuns) {
     EXPECT_EQ(object("PauseButton")["active"], true);
     EXPECT_EQ(object("TimerClockText")["text"], "1.00");
     EXPECT_EQ(reply({{"cmd", "get"}, {"component", "VehicleController"}, {"field", "canControl"}})["value"], true);
+}
+
+TEST_F(CourseScene, TheSpeedReadOutShowsTheCarsSpeedValue) {
+    openCourse(1);
+    EXPECT_EQ(object("SpeedText")["text"], "0");
+    play();
+    reply({{"cmd", "hold"}, {"name", "Gas"}, {"down", true}});
+    step(120);
+    const float speed = reply({{"cmd", "get"}, {"component", "VehicleController"}, {"field", "speed"}})["value"];
+    EXPECT_GT(speed, 20);  // car 1's factor of 2.5 on the body's speed
+    EXPECT_NEAR(std::stof(object("SpeedText")["text"].get<std::string>()), speed, 0.51f);
+}
+
+TEST(SpeedReadOut, IsTheNearestWholeNumberNeverBelowZero) {
+    const std::pair<float, const char*> cases[] = {{0, "0"}, {-3, "0"}, {149.4f, "149"}, {149.5f, "150"}, {0.4f, "0"}};
+    for (auto [speed, text] : cases) EXPECT_EQ(speedReadOut(speed), text) << speed;
 }
 
 TEST_F(CourseScene, FinishingLevelOneInTimeThenNextLevel) {

@@ -1,12 +1,14 @@
 // Every screen and panel fits every shape of screen a player has: 4:3 tablets, 16:10, 16:9,
 // long phones and 21:9. At each size every button that shows lies wholly on the screen and no
-// two of them overlap; a toast covers none of them.
+// two of them overlap or lies over a read-out (the course's clock, target and speed, a finished
+// level's stars and scores); a toast covers none of them.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/ui/ReadOutArea.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/UiSystem.h"
 #include "platform/engine/ui/UiWidgets.h"
@@ -128,6 +130,24 @@ Buttons buttonsOf(const UiLayout& layout) {
     return out;
 }
 
+// What the player reads where it shows: the heads-up chips, a finished level's stars and scores.
+// Those a panel lies over are not read while it is up.
+std::vector<Shown> readOuts(const UiLayout& layout) {
+    auto within = [&](const UiNode* inner, const UiNode* outer) {
+        for (const UiNode* p = inner; p; p = p->parent >= 0 ? &layout.nodes()[p->parent] : nullptr)
+            if (p == outer) return true;
+        return false;
+    };
+    std::vector<Shown> out;
+    for (const UiNode& n : layout.nodes()) {
+        if (n.parent < 0 || !n.shows() || !n.object->getComponent<ReadOutArea>()) continue;
+        const UiNode* top = layout.hitTest((n.visibleMin() + n.visibleMax()) * 0.5f);
+        if (top && !within(top, &n) && !within(&n, top)) continue;
+        out.push_back({n.object->path(), n.visibleMin(), n.visibleMax()});
+    }
+    return out;
+}
+
 bool overlap(Vec2 a0, Vec2 a1, Vec2 b0, Vec2 b1) { return a0.x < b1.x && b0.x < a1.x && a0.y < b1.y && b0.y < a1.y; }
 
 std::string describe(const Shown& s) {
@@ -158,6 +178,7 @@ TEST_P(ScreenLayout, EveryVisibleButtonIsOnScreenAndNoneOverlapAtEveryShape) {
         const std::string where = std::to_string(int(size.w)) + "x" + std::to_string(int(size.h)) + " (" + size.shape + ")";
         SCOPED_TRACE(std::string(state.name) + " at " + where);
         ui->setScreenSize({size.w, size.h});
+        Toasts::of(engine).clear();  // one toast at each size, not the ones of the sizes before
         Toasts::of(engine).show("Achievement unlocked: Keen Rider");
         engine.frame(1.0f / 60);  // a frame at this size: layout steps and the toast run
         Buttons all = buttonsOf(ui->layoutNow(engine));
@@ -173,10 +194,16 @@ TEST_P(ScreenLayout, EveryVisibleButtonIsOnScreenAndNoneOverlapAtEveryShape) {
             for (size_t j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(overlap(buttons[i].min, buttons[i].max, buttons[j].min, buttons[j].max))
                     << describe(buttons[i]) << " overlaps " << describe(buttons[j]);
+        const std::vector<Shown> shownReadOuts = readOuts(ui->layoutNow(engine));
+        for (const Shown& k : shownReadOuts)
+            for (const Shown& b : buttons)
+                EXPECT_FALSE(overlap(k.min, k.max, b.min, b.max)) << describe(b) << " lies over the read-out " << describe(k);
         for (const auto& t : Toasts::of(engine).lastRects()) {
             EXPECT_TRUE(t.min.x >= 0 && t.min.y >= 0 && t.max.x <= size.w && t.max.y <= size.h) << "the toast leaves the screen";
             for (const Shown& b : buttons)
-                EXPECT_FALSE(overlap(t.min, t.max, b.min, b.max)) << "the toast covers " << describe(b);
+                EXPECT_FALSE(overlap(t.min, t.max, b.min, b.max)) << "the toast " << describe({"", t.min, t.max}) << " covers " << describe(b);
+            for (const Shown& k : shownReadOuts)
+                EXPECT_FALSE(overlap(t.min, t.max, k.min, k.max)) << "the toast covers " << describe(k);
         }
     }
     // Out of view on purpose (a panel slid away) is out of view at every size; a button that a

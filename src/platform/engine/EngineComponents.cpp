@@ -16,6 +16,7 @@
 #include "platform/engine/ui/Animator.h"
 #include "platform/engine/ui/AnimatorCodecs.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/ReadOutArea.h"
 #include "platform/engine/ui/KeepInside.h"
 #include "platform/engine/ui/RectMask.h"
 #include "platform/engine/ui/UiWidgets.h"
@@ -32,6 +33,7 @@ void registerPresentationComponents() {
     registerComponent<RectTransform>("RectTransform");
     registerComponent<RectMask>("RectMask");
     registerComponent<KeepInside>("KeepInside");
+    registerComponent<ReadOutArea>("ReadOutArea");
     registerComponent<Image>("Image");
     registerComponent<Text>("Text");
     registerComponent<Button>("Button");

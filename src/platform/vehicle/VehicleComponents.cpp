@@ -6,6 +6,7 @@
 #include "platform/vehicle/ControlButton.h"
 #include "platform/vehicle/ControlButtonInput.h"
 #include "platform/vehicle/EngineSound.h"
+#include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/WheelSettingsCodec.h"
 
@@ -21,6 +22,7 @@ void registerVehicleComponents() {
     registerComponent<EngineSound>("EngineSound");
     registerComponent<ChaseCamera>("ChaseCamera");
     registerComponent<CameraSwitcher>("CameraSwitcher");
+    registerComponent<Speedometer>("Speedometer");
 }
 
 }  // namespace dune

@@ -1,7 +1,8 @@
 #pragma once
 // Short notices ("Link copied", "Achievement unlocked", where a screenshot went), as the phone's
 // own toasts. They sit at the top edge of the screen, just under the screens' top bars, where
-// they cover none of the panels' buttons; they count down in real time and are drawn over
+// they cover none of the panels' buttons, unless a read-out (ReadOutArea) shows there:
+// then they go to the bottom edge (or the very top), wherever they cover neither; they count down in real time and are drawn over
 // everything in the GUI pass, sized to the screen as the canvases are.
 #include <deque>
 #include <string>
@@ -27,12 +28,14 @@ public:
     // The engine's toasts (added to the engine on first use).
     static Toasts& of(Engine& engine);
     void show(std::string text, float seconds = kSeconds);
+    void clear() { toasts_.clear(); }
     const std::deque<Toast>& shown() const { return toasts_; }
     // Where the toasts were laid out in the last GUI pass (also without a window).
     const std::vector<Rect>& lastRects() const { return rects_; }
     void endGui(Engine& engine) override;
 
 private:
+    float stackTop(Engine& engine, Vec2 screen, Vec2 stack, float unit) const;
     std::deque<Toast> toasts_;
     std::vector<Rect> rects_;
 };
