@@ -35,6 +35,7 @@ struct AppOptions {
     bool autopilot = false;
     bool demo = false;
     std::optional<float> reaction; // the autopilot drives like a person at a keyboard: sees the road this late, steers on/off
+    std::optional<unsigned> person; // ...and like one person of many: taps and reaction jittered from this seed
 
     // Offline services.
     std::string ads = "on";        // on | off | fail

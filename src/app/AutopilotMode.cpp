@@ -100,6 +100,7 @@ int runAutopilotLevel(GameSession& session, std::ostream& out) {
     const AppOptions& o = session.options();
     AutopilotRun run(session.engine(), o.car.value_or(1), o.level.value_or(1));
     if (o.reaction) run.setReaction(*o.reaction);
+    if (o.person) run.setPerson(*o.person);
     std::string error;
     if (!run.open(error)) {
         std::cerr << "dunebolt: " << error << "\n";
@@ -127,6 +128,7 @@ int runAutopilotDemo(GameSession& session, std::ostream& out) {
         const int car = o.car.value_or((level - 1) % 5 + 1);
         AutopilotRun run(session.engine(), car, level);
         if (o.reaction) run.setReaction(*o.reaction);
+        if (o.person) run.setPerson(*o.person);
         std::string error;
         if (!run.open(error)) {
             std::cerr << "dunebolt: " << error << "\n";

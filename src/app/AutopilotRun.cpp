@@ -33,6 +33,7 @@ std::string autopilotJson(const AutopilotResult& r) {
     j["crashed"] = r.crashed;
     j["clock"] = r.clock;
     j["stars"] = r.stars;
+    if (r.person) j["person"] = *r.person;
     return j.dump();
 }
 
@@ -61,6 +62,7 @@ bool AutopilotRun::open(std::string& error) {
     }
     SceneObject* pilot = engine_.createObject("Autopilot");
     auto* autopilot = pilot->addComponent<Autopilot>();
+    if (person_ && !reaction_) reaction_ = kPersonReaction;
     if (reaction_) {
         autopilot->reactionTime = *reaction_;
         autopilot->onOffSteering = true;
@@ -69,9 +71,21 @@ bool AutopilotRun::open(std::string& error) {
         autopilot->lookAhead = 6;
         autopilot->lookAheadTime = 0.5f;
         autopilot->fullSteerAngle = 30;
+        // ...and lets go once it sees the car swinging toward the road.
+        autopilot->anticipation = 0.2f;
         // DUNEBOLT_AUTOPILOT_TAP_SHIFT=S lengthens (or, negative, shortens) each tap by S seconds,
         // to see how much the handling depends on an exact hand.
         if (const char* shift = std::getenv("DUNEBOLT_AUTOPILOT_TAP_SHIFT")) autopilot->tapShift = std::strtof(shift, nullptr);
+        if (tapShift_) autopilot->tapShift = *tapShift_;
+    }
+    if (person_) {
+        // A person: taps a little longer than planned and never the same twice, sees the road
+        // late by a varying amount, and never taps shorter than a person can.
+        autopilot->seed = static_cast<int>(*person_);
+        autopilot->tapShift = kPersonTapShift;
+        autopilot->tapJitter = kPersonTapJitter;
+        autopilot->reactionJitter = kPersonReactionJitter;
+        autopilot->shortestTap = kPersonShortestTap;
     }
     engine_.activateNew(*pilot);
     return true;
@@ -115,9 +129,10 @@ void AutopilotRun::trace() {
     const Vec3 p = car->position(), f = car->forward();
     std::fprintf(stderr,
                  "t %5.2f  pos %7.2f %6.2f %7.1f  fwd %5.2f %5.2f %5.2f  up %5.2f  seg %2d  target %5.1f  v %5.1f  steer %5.2f"
-                 "  wheels %5.1f  lock %5.1f  yaw %5.2f\n",
+                 "  wheels %5.1f  lock %5.1f  yaw %5.2f  touch %d\n",
                  t, p.x, p.y, p.z, f.x, f.y, f.z, car->up().y, pilot->segment, pilot->targetSpeed, controller->forwardSpeed(),
-                 controller->steerInput(), controller->steeringAngle(), controller->steerLock(), body->angularVelocity().y);
+                 controller->steerInput(), controller->steeringAngle(), controller->steerLock(), body->angularVelocity().y,
+                 controller->wheelsTouching());
 }
 
 bool AutopilotRun::running() {

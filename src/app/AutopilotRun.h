@@ -17,9 +17,10 @@ struct AutopilotResult {
     float clock = 0;        // the run clock at the end (whole seconds)
     int stars = 0;          // what the finish awarded (0 without a finish)
     double gameSeconds = 0; // game time from Play to the end
+    std::optional<unsigned> person;  // the seed of a person-like driver
 };
 
-// {"car":N,"level":L,"finished":bool,"crashed":bool,"clock":T,"stars":S}
+// {"car":N,"level":L,"finished":bool,"crashed":bool,"clock":T,"stars":S} (and "person":SEED)
 std::string autopilotJson(const AutopilotResult& r);
 
 class AutopilotRun {
@@ -29,6 +30,19 @@ public:
     bool open(std::string& error);
     // Before open: drive like a person at a keyboard, seeing the road `seconds` late.
     void setReaction(float seconds) { reaction_ = seconds; }
+    // Before open: every tap this many seconds longer than planned (negative: shorter).
+    void setTapShift(float seconds) { tapShift_ = seconds; }
+    // Before open: drive like a person, each with its own jitter of taps and reaction drawn
+    // from `seed` (the reaction is kPersonReaction unless setReaction says otherwise).
+    void setPerson(unsigned seed) {
+        person_ = seed;
+        result_.person = seed;
+    }
+    static constexpr float kPersonReaction = 0.3f;       // seconds late, on average...
+    static constexpr float kPersonReactionJitter = 0.1f;  // ...give or take this much
+    static constexpr float kPersonTapShift = 0.1f;        // taps this much longer than planned...
+    static constexpr float kPersonTapJitter = 0.15f;      // ...give or take this much
+    static constexpr float kPersonShortestTap = 0.3f;     // and none shorter than this
     // Presses the course's Play button (through its button, as a click would).
     void pressPlay();
     // Checks the run after a frame: true while it goes on.
@@ -47,6 +61,8 @@ private:
     double playedAt_ = 0;
     double nextTrace_ = 0;
     std::optional<float> reaction_;
+    std::optional<float> tapShift_;
+    std::optional<unsigned> person_;
 };
 
 }  // namespace dune

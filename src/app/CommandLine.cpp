@@ -69,6 +69,9 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--reaction", o.reaction,
                    "The autopilot drives like a person at a keyboard: sees the road SECONDS late, steering keys fully on or off")
         ->check(CLI::Range(0.0f, 2.0f));
+    cli.add_option("--person", o.person,
+                   "The autopilot drives like a person at a keyboard (as --reaction, 0.3 s unless given) whose taps and "
+                   "reaction vary from one to the next, drawn from SEED, none shorter than 0.3 s");
 
     cli.add_option("--ads", o.ads, "Offline advertisements: on (test cards), off (never ready), fail (every show fails)")
         ->check(CLI::IsMember({"on", "off", "fail"}));

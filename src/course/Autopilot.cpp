@@ -84,15 +84,39 @@ Autopilot::Sight Autopilot::see(SceneObject& body, const VehicleController& cont
     now.time = clock_;
     now.position = controller.simulatedPosition();
     now.rotation = controller.simulatedRotation();
-    if (auto* rb = body.getComponent<RigidBody>()) now.velocity = rb->velocity();
+    if (auto* rb = body.getComponent<RigidBody>()) {
+        now.velocity = rb->velocity();
+        now.yawRate = glm::dot(rb->angularVelocity(), now.rotation * Vec3(0, 1, 0));
+    }
     now.onGround = controller.wheelsOnGround();
-    if (reactionTime <= 0) {
+    if (reactionNow_ < 0) newTapPeriod();
+    const float reaction = std::max(0.0f, reactionNow_);
+    if (reactionTime <= 0 && reactionJitter <= 0) {
         seen_.clear();
         return now;
     }
     seen_.push_back(now);
-    while (seen_.size() > 1 && seen_[1].time <= now.time - reactionTime) seen_.pop_front();
+    // Kept for the longest reaction; seen as of this period's.
+    const double longest = reactionTime + std::max(0.0f, reactionJitter);
+    while (seen_.size() > 1 && seen_[1].time <= now.time - longest) seen_.pop_front();
+    for (auto it = seen_.rbegin(); it != seen_.rend(); ++it)
+        if (it->time <= now.time - reaction) return *it;
     return seen_.front();
+}
+
+// A small generator of its own, so that a seed drives the same on every machine.
+float Autopilot::jitter(float range) {
+    if (range <= 0) return 0;
+    if (random_ == 0) random_ = static_cast<uint32_t>(seed) * 2654435761u + 1u;
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 17;
+    random_ ^= random_ << 5;
+    return (static_cast<float>(random_ % 20001u) / 10000.0f - 1.0f) * range;
+}
+
+void Autopilot::newTapPeriod() {
+    tapNoise_ = jitter(tapJitter);
+    reactionNow_ = std::max(0.0f, reactionTime + jitter(reactionJitter));
 }
 
 // Moves `segment` on while the car is past the end of the segment it is on. A car that has been
@@ -173,11 +197,11 @@ void Autopilot::followPath(const AutopilotPath& path, const Sight& sight, Vehicl
     // Only the sideways part steers: a point above or below the car's nose (over a crest, round
     // a loop) counts as straight ahead.
     const float ahead = std::sqrt(local.z * local.z + local.y * local.y) * (local.z < 0 && std::fabs(local.y) < -local.z ? -1.0f : 1.0f);
-    const float aimAngle = glm::degrees(std::atan2(local.x, std::max(ahead, 0.01f)));
+    const float aimAngle = glm::degrees(std::atan2(local.x, std::max(ahead, 0.01f))) - glm::degrees(sight.yawRate) * anticipation;
 
     Pedals p = pedals(controller);
     steer(p, aimAngle, sight.onGround);
-    targetSpeed = speedLimit(path, position);
+    targetSpeed = speedLimit(path, position) * speedShare;
     throttle(p, forwardSpeed);
 }
 
@@ -189,14 +213,22 @@ void Autopilot::steer(const Pedals& p, float aimAngleDegrees, bool onGround) {
         // A key is down or up. A person who sees late taps rather than holds: in each tapPeriod
         // the key is down for the share of it that the aim asks for.
         const float deadBand = 0.05f;
+        const float dt = engine().time().fixedDeltaTime;
         bool on = std::fabs(wanted) > deadBand;
         if (tapPeriod > 0 && on) {
-            tapClock_ += engine().time().fixedDeltaTime;
-            if (tapClock_ >= tapPeriod) tapClock_ -= tapPeriod;
-            on = tapClock_ < std::clamp(std::fabs(wanted) * tapPeriod + tapShift, 0.0f, tapPeriod);
+            tapClock_ += dt;
+            if (tapClock_ >= tapPeriod) {
+                tapClock_ -= tapPeriod;
+                newTapPeriod();
+            }
+            on = tapClock_ < std::clamp(std::fabs(wanted) * tapPeriod + tapShift + tapNoise_, 0.0f, tapPeriod);
         }
-        hold(p.left, on && wanted < 0);
-        hold(p.right, on && wanted > 0);
+        int key = on ? (wanted < 0 ? -1 : 1) : 0;
+        if (keyDown_ != 0 && key != keyDown_ && keyHeldFor_ < shortestTap) key = keyDown_;  // not let go yet
+        keyHeldFor_ = key != 0 && key == keyDown_ ? keyHeldFor_ + dt : (key != 0 ? dt : 0);
+        keyDown_ = key;
+        hold(p.left, key < 0);
+        hold(p.right, key > 0);
         return;
     }
     const float now = inputOf(p.right) - inputOf(p.left);

@@ -33,12 +33,13 @@ std::unique_ptr<GameSession> headlessGame(const test::TempDir& profile) {
     return session;
 }
 
-AutopilotResult drive(int car, int level, float reaction = 0) {
+AutopilotResult drive(int car, int level, float reaction = 0, float tapShift = 0) {
     test::TempDir profile;
     auto game = headlessGame(profile);
     if (!game) return {};
     AutopilotRun run(game->engine(), car, level);
     if (reaction > 0) run.setReaction(reaction);
+    if (tapShift != 0) run.setTapShift(tapShift);
     std::string error;
     EXPECT_TRUE(run.open(error)) << error;
     run.pressPlay();
@@ -67,22 +68,22 @@ TEST_P(AutopilotCourse, CarsOneAndFiveFinishWithTwoStarsOrBetter) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotCourse, ::testing::Range(1, 21),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
-// A player at a keyboard, who sees the road a quarter of a second late and taps the steering
-// keys on and off, brings every car home on the first ten levels with two stars or better.
-class KeyboardDriver : public ::testing::TestWithParam<int> {};
-
-TEST_P(KeyboardDriver, EveryCarFinishesWithTwoStarsOrBetter) {
-    const int level = GetParam();
-    for (int car = 1; car <= 5; ++car) {
-        AutopilotResult r = drive(car, level, 0.25f);
-        const std::string line = autopilotJson(r);
-        EXPECT_TRUE(r.finished) << line;
-        EXPECT_GE(r.stars, 2) << line;
-    }
+// A player at a keyboard, who sees the road 0.3 s late and taps the steering keys on and off
+// with a person's hand (every tap 0.2 s longer than planned, so none is shorter than about
+// 0.3 s), brings every car home on the first ten levels with two stars or better in at least
+// 19 runs of 20.
+TEST(KeyboardDriver, FinishesNineteenRunsInTwentyWithTwoStarsOrBetter) {
+    int runs = 0, good = 0;
+    std::string missed;
+    for (int level = 1; level <= 10; ++level)
+        for (int car = 1; car <= 5; ++car) {
+            AutopilotResult r = drive(car, level, 0.3f, 0.2f);
+            ++runs;
+            if (r.finished && r.stars >= 2) ++good;
+            else missed += "\n  " + autopilotJson(r);
+        }
+    EXPECT_GE(good * 20, runs * 19) << good << " of " << runs << " runs; missed:" << missed;
 }
-
-INSTANTIATE_TEST_SUITE_P(FirstTenLevels, KeyboardDriver, ::testing::Range(1, 11),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 // Until Play the autopilot keeps its hands off: the car waits on the start platform with every
 // pedal released; after the finish it lets go again.

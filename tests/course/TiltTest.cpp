@@ -94,18 +94,18 @@ TEST(TiltEmulation, SteeringKeysTiltTheDeviceNoFasterThanAHand) {
     in.setHasPlayerDevices(true);
     TiltEmulation emulation;
     in.pressButton(actions::kRight);
-    emulation.step(in, 0.1f);
-    EXPECT_NEAR(in.acceleration().x, 0.25f, 1e-5f) << "2.5 g per second for 0.1 s";
+    emulation.step(in, 0.025f);
+    EXPECT_NEAR(in.acceleration().x, 0.2f, 1e-5f) << "8 g per second for 0.025 s";
     for (int i = 0; i < 10; ++i) emulation.step(in, 0.1f);
-    EXPECT_NEAR(in.acceleration().x, 0.7f, 1e-5f) << "full steering tilt, no further";
+    EXPECT_NEAR(in.acceleration().x, 0.5f, 1e-5f) << "full steering tilt, no further";
     EXPECT_NEAR(glm::length(in.acceleration()), 1.0f, 1e-4f) << "the device turns, gravity stays 1 g";
     in.releaseButton(actions::kRight);
     in.pressButton(actions::kLeft);
     for (int i = 0; i < 10; ++i) emulation.step(in, 0.1f);
-    EXPECT_NEAR(in.acceleration().x, -0.7f, 1e-5f);
+    EXPECT_NEAR(in.acceleration().x, -0.5f, 1e-5f);
     in.releaseButton(actions::kLeft);
-    emulation.step(in, 0.1f);
-    EXPECT_NEAR(in.acceleration().x, -0.45f, 1e-5f) << "let go, it levels at the same rate";
+    emulation.step(in, 0.025f);
+    EXPECT_NEAR(in.acceleration().x, -0.3f, 1e-5f) << "let go, it levels at the same rate";
 }
 
 TEST(TiltEmulation, ARealSensorOrAScriptKeepsTheAcceleration) {

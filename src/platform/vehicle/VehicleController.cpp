@@ -173,15 +173,14 @@ float VehicleController::wheelbase() const {
     return std::max(0.5f, front - rear);
 }
 
-// Full lock at a standstill, and at speed the angle whose turn asks for steerGrip of cornering
-// (a = v^2 tan(angle) / wheelbase), so that the same key press gives the same sideways pull at
-// any speed.
-float VehicleController::steerLock() const { return steerLockAt(forwardSpeed()); }
+// Full lock at a standstill, half of it at steerFadeSpeed, and beyond that falling with the
+// square of the speed value: the sideways pull of full lock (v^2 tan(angle) / wheelbase) stays
+// about the same, so the same key press asks the same of the tyres at any speed.
+float VehicleController::steerLock() const { return steerLockAt(speed); }
 
-float VehicleController::steerLockAt(float forwardMetresPerSecond) const {
-    const float v = std::abs(forwardMetresPerSecond);
-    float lock = maxSteerAngle;
-    if (v > 0.5f) lock = std::min(lock, glm::degrees(std::atan((impl ? impl->wheelbase : wheelbase()) * steerGrip / (v * v))));
+float VehicleController::steerLockAt(float speedValue) const {
+    const float fade = std::max(1e-3f, steerFadeSpeed), v = std::abs(speedValue);
+    const float lock = maxSteerAngle * fade * fade / (fade * fade + v * v);
     return std::clamp(lock, std::min(highSpeedSteerAngle, maxSteerAngle), maxSteerAngle);
 }
 
@@ -254,9 +253,14 @@ void VehicleController::fixedUpdate() {
         handbrake = input_.handbrake;
         steer = input_.steer;
     }
-    // The wheels turn in at steerSpeed and come back to the centre (or through it) faster.
-    const bool returning = std::abs(steer) < std::abs(impl->steer) || steer * impl->steer < 0;
-    impl->steer = approach(impl->steer, steer, (returning ? std::max(steerSpeed, steerReturnSpeed) : steerSpeed) * dt);
+    // The wheels turn in at steerSpeed and come back toward the centre faster; asked for the
+    // other side, they come back to the centre first and then turn in again.
+    const bool across = steer * impl->steer < 0;
+    if (across || std::abs(steer) < std::abs(impl->steer))
+        impl->steer = approach(impl->steer, across ? 0.0f : steer, std::max(steerSpeed, steerReturnSpeed) * dt);
+    else
+        impl->steer = approach(impl->steer, steer,
+                               steerSpeed * std::max(std::clamp(steerEaseIn, 0.05f, 1.0f), std::sqrt(std::abs(impl->steer))) * dt);
 
     // The drivetrain's settings follow the tuning (without copying its lists on every step).
     DrivetrainSettings& ds = impl->drivetrainSettings;
@@ -317,12 +321,14 @@ void VehicleController::fixedUpdate() {
     }
 
     // Steering narrows with speed. In this frame (right x, up y, forward z) positive values steer right.
-    const float lock = glm::radians(steerLockAt(fwd));
+    const float lock = glm::radians(steerLockAt(speed));
     for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i)
         rig.setSteeringValue(wheels[i].steer ? impl->steer * lock : 0, static_cast<int>(i));
 
     applyChassisForces(gas - brake, velocity, up, right, touching);
-    if (touching >= 3) dampYaw(fwd, up, impl->steer * lock, 1 - handbrake, dt);
+    // Yaw follows the steering on the wheels that touch: fully from three on, and in part on one
+    // or two (a landing on the front wheels does not swing the tail round).
+    if (touching > 0) dampYaw(fwd, up, impl->steer * lock, (1 - handbrake) * std::min(1.0f, touching / 3.0f), dt);
 }
 
 // On its wheels the car turns at the rate its steered wheels ask for (v tan(angle) / wheelbase,

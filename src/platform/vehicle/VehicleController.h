@@ -88,19 +88,25 @@ public:
     float brakeForce = 3500;              // N per wheel at full brake
     float handbrakeForce = 6000;          // N per handbrake wheel
     float handbrakeGrip = 0.55f;          // side grip left on the handbrake wheels while it is pulled
-    // Steering narrows with speed: full lock is maxSteerAngle at a standstill, and at speed no
-    // more than asks the car for steerGrip (m/s^2) of cornering, but never below highSpeedSteerAngle.
+    // Steering narrows with speed: full lock is maxSteerAngle at a standstill and halves by
+    // steerFadeSpeed, falling with the square of the speed beyond it (so that full lock asks for
+    // about the same cornering at any speed), but never below highSpeedSteerAngle. The speed is
+    // the speed value (the plugged-in rule's units, as topSpeed).
     float maxSteerAngle = 32;             // degrees at standstill
     float highSpeedSteerAngle = 1.5f;     // degrees, the least full lock at any speed
-    float steerGrip = 14;                 // m/s^2 of cornering that full lock asks for at speed
+    float steerFadeSpeed = 30;            // speed value at which full lock is half of maxSteerAngle
     float topSpeed = 200;                 // km/h for steering and gearbox scaling
     float antiRoll = 8000;
     float downforce = 3;
     float airControl = 1.5f;
     float engineStartTime = 0.6f;
     float aeroDrag = 0.35f;               // N per (m/s)^2
-    float steerSpeed = 4;                 // steering travel per second toward lock (full lock = 1)
-    float steerReturnSpeed = 10;          // steering travel per second back toward the centre
+    // The wheels ease in: a short tap turns them a little, a held key to full lock. Let go (or
+    // steered the other way) they come back to the centre quicker.
+    float steerSpeed = 2;                 // steering travel per second toward lock (full lock = 1)...
+    float steerEaseIn = 0.3f;             // ...of which this share at the centre, growing with the
+                                          // square root of the travel (1: a steady rate)
+    float steerReturnSpeed = 8;           // steering travel per second back toward the centre
     // On the ground the body's yaw rate is pulled toward the rate its steering asks for, at this
     // rate per second: a released key straightens the car, a tap corrects rather than spins.
     float yawDamping = 5;
@@ -113,7 +119,7 @@ public:
     int wheelsTouching() const;
     float forwardSpeed() const;           // m/s along the car's nose (negative rolling back)
     float steeringAngle() const;          // degrees the steered wheels point now (positive: right)
-    float steerLock() const;              // degrees of full lock at the current speed
+    float steerLock() const;              // degrees of full lock at the current speed value
     float wheelbase() const;              // metres between the front and rear wheels
     // The car as the physics last stepped it. Its object shows a pose interpolated between the
     // last two steps for drawing, which lags by part of a step that depends on the frame length:
@@ -150,7 +156,7 @@ public:
             .field("handbrakeGrip", &VehicleController::handbrakeGrip)
             .field("maxSteerAngle", &VehicleController::maxSteerAngle)
             .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
-            .field("steerGrip", &VehicleController::steerGrip)
+            .field("steerFadeSpeed", &VehicleController::steerFadeSpeed)
             .field("topSpeed", &VehicleController::topSpeed)
             .field("antiRoll", &VehicleController::antiRoll)
             .field("downforce", &VehicleController::downforce)
@@ -158,6 +164,7 @@ public:
             .field("engineStartTime", &VehicleController::engineStartTime)
             .field("aeroDrag", &VehicleController::aeroDrag)
             .field("steerSpeed", &VehicleController::steerSpeed)
+            .field("steerEaseIn", &VehicleController::steerEaseIn)
             .field("steerReturnSpeed", &VehicleController::steerReturnSpeed)
             .field("yawDamping", &VehicleController::yawDamping);
         b.command("startStopEngine", &VehicleController::startStopEngine);
@@ -178,7 +185,7 @@ private:
     bool buildRig();
     void applyChassisForces(float pitchInput, const Vec3& velocity, const Vec3& up, const Vec3& right, int wheelsTouching);
     void dampYaw(float forwardSpeed, const Vec3& up, float steerRadians, float strength, float dt);
-    float steerLockAt(float forwardMetresPerSecond) const;
+    float steerLockAt(float speedValue) const;
     void placeWheelModels();
     DriverInput input_;
     float rpm_ = 0;
