@@ -81,8 +81,11 @@ public:
         SelectCarState::Touch = !tilt;
         root_ = fs::temp_directory_path() / ("dunebolt-flat-" + std::to_string(::getpid()) + "-" + std::to_string(carNumber));
         fs::create_directories(root_ / "scenes");
+        fs::create_directories(root_ / "templates");
+        // A copy, not a link: the loader refuses a link that leads out of the data folder.
         std::error_code ec;
-        fs::create_directory_symlink(fs::path(DUNEBOLT_TEST_ASSETS) / "templates", root_ / "templates", ec);
+        fs::copy(fs::path(DUNEBOLT_TEST_ASSETS) / "templates/cars", root_ / "templates/cars",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
         const auto sens = courseButtonSensitivities();
         auto button = [&](const char* name, const char* action) {
             const auto it = sens.find(action);
