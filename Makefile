@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-sanitize bench screenshots icons install package clean web serve test-web bench-web
+.PHONY: deps configure build run test test-sanitize bench screenshots icons install package clean web serve test-web bench-web lighthouse
 
 deps:
 	@bash scripts/install-deps
@@ -41,13 +41,16 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
-# The browser build (WebAssembly, WebGL 2) in build-web/, its local server and its browser tests.
+# The browser build (WebAssembly, WebGL 2): the page's files in build-web/site/ (what a deployment
+# copies), its local server (this machine only; HOST=0.0.0.0 for a phone on the network) and its
+# browser tests.
 PORT ?= 8080
+HOST ?= 127.0.0.1
 web:
 	@JOBS=$(JOBS) bash scripts/build-web build-web
 
 serve: web
-	@node scripts/serve-web.mjs build-web $(PORT)
+	@node scripts/serve-web.mjs build-web/site $(PORT) $(HOST)
 
 test-web:
 	@JOBS=$(JOBS) bash scripts/test-web
@@ -55,6 +58,10 @@ test-web:
 # The page's start-up and frame budgets in headless chromium, against the native build.
 bench-web:
 	@JOBS=$(JOBS) bash scripts/bench-web
+
+# Lighthouse's mobile audit of the served page, and its first visit over a throttled connection.
+lighthouse:
+	@JOBS=$(JOBS) bash scripts/lighthouse
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-sanitize build-web

@@ -1,24 +1,37 @@
 #!/usr/bin/env node
-// Serves the browser build (build-web/) over HTTP: the right types for .wasm and the manifest,
-// gzip where the browser takes it, no caching by the browser (the service worker keeps the
-// offline copy). `make serve` listens on every interface and prints the addresses, the
-// machine's LAN address among them, for a phone on the same network.
-//   node scripts/serve-web.mjs [DIR] [PORT] [HOST]     (build-web, 8080, 0.0.0.0)
+// Serves the page's folder (build-web/site: the files a deployment copies, nothing else of the
+// build) over HTTP: the right types for .wasm and the manifest; a file's brotli (.br) or gzip
+// (.gz) copy made by the build where the browser takes it; validators, so that a file fetched
+// again unchanged costs a 304. The browser revalidates every time (the service worker keeps the
+// offline copy). `make serve` listens on this machine only; HOST=0.0.0.0 offers it to the
+// network, and then the machine's LAN addresses are printed for a phone on the same network.
+//   node scripts/serve-web.mjs [DIR] [PORT] [HOST]     (build-web/site, 8080, 127.0.0.1)
 import { createServer } from 'node:http';
 import { createReadStream, promises as fs } from 'node:fs';
 import { networkInterfaces } from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import zlib from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json',
   '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml', '.ico': 'image/x-icon',
 };
+// The build's compressed copies, best first.
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 
-// Starts serving `dir`; resolves to the listening server (server.address().port for the port).
-export function serve(dir, { port = 8080, host = '0.0.0.0' } = {}) {
+// The encodings the request accepts (a q of 0 refuses one).
+function accepted(header) {
+  const out = new Set();
+  for (const part of (header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) out.add(name);
+  }
+  return out;
+}
+
+export function serve(dir, { port = 8080, host = '127.0.0.1' } = {}) {
   const root = path.resolve(dir);
   const server = createServer(async (req, res) => {
     try {
@@ -40,14 +53,29 @@ export function serve(dir, { port = 8080, host = '0.0.0.0' } = {}) {
         return;
       }
       const type = TYPES[path.extname(file)] || 'application/octet-stream';
-      const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache', 'X-Content-Type-Options': 'nosniff' };
-      const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '') && type !== 'image/png';
-      if (gzip) headers['Content-Encoding'] = 'gzip';
-      else headers['Content-Length'] = stat.size;
+      const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache', 'X-Content-Type-Options': 'nosniff', Vary: 'Accept-Encoding' };
+      let sent = file, size = stat.size, tag = `${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}`;
+      const takes = accepted(req.headers['accept-encoding']);
+      for (const [encoding, suffix] of ENCODINGS) {
+        if (!takes.has(encoding)) continue;
+        const copy = await fs.stat(file + suffix).catch(() => null);
+        if (!copy || !copy.isFile() || copy.mtimeMs < stat.mtimeMs) continue;  // none, or older than the file
+        sent = file + suffix;
+        size = copy.size;
+        tag += `-${encoding}`;
+        headers['Content-Encoding'] = encoding;
+        break;
+      }
+      headers.ETag = `"${tag}"`;
+      headers['Last-Modified'] = stat.mtime.toUTCString();
+      if (req.headers['if-none-match'] === headers.ETag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      headers['Content-Length'] = size;
       res.writeHead(200, headers);
       if (req.method === 'HEAD') { res.end(); return; }
-      const body = createReadStream(file);
-      (gzip ? body.pipe(zlib.createGzip({ level: 6 })) : body).pipe(res);
+      createReadStream(sent).pipe(res);
     } catch (e) {
       res.writeHead(400).end();
     }
@@ -64,7 +92,7 @@ export function lanAddresses() {
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {
-  const [dir = 'build-web', port = '8080', host = '0.0.0.0'] = process.argv.slice(2);
+  const [dir = 'build-web/site', port = '8080', host = '127.0.0.1'] = process.argv.slice(2);
   try {
     await fs.access(path.join(dir, 'index.html'));
   } catch {
@@ -80,5 +108,6 @@ if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {
   console.log(`  on this machine:     http://localhost:${p}/`);
   if (host === '0.0.0.0' || host === '::')
     for (const a of lanAddresses()) console.log(`  on the same network: http://${a}:${p}/`);
+  else console.log('  (this machine only: HOST=0.0.0.0 offers it to the network, for a phone)');
   console.log('Ctrl+C stops it.');
 }

@@ -1,81 +1,7 @@
-// Runs inside dunebolt.js before the game's runtime starts: the canvas, the saves folder backed
-// by IndexedDB, the QA console bridge, and the page's side of links, sharing and motion.
-/* global Module, FS, IDBFS */
+// Runs inside dunebolt.js before the game's runtime starts: the canvas, the QA console bridge,
+// and the page's side of links, sharing and motion (the saves: web/saves.js).
+/* global Module */
 Module.canvas = Module.canvas || document.getElementById('canvas');
-
-// Saved progress: /saves is read in from IndexedDB before main() and written back after every
-// commit (flush). One write at a time; a commit during a write is written right after it.
-Module.duneboltSaves = {
-  available: false,
-  writing: false,
-  again: false,
-  refused: false,
-  flush: function () {
-    var saves = Module.duneboltSaves;
-    if (!saves.available || saves.refused) return;
-    if (saves.writing) { saves.again = true; return; }
-    saves.writing = true;
-    FS.syncfs(false, function (err) {
-      saves.writing = false;
-      if (err) {
-        saves.refused = true;  // quota or a revoked permission: the game says so once and plays on
-        Module.ccall('dunebolt_storage_refused', null, [], []);
-        return;
-      }
-      if (saves.again) { saves.again = false; saves.flush(); }
-    });
-  }
-};
-// The runtime's IndexedDB file system hands its callback `this.error` (undefined) when a request
-// or the write transaction fails, and waits for ever on a transaction that aborts (a full quota
-// aborts it): a refused write would look like a success, or never end and hold back every later
-// one. Its writes report here instead: the transaction's error or abort ends them, once.
-function duneboltReportIdbFailures() {
-  var reconcile = IDBFS.reconcile;
-  IDBFS.reconcile = function (src, dst, callback) {
-    var db = src.type === 'remote' ? src.db : dst.db;
-    var ended = false;
-    function end(err) {
-      if (ended) return;
-      ended = true;
-      callback(err);
-    }
-    if (!db || typeof db.transaction !== 'function') return reconcile(src, dst, callback);
-    var open = db.transaction, own = Object.prototype.hasOwnProperty.call(db, 'transaction');
-    db.transaction = function () {
-      var transaction = open.apply(db, arguments);
-      transaction.addEventListener('error', function (e) {
-        end((e.target && e.target.error) || transaction.error || new Error('the saves could not be written'));
-      });
-      transaction.addEventListener('abort', function () {
-        end(transaction.error || new Error('writing the saves was aborted'));
-      });
-      return transaction;
-    };
-    try {
-      reconcile(src, dst, end);
-    } finally {
-      // The transaction, where there is one, was opened synchronously.
-      if (own) db.transaction = open;
-      else delete db.transaction;
-    }
-  };
-}
-
-Module.preRun = (Module.preRun || []).concat([function () {
-  duneboltReportIdbFailures();
-  FS.mkdir('/saves');
-  try {
-    FS.mount(IDBFS, {}, '/saves');
-  } catch (e) {
-    return;  // no IndexedDB at all: the game starts without saving
-  }
-  Module.addRunDependency('saves');
-  FS.syncfs(true, function (err) {
-    Module.duneboltSaves.available = !err;
-    Module.removeRunDependency('saves');
-  });
-}]);
 
 // The QA console: Module.dunebolt.command('{"cmd":"engine"}') returns the reply (an object);
 // every event line goes to Module.dunebolt.onEvent(event) when set, else to the console.
@@ -103,10 +29,17 @@ Module.duneboltOpenUrl = function (url) {
   window.open(url, '_blank', 'noopener,noreferrer');
 };
 
-// Sharing: the browser's share sheet (1), else the clipboard (2), else nothing (0).
+// Sharing: the browser's share sheet (1), else the clipboard (2), else nothing (0). The sheet
+// gets the text's link as the link it shares, so that the target shows it as one.
 Module.duneboltShare = function (subject, text) {
   if (navigator.share) {
-    navigator.share({ title: subject, text: text }).catch(function () {});  // closed by the player: nothing to do
+    var link = /https?:\/\/[^\s]+/.exec(text);
+    var shared = { title: subject, text: text };
+    if (link) {
+      shared.url = link[0];
+      shared.text = (text.slice(0, link.index) + text.slice(link.index + link[0].length)).replace(/\s+$/, '');
+    }
+    navigator.share(shared).catch(function () {});  // closed by the player: nothing to do
     return 1;
   }
   if (navigator.clipboard && navigator.clipboard.writeText) {

@@ -8,7 +8,7 @@ mergeInto(LibraryManager.library, {
   dune_page_share: function (subject, text) { return Module.duneboltShare(UTF8ToString(subject), UTF8ToString(text)); },
   dune_page_event: function (line) { Module.dunebolt.deliver(UTF8ToString(line)); },
   dune_page_saves_available: function () { return Module.duneboltSaves.available ? 1 : 0; },
-  dune_page_flush_saves: function () { Module.duneboltSaves.flush(); },
+  dune_page_write_saves: function () { Module.duneboltSaves.write(); },
   dune_page_set_tilt_mode: function (on) { Module.dunebolt.tiltMode = !!on; },
   dune_page_mark: function (name) { performance.mark('dunebolt:' + UTF8ToString(name)); }
 });

@@ -93,7 +93,7 @@ int runWebGame(AppOptions options) {
     }
     Engine& engine = game->session->engine();
     if (WebSaves::available()) {
-        WebSaves::flushAfterCommits(engine.prefs());
+        WebSaves::writeAfterCommits(engine.prefs());
     } else {
         engine.setPrefs(PreferenceStore::inMemory());
         refuseStorage();
@@ -128,6 +128,13 @@ EMSCRIPTEN_KEEPALIVE void dunebolt_device_motion(double x, double y, double z) {
     if (!game) return;
     if (auto* input = game->session->engine().system<InputSystem>())
         input->feedAccelerometer(-Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) / 9.80665f);
+}
+
+// The page is being hidden or closed: what the game holds uncommitted is committed now, and so
+// written to the browser's storage.
+EMSCRIPTEN_KEEPALIVE void dunebolt_commit_saves() {
+    using namespace dune;
+    if (game && game->session) game->session->engine().commitPrefs();
 }
 
 // The browser refused to keep the saves (quota, private mode): one calm message, play goes on.

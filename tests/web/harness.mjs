@@ -11,7 +11,7 @@ import { serve } from '../../scripts/serve-web.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, '../..');
-export const site = process.env.DUNEBOLT_WEB_DIR || path.join(repo, 'build-web');
+export const site = process.env.DUNEBOLT_WEB_DIR || path.join(repo, 'build-web', 'site');
 
 export const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 export const TABLET = { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
@@ -27,9 +27,9 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH (install Debian\'s chromium, or set CHROMIUM to the browser)');
 }
 
-export async function startSite() {
-  if (!existsSync(path.join(site, 'index.html'))) throw new Error(`no page at ${site}: run make web first`);
-  const server = await serve(site, { port: 0, host: '127.0.0.1' });
+export async function startSite(dir = site) {
+  if (!existsSync(path.join(dir, 'index.html'))) throw new Error(`no page at ${dir}: run make web first`);
+  const server = await serve(dir, { port: 0, host: '127.0.0.1' });
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
