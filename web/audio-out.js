@@ -20,6 +20,7 @@
     this.destination = null;
     this.node = null;
     this.closed = false;
+    this.mixed = 0;  // blocks SDL mixed
     if (!context.duneboltWorklet) context.duneboltWorklet = context.audioWorklet.addModule('audio-worklet.js');
     context.duneboltWorklet.then(function () {
       if (self.closed) return;
@@ -56,6 +57,7 @@
       getChannelData: function (c) { return channels[c]; }
     };
     this.onaudioprocess({ outputBuffer: block });
+    ++this.mixed;
     this.node.port.postMessage(channels, channels.map(function (a) { return a.buffer; }));
   };
 

@@ -24,8 +24,18 @@ Module.duneboltSaves = (function () {
     db: null,
     written: {},       // path -> the contents last handed to IndexedDB
     writes: 0,         // transactions started / completed, for the page's tests
-    completed: 0
+    completed: 0,
+    askedToPersist: false
   };
+
+  // Once the player has progress, the browser is asked to keep the page's storage even when
+  // space runs short (it may say no; the saves are kept as before either way).
+  function keepProgress() {
+    if (saves.askedToPersist || !navigator.storage || !navigator.storage.persist) return;
+    saves.askedToPersist = true;
+    navigator.storage.persisted().then(function (already) { return already || navigator.storage.persist(); })
+      .catch(function () {});
+  }
 
   function storage() {
     try {
@@ -88,7 +98,10 @@ Module.duneboltSaves = (function () {
       refuse(e && e.message ? e.message : String(e));
       return;
     }
-    transaction.oncomplete = function () { ++saves.completed; };
+    transaction.oncomplete = function () {
+      ++saves.completed;
+      keepProgress();
+    };
     transaction.onabort = function () {
       saves.written = {};  // what IndexedDB holds is no longer known: the next write writes it all
       refuse(transaction.error ? transaction.error.message : 'the write was aborted');
@@ -164,6 +177,7 @@ Module.duneboltSaves = (function () {
         });
         saves.db = db;
         saves.available = true;
+        if (Object.keys(saves.written).length) keepProgress();
         db.onversionchange = function () { db.close(); };
         done();
       };

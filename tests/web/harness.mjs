@@ -36,8 +36,10 @@ export async function startSite(dir = site) {
 // The browser of a device with `viewport`'s screen. Headless chromium's own screen is 800x600:
 // a page that goes fullscreen on a larger emulated screen gets touch handling only inside that
 // corner, and touches outside it arrive as scrolls the game cannot take.
-export async function launchBrowser(viewport = TABLET) {
-  const userDataDir = mkdtempSync(path.join(tmpdir(), 'dunebolt-chromium-'));
+// A `profile` folder given is the browser's profile, kept when it closes (a later browser on the
+// same folder finds the same storage); else a fresh one is made and removed.
+export async function launchBrowser(viewport = TABLET, { profile } = {}) {
+  const userDataDir = profile || mkdtempSync(path.join(tmpdir(), 'dunebolt-chromium-'));
   const args = [
     '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     `--screen-info={${viewport.width}x${viewport.height}}`, `--window-size=${viewport.width},${viewport.height}`,
@@ -50,7 +52,7 @@ export async function launchBrowser(viewport = TABLET) {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    rmSync(userDataDir, { recursive: true, force: true });
+    if (!profile) rmSync(userDataDir, { recursive: true, force: true });
   };
   return browser;
 }
@@ -65,6 +67,9 @@ export async function openGame(owner, url, viewport, { beforeLoad } = {}) {
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(`console: ${m.text()}`); });
   page.on('pageerror', (e) => page.errors.push(`page: ${e.message}`));
   await page.emulate({ viewport, userAgent: await browser.userAgent() });
+  // Whatever the page's Content Security Policy refuses is an error of the page.
+  await page.evaluateOnNewDocument(() => document.addEventListener('securitypolicyviolation', (e) =>
+    console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`)));
   if (beforeLoad) await beforeLoad(page);
   await page.goto(url, { waitUntil: 'load' });
   await waitForGame(page);

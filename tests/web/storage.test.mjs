@@ -2,10 +2,13 @@
 // a browser that will not keep the saves gets one calm notice while the game plays on.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
 import {
-  PHONE, TABLET, centreOf, command, gameFrames, launchBrowser, openGame, reach, skipVideo, startSite, tap, waitFor, waitForGame,
+  PHONE, TABLET, centreOf, command, gameFrames, launchBrowser, openGame, reach, shotPath, skipVideo, startSite, tap, waitFor,
+  waitForGame,
 } from './harness.mjs';
 
+mkdirSync(shotPath(''), { recursive: true });
 const NO_STORAGE = 'This browser keeps no saved progress for this page (private browsing or no storage space). Playing on without saving.';
 
 describe('the offline copy', () => {
@@ -19,7 +22,12 @@ describe('the offline copy', () => {
     site?.server.close();
   });
 
-  test('once the page has been opened, it starts again with the network gone', async () => {
+  test('once the page has been opened, it starts again with the network gone; its first visit fetched each file once', async () => {
+    const fetched = {};
+    site.server.on('request', (req) => {
+      const name = new URL(req.url, 'http://page').pathname;
+      fetched[name] = (fetched[name] || 0) + 1;
+    });
     const page = await openGame(browser, site.url, TABLET);
     await waitFor(page, 'the service worker to control the page and hold every file', () => page.evaluate(async () => {
       if (!navigator.serviceWorker.controller) return false;
@@ -27,8 +35,10 @@ describe('the offline copy', () => {
       const cache = names.find((n) => n.startsWith('dunebolt-'));
       if (!cache) return false;
       const kept = (await (await caches.open(cache)).keys()).map((r) => new URL(r.url).pathname);
-      return ['/', '/dunebolt.js', '/dunebolt.wasm', '/dunebolt.data'].every((p) => kept.includes(p));
+      return ['/', '/loader.js', '/audio-worklet.js', '/dunebolt.js', '/dunebolt.wasm', '/dunebolt.data'].every((p) => kept.includes(p));
     }), 60000);
+    // The worker kept what the page had fetched: the game's code and data came over the network once.
+    assert.deepEqual([fetched['/dunebolt.wasm'], fetched['/dunebolt.data']], [1, 1], JSON.stringify(fetched));
     // No server, and the browser told it is offline: only the worker's copy is left.
     site.server.closeAllConnections();
     await new Promise((done) => site.server.close(done));
@@ -41,9 +51,13 @@ describe('the offline copy', () => {
   });
 });
 
-// Storage refused in the two ways browsers refuse it: a private window without IndexedDB (opening
-// a database throws) and a quota of one byte (every write fails: a quota of 0 stands for none set).
+// Storage refused in the ways browsers refuse it: no IndexedDB at all (some private modes and
+// embedded browsers), a private window where opening a database throws, and a quota of one byte
+// (every write fails: a quota of 0 stands for none set).
 const refusals = [
+  ['no IndexedDB at all', (page) => page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+  })],
   ['IndexedDB throws on open', (page) => page.evaluateOnNewDocument(() => {
     IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
   })],
@@ -73,6 +87,7 @@ describe('a browser that refuses storage', () => {
         // Something to save: the refusal shows by the first commit at the latest.
         await command(page, { cmd: 'prefs.set', key: 'TotalCoins', value: 120 });
         await waitFor(page, 'the notice', async () => (await notices()).length > 0, 60000);
+        await page.screenshot({ path: shotPath(`phone-no-storage-${refusals.findIndex(([h]) => h === how)}.png`) });
         // More commits while the notice is up: it is not shown again.
         for (const value of [130, 140]) {
           await command(page, { cmd: 'prefs.set', key: 'TotalCoins', value });
