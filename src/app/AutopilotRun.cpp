@@ -86,6 +86,9 @@ bool AutopilotRun::open(std::string& error) {
         autopilot->tapJitter = kPersonTapJitter;
         autopilot->reactionJitter = kPersonReactionJitter;
         autopilot->shortestTap = kPersonShortestTap;
+        // Taps it cannot make shorter are made for less of an aim: it presses for a smaller
+        // miss than the delayed driver and, as its taps vary, sooner corrects the last one.
+        autopilot->fullSteerAngle = kPersonFullSteerAngle;
     }
     engine_.activateNew(*pilot);
     return true;

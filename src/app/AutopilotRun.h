@@ -43,6 +43,7 @@ public:
     static constexpr float kPersonTapShift = 0.1f;        // taps this much longer than planned...
     static constexpr float kPersonTapJitter = 0.15f;      // ...give or take this much
     static constexpr float kPersonShortestTap = 0.3f;     // and none shorter than this
+    static constexpr float kPersonFullSteerAngle = 20;    // aim (degrees) it holds a key down for
     // Presses the course's Play button (through its button, as a click would).
     void pressPlay();
     // Checks the run after a frame: true while it goes on.

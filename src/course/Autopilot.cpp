@@ -201,7 +201,7 @@ void Autopilot::followPath(const AutopilotPath& path, const Sight& sight, Vehicl
 
     Pedals p = pedals(controller);
     steer(p, aimAngle, sight.onGround);
-    targetSpeed = speedLimit(path, position) * speedShare;
+    targetSpeed = speedLimit(path, position);
     throttle(p, forwardSpeed);
 }
 
@@ -212,7 +212,6 @@ void Autopilot::steer(const Pedals& p, float aimAngleDegrees, bool onGround) {
     if (onOffSteering) {
         // A key is down or up. A person who sees late taps rather than holds: in each tapPeriod
         // the key is down for the share of it that the aim asks for.
-        const float deadBand = 0.05f;
         const float dt = engine().time().fixedDeltaTime;
         bool on = std::fabs(wanted) > deadBand;
         if (tapPeriod > 0 && on) {
@@ -232,7 +231,6 @@ void Autopilot::steer(const Pedals& p, float aimAngleDegrees, bool onGround) {
         return;
     }
     const float now = inputOf(p.right) - inputOf(p.left);
-    const float deadBand = 0.05f;
     if (wanted > deadBand) {
         hold(p.left, false);
         hold(p.right, now < wanted);

@@ -27,11 +27,11 @@ public:
     float lookAheadTime = 0.25f;   // ...plus this many seconds of travel at the current speed
     float fullSteerAngle = 18;     // aim angle (degrees) that asks for full steering
     float speedBand = 0.8f;        // units per second either side of the path's speed left to coast
-    float speedShare = 1;          // of the path's speeds that it drives at (a careful driver: less)
     float brakingDecel = 6;        // units per second squared the car is trusted to lose when braking
     float reactionTime = 0;        // seconds late that it sees the car (0: at once)
     bool onOffSteering = false;    // a steering key is held fully or released, never eased
     float tapPeriod = 0.5f;        // seconds: an on/off driver taps a key within this period
+    float deadBand = 0.05f;        // share of full steering too small to press a key for
     float tapShift = 0;            // seconds added to each tap (negative: shorter): a less exact hand
     // Seconds of the car's turning it reckons on: a driver lets go of the key once the car is
     // seen swinging toward the road, before it points there (0: steers by where it points).
@@ -62,11 +62,11 @@ public:
             .field("lookAheadTime", &Autopilot::lookAheadTime)
             .field("fullSteerAngle", &Autopilot::fullSteerAngle)
             .field("speedBand", &Autopilot::speedBand)
-            .field("speedShare", &Autopilot::speedShare)
             .field("brakingDecel", &Autopilot::brakingDecel)
             .field("reactionTime", &Autopilot::reactionTime)
             .field("onOffSteering", &Autopilot::onOffSteering)
             .field("tapPeriod", &Autopilot::tapPeriod)
+            .field("deadBand", &Autopilot::deadBand)
             .field("tapShift", &Autopilot::tapShift)
             .field("anticipation", &Autopilot::anticipation)
             .field("tapJitter", &Autopilot::tapJitter)
