@@ -15,6 +15,7 @@ inline constexpr const char* kFire = "Fire1";           // the thrower prop's vi
 inline constexpr const char* kNextCamera = "NextCamera";
 inline constexpr const char* kSubmit = "Submit";        // the screen's main button
 inline constexpr const char* kPause = "Pause";          // pause and resume a run
+inline constexpr const char* kRestart = "Restart";      // the game-over panel's RESTART
 inline constexpr const char* kBack = InputState::kBack; // the back key
 
 }  // namespace dune::actions

@@ -142,4 +142,25 @@ TEST_F(KeyboardControls, CourseEnterStartsPTogglesPauseEnterGoesOnToTheNextLevel
     EXPECT_TRUE(active("_Level2"));
 }
 
+TEST_F(KeyboardControls, EnterOrRPressRestartOnTheGameOverPanelWithItsClick) {
+    for (SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_R}) {
+        SCOPED_TRACE(key == SDL_SCANCODE_R ? "R" : "Enter");
+        SelectCarState::car1Play = true;
+        SelectLevelState::Level1_Play = true;
+        open("Car1_Level");
+        press(SDL_SCANCODE_R);
+        EXPECT_TRUE(active("CourseCanvas/PlayButton")) << "R restarts only from the game-over panel";
+        press(SDL_SCANCODE_RETURN);
+        run(2);
+        object("CourseCanvas/GameOverPanel").setActive(true);  // as a crash leaves it
+        run(1);
+        const int before = clicks;
+        press(key);
+        EXPECT_EQ(clicks, before + 1) << "the button's click, as a tap plays it";
+        run(2);
+        EXPECT_TRUE(active("CourseCanvas/PlayButton")) << "the course is loaded again, back at staging";
+        EXPECT_FALSE(active("CourseCanvas/GameOverPanel"));
+    }
+}
+
 }  // namespace
