@@ -35,7 +35,8 @@ void AdCardOverlay::beginGui(Engine& engine) {
 
 void AdCardOverlay::endGui(Engine& engine) {
     if (CardPainter::available() && (video_->cardUp() || interstitials_->cardUp())) {
-        pointer_.poll();
+        pointer_.guardSeconds = kPressGuardSeconds;
+        pointer_.poll(engine.time().realtimeSinceStartup);
         CardPainter painter(pointer_);
         // The video comes first: an interstitial waiting behind it shows once it has ended.
         if (video_->cardUp()) video_->drawCard(painter);

@@ -13,6 +13,8 @@ class OfflineInterstitials;
 
 class AdCardOverlay : public EngineSystem {
 public:
+    // A card that has just come up takes no press for this long (real seconds).
+    static constexpr float kPressGuardSeconds = 0.3f;
     AdCardOverlay(std::shared_ptr<OfflineVideoAds> video, std::shared_ptr<OfflineInterstitials> interstitials)
         : video_(std::move(video)), interstitials_(std::move(interstitials)) {}
     void beginGui(Engine& engine) override;

@@ -69,7 +69,7 @@ void CardPointer::reset() {
     latched_ = {};
 }
 
-void CardPointer::poll() {
+void CardPointer::poll(double now) {
     released = false;
     escape = enter = false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
@@ -94,7 +94,12 @@ void CardPointer::poll() {
     }
     x = float(mx) * sx;
     y = float(my) * sy;
-    if (primed_) {
+    if (!primed_) {
+        downX = downY = -1;  // a press held from before the card does not count
+        guardUntil_ = now + guardSeconds;
+    } else if (now < guardUntil_) {
+        downX = downY = -1;  // nor one that begins while the card is just up
+    } else {
         if (latched_.pressed) {
             downX = latched_.pressX * sx;
             downY = latched_.pressY * sy;
@@ -105,8 +110,6 @@ void CardPointer::poll() {
         released = latched_.released || (down && !downNow);
         escape = latched_.escape || (escapeNow && !escapeHeld_);
         enter = latched_.enter || (enterNow && !enterHeld_);
-    } else {
-        downX = downY = -1;  // a press held from before the card does not count
     }
     latched_ = {};
     primed_ = true;

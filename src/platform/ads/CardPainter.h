@@ -26,10 +26,15 @@ struct CardPointer {
     CardPointer& operator=(const CardPointer&) = delete;
     ~CardPointer();
 
-    // Reads the devices and updates the edges against the previous reading. The first reading
-    // after reset() only notes what is held, so a key or press that brought the card up does
-    // not also answer it.
-    void poll();
+    // Seconds after the card comes up during which it answers nothing: a tap or key meant for
+    // the game a moment before the card appeared neither skips nor closes it. A press that
+    // begins in that time does not count when it is let go later either.
+    float guardSeconds = 0;
+
+    // Reads the devices and updates the edges against the previous reading; `now` is real time
+    // in seconds. The first reading after reset() only notes what is held, so a key or press
+    // that brought the card up does not also answer it.
+    void poll(double now = 0);
     void reset();
 
     // A device event, as it arrives (before the frame reads it).
@@ -42,6 +47,7 @@ private:
     };
     void watchDevices();
     bool primed_ = false, escapeHeld_ = false, enterHeld_ = false, watching_ = false;
+    double guardUntil_ = 0;
     Latched latched_;
 };
 

@@ -85,4 +85,34 @@ TEST_F(CardPointerTest, WhatHappenedBeforeTheCardCameUpDoesNotAnswerIt) {
     EXPECT_FALSE(p.enter);
 }
 
+TEST_F(CardPointerTest, ForItsFirstMomentsTheCardTakesNoPress) {
+    CardPointer p;
+    p.guardSeconds = 0.3f;
+    p.poll(10.0);  // the card comes up
+    key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    mouse(SDL_MOUSEBUTTONDOWN, 40, 50);
+    mouse(SDL_MOUSEBUTTONUP, 40, 50);
+    drain();
+    p.poll(10.1);
+    EXPECT_FALSE(p.escape) << "a key stroke 0.1 s in";
+    EXPECT_FALSE(p.released) << "a tap 0.1 s in";
+    mouse(SDL_MOUSEBUTTONDOWN, 40, 50);  // a press that begins 0.2 s in ...
+    drain();
+    p.poll(10.2);
+    mouse(SDL_MOUSEBUTTONUP, 40, 50);  // ... and is let go after the guard
+    drain();
+    p.poll(10.4);
+    EXPECT_LT(p.downX, 0) << "began while the card was just up: no click";
+    key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    mouse(SDL_MOUSEBUTTONDOWN, 60, 70);
+    mouse(SDL_MOUSEBUTTONUP, 60, 70);
+    drain();
+    p.poll(10.5);
+    EXPECT_TRUE(p.enter) << "after 0.3 s the card answers";
+    EXPECT_TRUE(p.released);
+    EXPECT_EQ(p.downX, 60);
+}
+
 }  // namespace
