@@ -99,6 +99,8 @@ TEST_F(KeyboardControls, CarouselArrowsMoveTheLevelAndEnterPressesTheBigOne) {
     SelectCarState::car1Play = true;
     engine().prefs().setInt("Level2Unlock", 1);
     open("SelectLevel");
+    EXPECT_TRUE(active("Canvas/KeyHint")) << "the desktop's hint names the keys";
+    EXPECT_FALSE(active("Canvas/Hint")) << "not the swipe of a touch screen";
     press(SDL_SCANCODE_RIGHT);
     run(60);
     EXPECT_TRUE(SelectLevelState::Level2_Play);

@@ -13,7 +13,7 @@ bool KeyboardHint::keyboardPlatform() {
 }
 
 void KeyboardHint::awake() {
-    if (!keyboardPlatform()) gameObject().setActive(false);
+    if (keyboardPlatform() != onKeyboard) gameObject().setActive(false);
 }
 
 }  // namespace dune
