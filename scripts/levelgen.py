@@ -7,7 +7,8 @@ or on the road. Every piece is a plain box (renderer + box collider) so the road
 the car drives on. The turtle also writes the autopilot's waypoints with the speed to hold on the
 way to each, so the autopilot drives what is built.
 
-Run: python3 scripts/levelgen.py            (writes levels 4..20)
+Run: python3 scripts/levelgen.py            (writes levels 4..20, and the warning boards of the
+                                            hand-laid levels 1..3)
      python3 scripts/levelgen.py 7 9        (only those)
      python3 scripts/levelgen.py --report   (course lengths, no files)
 """
@@ -84,6 +85,105 @@ def rgb(hexstr, a=255):
     return [int(h[0:2], 16), int(h[2:4], 16), int(h[4:6], 16), a]
 
 
+# ---- Warning boards: chevrons on the outside of every bend and arrows before every jump ------
+# Purely for the eye: no colliders, standing just beyond the road's edge, so the road and the
+# driving are exactly what they were without them.
+BOARD = "#15171c"
+ARROW = "#ffd23f"
+EDGE_CLEAR = 0.9        # from the road's edge to a board's middle
+BOARD_SIZE = [1.7, 1.0, 0.08]
+BOARD_LIFT = 1.35       # the board's middle above the road's edge
+
+
+def part(name, centre, right, up, fwd, size, color, material):
+    return {"name": name, "position": r3(centre), "rotation": euler_from_basis(right, up, fwd),
+            "components": [{"type": "MeshRenderer", "mesh": "box", "size": r3(size), "color": rgb(color), "material": material,
+                            "castShadows": False}]}
+
+
+def warning_board(name, base, travel, point):
+    """A board on a post at `base` (the road's edge level), facing a driver travelling along
+    `travel`, showing two chevrons toward `point` ("right", "left") or two arrows "up"."""
+    t = norm([travel[0], 0.0, travel[2]])
+    up = [0.0, 1.0, 0.0]
+    right = cross(up, t)
+    centre = add(base, [0, BOARD_LIFT, 0])
+    parts = [part("Board", centre, right, up, t, BOARD_SIZE, BOARD, "plain"),
+             part("Post", add(base, [0, (BOARD_LIFT - BOARD_SIZE[1] / 2 - 0.3) / 2, 0]), right, up, t,
+                  [0.12, BOARD_LIFT - BOARD_SIZE[1] / 2 + 0.3, 0.12], BOARD, "metal")]
+    front = mul(t, -(BOARD_SIZE[2] / 2 + 0.02))  # on the face the driver sees
+    for k, cx in enumerate((-0.38, 0.38)):
+        if point == "up":
+            bars = (([cx - 0.13, 0.0], [0.26, 0.34]), ([cx + 0.13, 0.0], [0.26, -0.34]))
+        else:
+            s = 1 if point == "right" else -1
+            bars = (([cx, 0.13], [s * 0.3, -0.26]), ([cx, -0.13], [s * 0.3, 0.26]))
+        for j, (at, d) in enumerate(bars):
+            dl = math.hypot(d[0], d[1])
+            along = norm(add(mul(right, d[0]), mul(up, d[1])))
+            c = add(add(centre, front), add(mul(right, at[0]), mul(up, at[1])))
+            parts.append(part("Arrow%d%d" % (k, j), c, along, cross(t, along), t, [dl + 0.12, 0.15, 0.04], ARROW, "emissive"))
+    return {"name": name, "children": parts}
+
+
+def bend_boards(prefix, start, yaw, side, radius, total, width, bank_at):
+    """Boards along the outside of a bend that starts at `start` heading `yaw` and turns `total`
+    degrees to `side` (+1 right) about a centre `radius` away: one at its entry, then every 15
+    degrees over its first part. bank_at(phi) is the banking (degrees) at phi degrees in."""
+    centre = add(start, mul(heading(yaw + side * 90), radius))
+    reach = min(total, 75.0)
+    count = max(2, int(reach // 15) + 1)
+    out = []
+    for i in range(count):
+        phi = reach * 0.8 * i / (count - 1)
+        b = math.radians(bank_at(phi))
+        # the outer edge rises with the banking
+        outward = mul(heading(yaw + side * phi - side * 90), radius + width / 2 * math.cos(b) + EDGE_CLEAR)
+        base = add(centre, outward)
+        base[1] = start[1] + width / 2 * math.sin(b)
+        out.append(warning_board("%s_%d" % (prefix, i), base, heading(yaw + side * phi), "right" if side > 0 else "left"))
+    return out
+
+
+def jump_boards(prefix, start, yaw, width):
+    """Two boards with arrows up, one each side of the foot of a jump ramp."""
+    h = heading(yaw)
+    right = cross([0, 1, 0], h)
+    return [warning_board("%s_%s" % (prefix, "LR"[k]), add(start, mul(right, sgn * (width / 2 + EDGE_CLEAR))), h, "up")
+            for k, sgn in enumerate((-1, 1))]
+
+
+def basis_from_euler(e):
+    """The local x, y, z axes (right, up, fwd) of Euler degrees (x, y, z), R = Rz * Ry * Rx."""
+    a, b, c = (math.radians(v) for v in e)
+    ca, sa, cb, sb, cc, sc = math.cos(a), math.sin(a), math.cos(b), math.sin(b), math.cos(c), math.sin(c)
+    m = [[cc * cb, cc * sb * sa - sc * ca, cc * sb * ca + sc * sa],
+         [sc * cb, sc * sb * sa + cc * ca, sc * sb * ca - cc * sa],
+         [-sb, cb * sa, cb * ca]]
+    return [[m[0][k], m[1][k], m[2][k]] for k in range(3)]
+
+
+def check_boards(n, road, boards):
+    """No part of a warning board may stand in a road piece or a curb (a box with a collider):
+    the boards are for the eye only."""
+    solids = []
+    for o in road:
+        size = next((c["size"] for c in o["components"] if c["type"] == "BoxCollider"), None)
+        if size:
+            solids.append((o["name"], o["position"], basis_from_euler(o.get("rotation", [0, 0, 0])), size))
+    for b in boards:
+        for p in b["children"]:
+            axes = basis_from_euler(p["rotation"])
+            size = p["components"][0]["size"]
+            corners = [add(p["position"], add(add(mul(axes[0], sx * size[0] / 2), mul(axes[1], sy * size[1] / 2)), mul(axes[2], sz * size[2] / 2)))
+                       for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+            for name, centre, ax, half in solids:
+                for q in corners + [p["position"]]:
+                    d = sub(q, centre)
+                    if all(abs(dot(d, ax[k])) < half[k] / 2 + 0.05 for k in range(3)):
+                        raise SystemExit("level %d: warning board %s/%s stands in %s" % (n, b["name"], p["name"], name))
+
+
 # ---- Themes: each level's palette ----------------------------------------------------------------
 THEMES = {
     "dunes":   dict(road="#d9a55b", edge="#8a4b22", ground="#e8c27a", pillar="#7a5a3a", accent="#ff6a2a", prop="#b8733a"),
@@ -128,6 +228,7 @@ class Level:
         self.track = []       # road pieces
         self.props = []       # crates, blocks, throwers, rotators
         self.decor = []       # pillars, flags, arches (no colliders)
+        self.boards = []      # chevrons before the bends and arrows before the jumps (no colliders)
         self.templates = []
         self.waypoints = [[0.0, START_HEIGHT + 0.5, -4.0]]
         self.speeds = [0.0]
@@ -260,6 +361,7 @@ class Level:
         """A jump ramp rising to `angle` degrees at its lip."""
         h = heading(self.yaw)
         prev = list(self.pos)
+        self.boards += jump_boards("Jump%d" % len(self.boards), self.pos, self.yaw, self.width)
         pieces = 4
         step = run / pieces
         for i in range(1, pieces + 1):
@@ -314,6 +416,11 @@ class Level:
         # the banking builds up and dies away over several pieces, the first and last lying flat,
         # so no piece stands higher than its neighbour by more than a few centimetres where the car runs
         ramp = max(1, min(6, (nseg - 1) // 2)) if bank else 0
+
+        def bank_at(phi):
+            i = min(nseg - 1, int(phi / dpsi))
+            return bank * min(1.0, min(i, nseg - 1 - i) / ramp) if ramp else bank
+        self.boards += bend_boards("Bend%d" % len(self.boards), self.pos, self.yaw, side, radius, total, w, bank_at)
         y = self.pos[1]
         for i in range(nseg):
             yaw_mid = self.yaw + side * dpsi * (i + 0.5)
@@ -581,6 +688,7 @@ class Level:
 
     def build(self):
         self.check_clearance()
+        check_boards(self.n, self.track + self.decor, self.boards)
         pad = 160.0
         cx, cz = (self.min[0] + self.max[0]) / 2, (self.min[2] + self.max[2]) / 2
         sx, sz = self.max[0] - self.min[0] + 2 * pad, self.max[2] - self.min[2] + 2 * pad
@@ -594,7 +702,7 @@ class Level:
                     ground,
                     {"name": "Road", "children": self.track},
                     {"name": "Props", "children": self.props},
-                    {"name": "Decor", "children": self.decor},
+                    {"name": "Decor", "children": self.decor + [{"name": "Chevrons", "children": self.boards}]},
                     {"name": "Scenery", "children": self.scenery()},
                     self.finish_zone,
                 ]}
@@ -935,14 +1043,95 @@ def level20():
     return L
 
 
+# ---- The hand-laid levels 1 to 3 -----------------------------------------------------------------
+# Their roads are kept as they were laid; the generator only reads their bends and jumps off the
+# road slabs and writes their warning boards (the "Chevrons" group under Decor).
+HAND_LAID = (1, 2, 3)
+
+
+def road_slabs(doc):
+    root = doc["objects"][0]
+    road = next(c for c in root["children"] if c["name"] == "Road")
+    out = []
+    for o in road["children"]:
+        if not o["name"].startswith("Road"):
+            continue
+        size = next(c["size"] for c in o["components"] if c["type"] == "BoxCollider")
+        pitch, yaw = o["rotation"][0], o["rotation"][1]
+        f = [math.sin(math.radians(yaw)) * math.cos(math.radians(pitch)), -math.sin(math.radians(pitch)),
+             math.cos(math.radians(yaw)) * math.cos(math.radians(pitch))]
+        top = add(o["position"], [0, TRACK_THICKNESS / 2, 0])
+        out.append(dict(yaw=yaw, pitch=pitch, width=size[0], run=size[2], start=sub(top, mul(f, size[2] / 2)),
+                        end=add(top, mul(f, size[2] / 2))))
+    return out
+
+
+def hand_laid_boards(doc):
+    slabs = road_slabs(doc)
+    boards = []
+    i = 0
+    while i < len(slabs):
+        a = slabs[i]
+        # a bend: flat slabs whose headings step the same way
+        j = i
+        step = None
+        # (the pieces of one bend are all of one length, which no straight beside it shares)
+        while (j + 1 < len(slabs) and abs(slabs[j + 1]["pitch"]) < 0.5 and abs(a["pitch"]) < 0.5
+               and abs(slabs[j + 1]["run"] - a["run"]) < 0.05):
+            d = ((slabs[j + 1]["yaw"] - slabs[j]["yaw"] + 180) % 360) - 180
+            if abs(d) < 0.5 or (step is not None and d * step <= 0):
+                break
+            step = d
+            j += 1
+        if step is not None:
+            side = 1 if step > 0 else -1
+            dpsi = abs(step)
+            radius = (a["run"] - 0.1) / (2 * math.tan(math.radians(dpsi / 2))) - a["width"] / 2
+            entry_yaw = a["yaw"] - side * dpsi / 2
+            total = dpsi * (j - i + 1)
+            boards += bend_boards("Bend%d" % len(boards), a["start"], entry_yaw, side, radius, total, a["width"], lambda phi: 0.0)
+            i = j + 1
+            continue
+        # a jump: slabs tipping ever more nose up, then a gap before the next slab
+        j = i
+        while j + 1 < len(slabs) and slabs[j + 1]["pitch"] < slabs[j]["pitch"] < 0 and a["pitch"] < 0:
+            j += 1
+        if a["pitch"] < 0 and j + 1 < len(slabs) and length(sub(slabs[j + 1]["start"], slabs[j]["end"])) > 3:
+            boards += jump_boards("Jump%d" % len(boards), a["start"], a["yaw"], a["width"])
+            i = j + 1
+            continue
+        i += 1
+    return boards
+
+
+def write_hand_laid(n):
+    path = os.path.join(OUT, "level%02d.json" % n)
+    with open(path) as f:
+        doc = json.load(f)
+    decor = next(c for c in doc["objects"][0]["children"] if c["name"] == "Decor")
+    decor["children"] = [c for c in decor["children"] if c["name"] != "Chevrons"]
+    boards = hand_laid_boards(doc)
+    road = next(c for c in doc["objects"][0]["children"] if c["name"] == "Road")["children"]
+    check_boards(n, road + decor["children"], boards)
+    decor["children"].append({"name": "Chevrons", "children": boards})
+    print("level %2d (hand-laid)       %d warning boards" % (n, len(boards)))
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
 LEVELS = {n: globals()["level%02d" % n] for n in range(4, 21)}
 
 
 def main(argv):
     report = "--report" in argv
-    wanted = [int(a) for a in argv if a.isdigit()] or sorted(LEVELS)
+    wanted = [int(a) for a in argv if a.isdigit()] or list(HAND_LAID) + sorted(LEVELS)
     os.makedirs(OUT, exist_ok=True)
     for n in wanted:
+        if n in HAND_LAID:
+            if not report:
+                write_hand_laid(n)
+            continue
         L = LEVELS[n]()
         doc = L.build()
         print("level %2d %-18s %5.0f m of road, %3d pieces, %2d waypoints" % (n, L.name, L.length, len(L.track), len(L.waypoints)))
