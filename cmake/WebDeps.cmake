@@ -19,6 +19,7 @@ dune_web_library(PkgConfig::BULLET INCLUDES "${_web}/include/bullet"
   LIBS "${_web}/lib/libBulletDynamics.a;${_web}/lib/libBulletCollision.a;${_web}/lib/libLinearMath.a")
 dune_web_library(PkgConfig::SQLITE INCLUDES "${_web}/include" LIBS "${_web}/lib/libsqlite3.a")
 dune_web_library(nlohmann_json::nlohmann_json INCLUDES "${_web}/include")
+dune_web_library(ZLIB::ZLIB INCLUDES "${_web}/include" LIBS "${_web}/lib/libz.a")
 dune_web_library(PkgConfig::EPOXY)  # WebGL 2 is reached through GLES 3 headers, no loader
 dune_web_library(Threads::Threads)  # the page has one thread
 add_library(dune_imgui INTERFACE)

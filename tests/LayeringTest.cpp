@@ -1,5 +1,5 @@
 // The layers of the game, lowest first:
-//   engine -> vehicle -> ads/social/os -> state -> services -> screens, course -> app
+//   engine -> vehicle -> ghost, ads/social/os -> state -> services -> screens, course -> app
 // A file may include its own layer and lower ones only; screens and course sit side by side and
 // include neither each other. The build enforces this through per-layer include roots; this test
 // reads every source file, so it also catches relative includes ("../course/X.h") and includes
@@ -28,6 +28,7 @@ struct Layer {
 std::optional<Layer> layerOf(const std::string& path) {
     static const std::pair<const char*, Layer> kFolders[] = {
         {"platform/engine/", {"engine", 0}},  {"platform/vehicle/", {"vehicle", 1}},
+        {"platform/ghost/", {"ghost", 2}},
         {"platform/ads/", {"platform services", 2}}, {"platform/social/", {"platform services", 2}},
         {"platform/os/", {"platform services", 2}},  {"state/", {"state", 3}},
         {"services/", {"services", 4}},        {"screens/", {"screens", 5}},

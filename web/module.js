@@ -103,3 +103,26 @@ window.addEventListener('devicemotion', Module.duneboltMotion);
     window.addEventListener(type, firstTaps, { capture: true, passive: true });
   });
 })();
+
+// Shared ghosts. SHARE on a finished level shares this page's address with "#ghost=<run>" on the
+// end (the share sheet, else the clipboard: 1, 2, or 0 for neither), and a page opened from
+// such a link hands the run to the game as it starts, dropping the fragment from the address
+// so a reload does not offer it again.
+Module.duneboltShareFragment = function (fragment) {
+  var url = location.origin + location.pathname + location.search + '#' + fragment;
+  if (navigator.share) {
+    navigator.share({ url: url }).catch(function () {});
+    return 1;
+  }
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(url).catch(function () {});
+    return 2;
+  }
+  return 0;
+};
+Module.duneboltTakeGhostLink = function () {
+  var found = /(?:^#|&)ghost=([A-Za-z0-9_-]*)/.exec(location.hash || '');
+  if (!found) return '';
+  if (history.replaceState) history.replaceState(null, '', location.pathname + location.search);
+  return found[1] || '-';
+};

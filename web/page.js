@@ -6,6 +6,14 @@ mergeInto(LibraryManager.library, {
   dune_page_event__deps: ['$autoResumeAudioContext', '$dynCall'],
   dune_page_open_url: function (url) { Module.duneboltOpenUrl(UTF8ToString(url)); },
   dune_page_share: function (subject, text) { return Module.duneboltShare(UTF8ToString(subject), UTF8ToString(text)); },
+  dune_page_share_fragment: function (fragment) { return Module.duneboltShareFragment(UTF8ToString(fragment)); },
+  dune_page_take_ghost_link: function (buffer, size) {
+    var text = Module.duneboltTakeGhostLink();
+    if (!text) return 0;
+    if (text.length >= size) return -1;
+    stringToUTF8(text, buffer, size);
+    return text.length;
+  },
   dune_page_event: function (line) { Module.dunebolt.deliver(UTF8ToString(line)); },
   dune_page_saves_available: function () { return Module.duneboltSaves.available ? 1 : 0; },
   dune_page_write_saves: function () { Module.duneboltSaves.write(); },

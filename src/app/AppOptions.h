@@ -28,6 +28,7 @@ struct AppOptions {
     std::string scene;             // empty: the first scene of the game
     std::optional<long> frames;    // stop after this many frames
     std::string screenshotFile;    // written after the last frame (needs rendering)
+    std::string ghostFile;         // a shared ghost to race (a file saved by SHARE)
     std::optional<int> car;        // 1..5: as if the garage had chosen it
     std::optional<int> level;      // 1..20: as if the carousel had chosen it
 

@@ -59,6 +59,7 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--scene", o.scene, "First scene to open (default: Splash)");
     cli.add_option("--frames", o.frames, "Stop after N frames (1 or more)")->check(CLI::Validator(checkFrames, "N"));
     cli.add_option("--screenshot", o.screenshotFile, "Write the last frame as PNG to FILE (needs a window or --offscreen)");
+    cli.add_option("--ghost", o.ghostFile, "Race a friend's ghost: a FILE saved by SHARE on a finished level");
     cli.add_option("--car", o.car, "Choose car N (1-5) as the garage would")->check(CLI::Range(1, 5));
     cli.add_option("--level", o.level, "Choose level N (1-20) as the level carousel would")->check(CLI::Range(1, 20));
 

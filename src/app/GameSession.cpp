@@ -5,6 +5,7 @@
 #include "app/CacheFolder.h"
 #include "app/DataFolder.h"
 #include "app/FirstScene.h"
+#include "app/GhostFile.h"
 #include "app/InputBindings.h"
 #include "app/Registration.h"
 #include "app/ServiceSetup.h"
@@ -82,6 +83,10 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
     }
     // The store has said why in the log; the player hears it on the screen.
     if (!keepsChanges) Toasts::of(engine).show(kChangesNotKept, kChangesNotKeptSeconds);
+    if (!options.ghostFile.empty()) {
+        std::string message;  // a ghost that cannot be used is told about; the game plays on
+        offerGhostFile(engine, options.ghostFile, message);
+    }
     return s;
 }
 

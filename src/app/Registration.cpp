@@ -2,6 +2,7 @@
 
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/core/StaticState.h"
+#include "platform/ghost/GhostComponents.h"
 #include "platform/vehicle/VehicleComponents.h"
 #include "app/GameComponents.h"
 #include "app/resources/GameResources.h"
@@ -14,6 +15,7 @@ void registerAllComponents() {
         done = true;
         registerEngineComponents();
         registerVehicleComponents();
+        registerGhostComponents();
         registerGameComponents();
         registerGameResources();
     }

@@ -11,6 +11,7 @@
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "app/WebConsole.h"
+#include "app/WebGhostLink.h"
 #include "app/WebSaves.h"
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/prefs/PreferenceStore.h"
@@ -98,6 +99,7 @@ int runWebGame(AppOptions options) {
         engine.setPrefs(PreferenceStore::inMemory());
         refuseStorage();
     }
+    takeGhostFromLink(engine);
     game->console = std::make_unique<WebConsole>(*game->session);
     if (!engine.loadSceneNow(game->session->firstScene())) {
         std::cerr << "dunebolt: the scene \"" << game->session->firstScene() << "\" could not be opened" << std::endl;

@@ -4,6 +4,7 @@
 #include "course/Autopilot.h"
 #include "course/AutopilotPath.h"
 #include "course/CarChange.h"
+#include "course/CourseGhost.h"
 #include "course/Force.h"
 #include "course/GameOver.h"
 #include "course/Hit.h"
@@ -19,6 +20,7 @@ namespace dune {
 void registerCourseComponents() {
     registerComponent<LevelManager>("LevelManager");
     registerComponent<CarChange>("CarChange");
+    registerComponent<CourseGhost>("CourseGhost");
     registerComponent<LevelCompleted>("LevelCompleted");
     registerComponent<GameOver>("GameOver");
     registerComponent<AccelerometerInput>("AccelerometerInput");

@@ -3,6 +3,7 @@
 #include "platform/engine/data/RegistryBuilders.h"
 #include "services/OwnedVideoAdsCodec.h"
 #include "screens/ChangeMusicVolume.h"
+#include "screens/GhostSetting.h"
 #include "screens/ChangeSoundFxVolume.h"
 #include "screens/DestroyAudioSource.h"
 #include "screens/LevelCarousel.h"
@@ -17,6 +18,7 @@ namespace dune {
 void registerScreenComponents() {
     registerComponent<SplashScreenManager>("SplashScreenManager");
     registerComponent<SelectCarManager>("SelectCarManager");
+    registerComponent<GhostSetting>("GhostSetting");
     registerComponent<ChangeMusicVolume>("ChangeMusicVolume");
     registerComponent<ChangeSoundFxVolume>("ChangeSoundFxVolume");
     registerComponent<DestroyAudioSource>("DestroyAudioSource");

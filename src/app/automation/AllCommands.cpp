@@ -10,6 +10,7 @@ void registerAdsCommands(CommandTable& table);  // AdsCommands.cpp
 void registerFrontCommands(CommandTable& table);  // FrontCommands.cpp
 void registerAutopilotCommands(CommandTable& table);  // AutopilotCommands.cpp
 void registerToastCommands(CommandTable& table);  // ToastCommands.cpp
+void registerGhostCommands(CommandTable& table);  // GhostCommands.cpp
 
 // One line per command group. A later add() of a name replaces an earlier one, so the
 // placeholders come first and the subsystems' own groups after them.
@@ -24,6 +25,7 @@ void registerAllCommands(CommandTable& table) {
     registerFrontCommands(table);
     registerAutopilotCommands(table);
     registerToastCommands(table);
+    registerGhostCommands(table);
 }
 
 }  // namespace dune

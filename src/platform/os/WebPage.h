@@ -10,5 +10,7 @@ void openInNewTab(const std::string& url);
 enum class Shared { Sheet, Copied, Nothing };
 // The Web Share API's sheet where the browser has it, else a copy of the text to the clipboard.
 Shared share(const std::string& subject, const std::string& text);
+// Shares this page's own address with `#fragment` on the end, as a link.
+Shared shareFragment(const std::string& fragment);
 
 }  // namespace dune::webpage

@@ -186,6 +186,7 @@ void SceneRenderer::render(Engine& engine) {
         drawMeshes(sun, viewProj, eye);
         // The sky after the meshes, behind them: only the pixels they left are shaded.
         if (cam->drawSky) drawSky(cam, sun, viewProj, eye);
+        drawSeeThrough(viewProj, eye);
         drawParticles(engine, view, viewProj);
     }
     if (ui_) {
@@ -201,6 +202,7 @@ void SceneRenderer::render(Engine& engine) {
 void SceneRenderer::collect(Engine& engine) {
     Gpu& g = *gpu_;
     items_.clear();
+    see_.clear();
     groundDrawn_ = false;
     for (MeshRenderer* r : engine.findComponents<MeshRenderer>(true)) {
         if (!r->enabled() || !r->visible) continue;
@@ -219,7 +221,9 @@ void SceneRenderer::collect(Engine& engine) {
         groundDrawn_ = groundDrawn_ || d.material == kGroundMaterial;
         // A mirroring transform turns the faces' winding round: such a copy is drawn two-sided.
         d.closed = m->closed && glm::determinant(glm::mat3(d.instance.model)) > 0;
-        items_.push_back(d);
+        // See-through renderers are drawn on their own after everything solid, never batched.
+        if (r->color.a < 1) see_.push_back(d);
+        else items_.push_back(d);
     }
     g.batches.update(items_, moving_);
 }
@@ -349,6 +353,41 @@ int SceneRenderer::drawMoving(const Mat4& cullViewProj, bool castersOnly, bool c
     }
     glBindVertexArray(0);
     setFaceCulling(false);
+    return calls;
+}
+
+int SceneRenderer::drawSeeThrough(const Mat4& viewProj, const Vec3& eye) {
+    if (see_.empty()) return 0;
+    Gpu& g = *gpu_;
+    const Frustum box(viewProj);
+    auto& list = movingScratch_;
+    list.clear();
+    for (const DrawItem& d : see_)
+        if (inView(box, *d.mesh, d.instance.model)) list.push_back(&d);
+    // Far to near, each over what lies behind it; solid depth hides them, they hide nothing.
+    auto distance = [&](const DrawItem* d) { return glm::length(Vec3(d->instance.model[3]) - eye); };
+    std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) { return distance(a) > distance(b); });
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    int calls = 0;
+    for (const DrawItem* d : list) {
+        // The shadow maps are still bound from the solid pass.
+        if (!useMesh(d->material, shadowsFor(d->mesh->center, d->mesh->radius, &d->instance.model))) continue;
+        setFaceCulling(d->closed);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(MeshInstance), &d->instance, GL_STREAM_DRAW);
+        d->mesh->bindInstances(g.instanceVbo, 0);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, d->mesh->vertexCount, 1);
+        ++calls;
+    }
+    glBindVertexArray(0);
+    setFaceCulling(false);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    drawCalls_ += calls;
     return calls;
 }
 

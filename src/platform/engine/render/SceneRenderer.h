@@ -64,6 +64,9 @@ private:
     // `cullBackFaces`: closed solids drawn without the faces turned away from the eye.
     int drawMoving(const Mat4& cullViewProj, bool castersOnly, bool colour, bool cullBackFaces);
     static void setFaceCulling(bool on);
+    // The see-through renderers (colour alpha below 1), far to near over the finished picture,
+    // one draw each; returns the draw calls.
+    int drawSeeThrough(const Mat4& viewProj, const Vec3& eye);
     // The mesh program of a material with no shadows (0), the still map's (1), both maps' (2) or
     // both with a fine moving map (3), built on first use; null when it does not build (logged once, or told in `error`).
     GlShader* meshProgram(int material, int shadows, std::string* error);
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<Gpu> gpu_;
     std::vector<float> particleScratch_;
     std::vector<DrawItem> items_;
+    std::vector<DrawItem> see_;  // this frame's see-through renderers
     std::vector<const DrawItem*> moving_, movingScratch_;
     std::vector<MeshInstance> instances_;
     struct BatchOrder {
