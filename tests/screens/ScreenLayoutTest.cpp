@@ -78,7 +78,13 @@ std::vector<ScreenState> states() {
         {"course, upgrade", lines(kDriving + "\n" R"({"cmd":"call","component":"LevelManager","command":"UPGRADE"})"
                                              "\n" R"({"cmd":"step","frames":90})")},
         {"course, game over", lines(kDriving + "\n" R"({"cmd":"set","name":"GameOverPanel","active":true})")},
-        {"course, level complete", lines(kDriving + "\n" R"({"cmd":"set","name":"LevelCompletePanel","active":true})")},
+        {"course, level complete", lines(kDriving + "\n" R"({"cmd":"set","name":"LevelCompletePanel","active":true})"
+                                                    "\n" R"({"cmd":"set","name":"ReplayButton","active":true})"
+                                                    "\n" R"({"cmd":"set","name":"ShareButton","active":true})")},
+        {"course, replay", lines(kDriving + "\n" R"({"cmd":"set","name":"LevelCompletePanel","active":true})"
+                                            "\n" R"({"cmd":"set","name":"LevelCompletePanelCard","active":false})"
+                                            "\n" R"({"cmd":"set","name":"ReplayBar","active":true})")},
+        {"course, a friend's ghost", lines(kCourse + "\n" R"({"cmd":"set","name":"RaceGhostButton","active":true})")},
         {"course, tilt steering", lines(R"({"cmd":"set","static":"SelectCarManager.Tilt","value":true})"
                                         "\n" R"({"cmd":"set","static":"SelectCarManager.Touch","value":false})" "\n" + kDriving)},
         {"menu", lines(R"({"cmd":"load","scene":"Level_1"})" "\n" R"({"cmd":"step","frames":5})")},
