@@ -1,7 +1,8 @@
 // What an offscreen start of the garage costs in the game's process beyond the graphics stack:
 // a whole session (saves, systems, the offscreen surface and its GL context, the renderer) with
-// the garage loaded and its first frame drawn and finished, against the offscreen surface and
-// its context alone with one cleared and finished frame. Each iteration opens and closes its own
+// the garage loaded and its first frame drawn and finished, against its floor: the offscreen
+// surface and its context with as many trivial programs as that frame builds, one draw with
+// each, the frame swapped and finished. Each iteration opens and closes its own
 // context, so the software rasteriser compiles the frame's shader variants anew, as at a start;
 // what a process does only once (loading the driver, the compiler's tables, the shader disk
 // cache) is warm after the first iteration. Real time: the rasteriser's threads work too.
@@ -12,6 +13,9 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <cstdlib>
+
+#include <SDL.h>
 
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
@@ -27,26 +31,94 @@ namespace fs = std::filesystem;
 
 fs::path benchProfile() { return fs::temp_directory_path() / ("dunebolt-bench-first-frame-" + std::to_string(::getpid())); }
 
-void BM_OffscreenContextClearedFrame(benchmark::State& state) {
-    dune::Log::setEchoToStderr(false);
+// The programs the garage's first frame builds: six mesh variants, the shadow depth, the sky,
+// the particles and the interface (BM_OffscreenGarageFirstFrame counts them as "programs").
+constexpr int kFirstFramePrograms = 10;
+
+// The programs of a context, counted by their names: GL hands out shader and program names
+// from small numbers up.
+int livePrograms() {
+    int n = 0;
+    for (GLuint name = 1; name < 4096; ++name) n += glIsProgram(name) ? 1 : 0;
+    return n;
+}
+
+// A trivial program of its own: one full-screen triangle in a flat colour of its own, so that
+// no two are the same program to the driver; one input, like every other, from the vertex
+// shader to the fragment shader.
+GLuint trivialProgram(int k, std::string& error) {
+    const std::string vertex = "#version 330 core\nout vec4 vColor;\nvoid main() {\n"
+                               "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+                               "    vColor = vec4(" + std::to_string(k) + ".0 / 16.0, 0.5, 0.25, 1.0);\n"
+                               "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
+    const char* fragment = "#version 330 core\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n";
+    auto compile = [&](GLenum kind, const char* src) {
+        GLuint s = glCreateShader(kind);
+        glShaderSource(s, 1, &src, nullptr);
+        glCompileShader(s);
+        return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str()), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) error = "a trivial program does not link";
+    return p;
+}
+
+// The floor of an offscreen start's first frame: SDL's offscreen window and a GL context made as
+// the presentation makes them, as many trivial programs as the garage's first frame builds, one
+// draw with each, and the frame swapped and finished as the game's is; then all of it closed.
+void BM_OffscreenContextWithPrograms(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     for (auto _ : state) {
-        dune::Engine engine;
-        dune::PresentationOptions options;
-        options.offscreen = true;
-        options.audio = false;
-        std::string error;
-        auto presentation = dune::Presentation::create(engine, options, error);
-        if (!presentation) {
-            state.SkipWithError(("no GL context: " + error).c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            state.SkipWithError((std::string("no display: ") + SDL_GetError()).c_str());
             return;
         }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                              SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+        SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!gl) {
+            state.SkipWithError((std::string("no GL context: ") + SDL_GetError()).c_str());
+            if (window) SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return;
+        }
+        SDL_GL_MakeCurrent(window, gl);
+        SDL_GL_SetSwapInterval(0);
+        glViewport(0, 0, 1280, 720);
         glClearColor(0.1f, 0.2f, 0.3f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        GLuint vao = 0;
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        std::string error;
+        for (int k = 0; k < kFirstFramePrograms; ++k) {
+            glUseProgram(trivialProgram(k, error));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        if (!error.empty()) state.SkipWithError(error.c_str());
+        SDL_GL_SwapWindow(window);
         glFinish();
-        presentation.reset();
+        state.counters["programs"] = livePrograms();
+        SDL_GL_DeleteContext(gl);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 }
-BENCHMARK(BM_OffscreenContextClearedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OffscreenContextWithPrograms)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OffscreenGarageFirstFrame(benchmark::State& state) {
     dune::Log::setEchoToStderr(false);
@@ -64,6 +136,7 @@ void BM_OffscreenGarageFirstFrame(benchmark::State& state) {
         }
         session->frame(1.0f / 60);
         glFinish();
+        state.counters["programs"] = livePrograms();
         session.reset();
     }
     std::error_code ec;

@@ -1,13 +1,15 @@
 // The garage reports its achievements on every frame while their conditions hold. A report of
-// an achievement already unlocked is answered from memory: measured against a plain lookup of
-// its identifier in a hash set (the floor) and against a first unlock, which writes to disk.
+// an achievement already unlocked is answered from memory: measured against its floor, the
+// identifier found among the catalogue's (at most twenty) by plain comparison, and beside a
+// first unlock, which writes the achievements table and commits it to disk.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unordered_set>
+#include <vector>
+#include <algorithm>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/prefs/PreferenceStore.h"
@@ -43,12 +45,17 @@ void BM_ReportOfAnUnlockedAchievement(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportOfAnUnlockedAchievement);
 
-void BM_HashSetLookupFloor(benchmark::State& state) {
-    std::unordered_set<std::string> ids;
-    for (auto& a : AchievementResource::catalogue()) ids.insert(a.id);
-    for (auto _ : state) benchmark::DoNotOptimize(ids.count(AchievementResource::achievement_coined_it));
+void BM_AchievementIdCompareFloor(benchmark::State& state) {
+    std::vector<std::string> ids;
+    for (auto& a : AchievementResource::catalogue()) ids.push_back(a.id);
+    const std::string wanted = AchievementResource::achievement_coined_it;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(wanted.data());
+        benchmark::DoNotOptimize(std::find(ids.begin(), ids.end(), wanted) != ids.end());
+    }
+    state.counters["catalogue"] = static_cast<double>(ids.size());
 }
-BENCHMARK(BM_HashSetLookupFloor);
+BENCHMARK(BM_AchievementIdCompareFloor);
 
 void BM_FirstUnlockWritesTheTable(benchmark::State& state) {
     SignedInClient s;
@@ -57,8 +64,9 @@ void BM_FirstUnlockWritesTheTable(benchmark::State& state) {
     for (auto _ : state) {
         s.client->setCatalogue({});  // any identifier is accepted: each iteration a new first unlock
         social::reportProgress(s.engine, "bench_" + std::to_string(n++), 100.0, done);
+        if (!s.engine.prefs().commit()) state.SkipWithError(s.engine.prefs().lastError().c_str());  // as the frame's end commits it
     }
 }
-BENCHMARK(BM_FirstUnlockWritesTheTable)->Iterations(200);
+BENCHMARK(BM_FirstUnlockWritesTheTable)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

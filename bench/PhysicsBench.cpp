@@ -14,10 +14,10 @@
 #include "platform/engine/core/Layers.h"
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/physics/Collider.h"
-#include "platform/engine/physics/RayRefine.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/Drivetrain.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/RawWheelRays.h"
 
 using namespace dune;
 
@@ -95,27 +95,6 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepCourse);
 
-// The same wheel rays as the engine's cars: the exact box test (Bullet's own convex cast lets a
-// car sink into thin road slabs), skipping the car itself.
-struct RawWheelRays : btVehicleRaycaster {
-    btDynamicsWorld& world;
-    const btCollisionObject* self;
-    RawWheelRays(btDynamicsWorld& w, const btCollisionObject* s) : world(w), self(s) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Skip : ExactRayCallback {
-            const btCollisionObject* self;
-            Skip(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ExactRayCallback(a, b), self(s) {}
-            bool wants(const btCollisionObject* o) const override { return o != self; }
-        } cb(from, to, self);
-        world.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
-    }
-};
-
 // The floor: the same shapes, bodies, raycast vehicle, wheel rays and drive, stepped straight in
 // Bullet. Argument 0: Bullet as it comes, refreshing every object's bounding box on every step;
 // 1: static objects asleep and left alone, as the engine's world keeps them.
@@ -154,7 +133,7 @@ void BM_PhysicsStepRawBullet(benchmark::State& state) {
     chassis.setWorldTransform(start);
     chassis.setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(&chassis);
-    RawWheelRays raycaster(world, &chassis);
+    benchwork::RawWheelRays raycaster(world, &chassis);
     btRaycastVehicle::btVehicleTuning tuning;
     btRaycastVehicle vehicle(tuning, &chassis, &raycaster);
     vehicle.setCoordinateSystem(0, 1, 2);

@@ -1,20 +1,12 @@
 // What a start costs beyond the scene: the UI fonts baked against the same atlas read back from
-// the cache; and a whole headless autopilot run of a 29 s level in process (session, course
-// load, the drive, the end), to set beside BM_LoadCourseScene, the course load alone.
+// the cache. The whole autopilot run has its own file (AutopilotBench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
-#include <ostream>
-#include <streambuf>
 
 #include <imgui.h>
 
-#include "app/AppOptions.h"
-#include "app/AutopilotMode.h"
-#include "app/GameSession.h"
-#include "platform/engine/core/Log.h"
-#include "platform/engine/core/StaticState.h"
 #include "platform/engine/ui/UiFonts.h"
 
 namespace {
@@ -54,31 +46,5 @@ void BM_FontAtlasFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_FontAtlasFromCache)->Unit(benchmark::kMillisecond);
 
-struct NullBuffer : std::streambuf {
-    int overflow(int c) override { return c; }
-};
-
-void BM_AutopilotRunLevel13(benchmark::State& state) {
-    dune::Log::setEchoToStderr(false);
-    NullBuffer sink;
-    std::ostream out(&sink);
-    dune::AppOptions options;
-    options.headless = true;
-    options.autopilot = true;
-    options.car = 1;
-    options.level = 13;
-    for (auto _ : state) {
-        dune::StaticState::resetAll();
-        std::string error;
-        auto session = dune::GameSession::create(options, error);
-        if (!session) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        if (dune::runAutopilotLevel(*session, out) != 0) state.SkipWithError("the autopilot did not finish level 13");
-        session.reset();
-    }
-}
-BENCHMARK(BM_AutopilotRunLevel13)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

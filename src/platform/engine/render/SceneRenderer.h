@@ -35,6 +35,7 @@ public:
     void setDrawableSize(int w, int h) { width_ = w; height_ = h; }
     // Multisampling of the frame (1: none).
     void setSamples(int samples) { samples_ = samples; }
+    int samples() const { return samples_; }
     void render(Engine& engine) override;
     // Frees every GL object while the context still exists; drawing stops.
     void shutdown() { gpu_.reset(); }
