@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-sanitize bench screenshots icons install package clean web serve test-web bench-web lighthouse
+.PHONY: deps configure game build run test test-sanitize bench screenshots icons install package clean web serve test-web bench-web lighthouse
 
 deps:
 	@bash scripts/install-deps
@@ -10,10 +10,14 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# The game alone (what `make run` starts); `build` adds the tests and the benchmarks.
+game: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target dunebolt
+
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: game
 	@bash scripts/run-game $(BUILD)/dunebolt $(ARGS)
 
 test: build
@@ -23,22 +27,23 @@ test: build
 test-sanitize: deps
 	@bash scripts/test-sanitize $(BUILD)-sanitize $(JOBS)
 
-bench: build
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target dunebolt-bench
 	@$(BUILD)/dunebolt-bench $(ARGS)
 
-screenshots: build
+screenshots: game
 	@bash scripts/screenshots $(BUILD)/dunebolt docs/screenshots
 
-icons: build
+icons: game
 	@bash scripts/icons $(BUILD)/dunebolt
 
 # make install PREFIX=/usr/local (default), or any folder: bin/, share/dunebolt, launcher, icons.
 PREFIX ?= /usr/local
-install: build
+install: game
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A Debian package of the installed tree, in $(BUILD)/.
-package: build
+package: game
 	@cd $(BUILD) && cpack -G DEB
 
 # The browser build (WebAssembly, WebGL 2): the page's files in build-web/site/ (what a deployment
