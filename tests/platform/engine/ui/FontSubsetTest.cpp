@@ -113,11 +113,17 @@ TEST(FontSubset, HoldsEveryCharacterTheGameShows) {
         const Font whole(kWhole / name), subset(kSubset / name);
         // The atlas's characters (Dear ImGui's default ranges) that the whole font draws.
         for (const ImWchar* r = atlas.GetGlyphRangesDefault(); r[0]; r += 2)
-            for (int cp = r[0]; cp <= r[1]; ++cp)
-                if (whole.has(cp)) EXPECT_TRUE(subset.has(cp)) << name << " lost U+" << std::hex << cp;
+            for (int cp = r[0]; cp <= r[1]; ++cp) {
+                if (whole.has(cp)) {
+                    EXPECT_TRUE(subset.has(cp)) << name << " lost U+" << std::hex << cp;
+                }
+            }
         for (const auto& [text, where] : gameTexts())
-            for (int cp : codepoints(text))
-                if (cp >= 0x20) EXPECT_TRUE(subset.has(cp)) << name << " has no glyph for U+" << std::hex << cp << " of \"" << text << "\" in " << where;
+            for (int cp : codepoints(text)) {
+                if (cp >= 0x20) {
+                    EXPECT_TRUE(subset.has(cp)) << name << " has no glyph for U+" << std::hex << cp << " of \"" << text << "\" in " << where;
+                }
+            }
     }
 }
 
