@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 // Serves the page's folder (build-web/site: the files a deployment copies, nothing else of the
 // build) over HTTP: the right types for .wasm and the manifest; a file's brotli (.br) or gzip
-// (.gz) copy made by the build where the browser takes it; validators, so that a file fetched
-// again unchanged costs a 304. The browser revalidates every time (the service worker keeps the
-// offline copy). `make serve` listens on this machine only; HOST=0.0.0.0 offers it to the
+// (.gz) copy made by the build where the browser takes it (gzip as it goes for a file without
+// one); validators, so that a file fetched again unchanged costs a 304. The browser revalidates
+// every time (the service worker keeps the offline copy). `make serve` listens on this machine only; HOST=0.0.0.0 offers it to the
 // network, and then the machine's LAN addresses are printed for a phone on the same network.
 //   node scripts/serve-web.mjs [DIR] [PORT] [HOST]     (build-web/site, 8080, 127.0.0.1)
 import { createServer } from 'node:http';
@@ -11,6 +11,7 @@ import { createReadStream, promises as fs } from 'node:fs';
 import { networkInterfaces } from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
@@ -66,16 +67,24 @@ export function serve(dir, { port = 8080, host = '127.0.0.1' } = {}) {
         headers['Content-Encoding'] = encoding;
         break;
       }
+      // A file without the build's copies (one added by hand, an older build's folder) is
+      // compressed as it goes, of unknown length.
+      const onTheFly = !headers['Content-Encoding'] && takes.has('gzip') && type !== 'image/png';
+      if (onTheFly) {
+        tag += '-gzip';
+        headers['Content-Encoding'] = 'gzip';
+      }
       headers.ETag = `"${tag}"`;
       headers['Last-Modified'] = stat.mtime.toUTCString();
       if (req.headers['if-none-match'] === headers.ETag) {
         res.writeHead(304, headers).end();
         return;
       }
-      headers['Content-Length'] = size;
+      if (!onTheFly) headers['Content-Length'] = size;
       res.writeHead(200, headers);
       if (req.method === 'HEAD') { res.end(); return; }
-      createReadStream(sent).pipe(res);
+      const body = createReadStream(sent);
+      (onTheFly ? body.pipe(zlib.createGzip({ level: 6 })) : body).pipe(res);
     } catch (e) {
       res.writeHead(400).end();
     }

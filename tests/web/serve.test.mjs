@@ -29,6 +29,7 @@ describe('the page\'s server', () => {
     writeFileSync(path.join(root, 'site', 'dunebolt.js.br'), zlib.brotliCompressSync(code));
     writeFileSync(path.join(root, 'site', 'dunebolt.js.gz'), zlib.gzipSync(code));
     writeFileSync(path.join(root, 'site', 'index.html'), '<!doctype html>');
+    writeFileSync(path.join(root, 'site', 'extra.js'), code);
     server = await serve(path.join(root, 'site'), { port: 0 });
     port = server.address().port;
   });
@@ -62,6 +63,12 @@ describe('the page\'s server', () => {
       assert.deepEqual(decode(r.body), code);
     });
   }
+
+  test('a file without compressed copies is gzipped as it goes', async () => {
+    const r = await get(port, '/extra.js', { 'Accept-Encoding': 'br, gzip' });
+    assert.equal(r.headers['content-encoding'], 'gzip');
+    assert.deepEqual(zlib.gunzipSync(r.body), code);
+  });
 
   test('a file fetched again unchanged is a 304, a changed one is sent whole', async () => {
     const first = await get(port, '/index.html');
