@@ -15,7 +15,7 @@
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/RigidBody.h"
-#include "platform/vehicle/Drivetrain.h"
+#include "platform/vehicle/VehicleTransmission.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/RawWheelRays.h"
 
@@ -152,9 +152,10 @@ void BM_PhysicsStepRawBullet(benchmark::State& state) {
     // The same drive as the engine's car: its drivetrain at full throttle, geared by the speed
     // value (km/h), shared over the four driven wheels.
     const VehicleController defaults;
-    const DrivetrainSettings drive{defaults.idleRpm, defaults.maxRpm, defaults.maxEngineTorque, defaults.torqueCurve,
-                                   defaults.gearRatios, defaults.finalDrive, kTopSpeed};
-    Drivetrain drivetrain;
+    const VehicleEngine::Settings engine{defaults.idleRpm, defaults.maxRpm, defaults.maxEngineTorque, defaults.torqueCurve,
+                                         defaults.engineStartTime};
+    const VehicleTransmission::Settings gearbox{defaults.gearRatios, defaults.finalDrive, kTopSpeed};
+    VehicleTransmission transmission;
     long steps = 0;
     for (auto _ : state) {
         if (++steps % kLap == 0) {
@@ -163,8 +164,8 @@ void BM_PhysicsStepRawBullet(benchmark::State& state) {
             chassis.setAngularVelocity({0, 0, 0});
         }
         const float speed = chassis.getLinearVelocity().length() * 3.6f;
-        drivetrain.update(drive, speed);
-        const float force = speed < kTopSpeed ? drivetrain.driveForce(drive, 1, c.radius) : 0;
+        transmission.step(gearbox, engine, speed);
+        const float force = speed < kTopSpeed ? transmission.driveForce(gearbox, engine, 1, c.radius) : 0;
         for (int i = 0; i < 4; ++i) vehicle.applyEngineForce(force / 4, i);
         world.stepSimulation(kStep, 0, kStep);
     }

@@ -7,8 +7,15 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/physics/PhysicsEntry.h"
 #include "platform/engine/physics/RigidBody.h"
-#include "platform/vehicle/Drivetrain.h"
+#include "platform/vehicle/VehicleAero.h"
+#include "platform/vehicle/VehicleAirControl.h"
+#include "platform/vehicle/VehicleAntiRollBar.h"
+#include "platform/vehicle/VehicleBrakes.h"
+#include "platform/vehicle/VehicleEngine.h"
 #include "platform/vehicle/VehicleRig.h"
+#include "platform/vehicle/VehicleSteering.h"
+#include "platform/vehicle/VehicleTransmission.h"
+#include "platform/vehicle/VehicleYawDamping.h"
 
 namespace dune {
 namespace {
@@ -16,11 +23,6 @@ namespace {
 constexpr float kKmh = 3.6f;
 constexpr float kParkSpeed = 0.6f;    // m/s: below this with no pedal the car holds still
 constexpr float kReverseSpeed = 1.0f; // m/s: the brake pedal turns into reverse below this
-constexpr float kRollingResistance = 0.04f;  // of the brake force, while no pedal is pressed
-
-float approach(float v, float target, float step) {
-    return v < target ? std::min(target, v + step) : std::max(target, v - step);
-}
 
 // Four wheels from the chassis size when the car lists none.
 std::vector<WheelSettings> defaultWheels(const Vec3& chassis) {
@@ -37,16 +39,26 @@ std::vector<WheelSettings> defaultWheels(const Vec3& chassis) {
 
 }  // namespace
 
+// The car's parts with their settings (handed over from the controller's fields each step) and
+// the Bullet rig they act on.
 struct VehicleController::Impl {
     PhysicsWorld* world = nullptr;
     Handle<RigidBody> body;
     std::unique_ptr<VehicleRig> rig;
-    Drivetrain drivetrain;
-    DrivetrainSettings drivetrainSettings;
-    float steer = 0;          // -1..1, smoothed
-    float startTimer = 0;
-    std::vector<std::pair<int, int>> axles;  // wheel pairs for the anti-roll bars
-    float wheelbase = 2.5f;                  // of the wheels the rig was built with
+    float wheelbase = 2.5f;  // of the wheels the rig was built with
+
+    VehicleEngine engine;
+    VehicleEngine::Settings engineSettings;
+    VehicleTransmission transmission;
+    VehicleTransmission::Settings transmissionSettings;
+    VehicleBrakes::Settings brakeSettings;
+    VehicleSteering steering;
+    VehicleSteering::Settings steeringSettings;
+    VehicleAntiRollBar antiRollBar;
+    VehicleAntiRollBar::Settings antiRollBarSettings;
+    VehicleAero::Settings aeroSettings;
+    VehicleYawDamping::Settings yawDampingSettings;
+    VehicleAirControl::Settings airControlSettings;
 };
 
 // ---------------------------------------------------------------- life
@@ -87,11 +99,8 @@ void VehicleController::onDisable() {
     // Out of the driver's hands: no drive, the car rolls out against its rolling resistance;
     // the suspension keeps working.
     if (!impl || !impl->rig) return;
-    const float dt = engine().time().fixedDeltaTime;
-    for (int i = 0; i < impl->rig->getNumWheels(); ++i) {
-        impl->rig->applyEngineForce(0, i);
-        impl->rig->setBrake(brakeForce * kRollingResistance * dt, i);
-    }
+    handTuningToParts();
+    VehicleBrakes::rollOut(impl->brakeSettings, *impl->rig, engine().time().fixedDeltaTime);
 }
 
 void VehicleController::onDestroy() {
@@ -105,7 +114,10 @@ void VehicleController::startStopEngine() {
         killEngine();
     } else if (!engineStarting) {
         engineStarting = true;
-        if (impl) impl->startTimer = engineStartTime;
+        if (impl) {
+            handTuningToParts();
+            impl->engine.beginStart(impl->engineSettings);
+        }
         if (engineStartTime <= 0) {
             engineStarting = false;
             engineRunning = true;
@@ -173,15 +185,12 @@ float VehicleController::wheelbase() const {
     return std::max(0.5f, front - rear);
 }
 
-// Full lock at a standstill, half of it at steerFadeSpeed, and beyond that falling with the
-// square of the speed value: the sideways pull of full lock (v^2 tan(angle) / wheelbase) stays
-// about the same, so the same key press asks the same of the tyres at any speed.
-float VehicleController::steerLock() const { return steerLockAt(speed); }
-
-float VehicleController::steerLockAt(float speedValue) const {
-    const float fade = std::max(1e-3f, steerFadeSpeed), v = std::abs(speedValue);
-    const float lock = maxSteerAngle * fade * fade / (fade * fade + v * v);
-    return std::clamp(lock, std::min(highSpeedSteerAngle, maxSteerAngle), maxSteerAngle);
+float VehicleController::steerLock() const {
+    VehicleSteering::Settings s;
+    s.maxSteerAngle = maxSteerAngle;
+    s.highSpeedSteerAngle = highSpeedSteerAngle;
+    s.steerFadeSpeed = steerFadeSpeed;
+    return VehicleSteering::lockAt(s, speed);
 }
 
 // ---------------------------------------------------------------- building
@@ -212,21 +221,45 @@ bool VehicleController::buildRig() {
     }
     impl->rig->resetSuspension();
     impl->wheelbase = wheelbase();
-    // Anti-roll bars join the two wheels of each axle (mirrored across the car's middle).
-    impl->axles.clear();
-    for (size_t i = 0; i < wheels.size(); ++i)
-        for (size_t j = i + 1; j < wheels.size(); ++j)
-            if (std::abs(wheels[i].position.z - wheels[j].position.z) < 0.05f && wheels[i].position.x * wheels[j].position.x < 0)
-                impl->axles.emplace_back(static_cast<int>(i), static_cast<int>(j));
+    impl->antiRollBar.build(wheels);
     return true;
 }
 
 // ---------------------------------------------------------------- driving
 
+// The scene data tunes the car through the controller's fields; the parts read them from their
+// own settings, brought up to date here (the lists only when they changed).
+void VehicleController::handTuningToParts() {
+    Impl& p = *impl.get();
+    VehicleEngine::Settings& e = p.engineSettings;
+    e.idleRpm = idleRpm;
+    e.maxRpm = maxRpm;
+    e.maxEngineTorque = maxEngineTorque;
+    if (e.torqueCurve != torqueCurve) e.torqueCurve = torqueCurve;
+    e.startTime = engineStartTime;
+    VehicleTransmission::Settings& t = p.transmissionSettings;
+    if (t.gearRatios != gearRatios) t.gearRatios = gearRatios;
+    t.finalDrive = finalDrive;
+    t.topSpeed = topSpeed;
+    p.brakeSettings = {brakeForce, handbrakeForce, handbrakeGrip};
+    p.steeringSettings = {maxSteerAngle, highSpeedSteerAngle, steerFadeSpeed, steerSpeed, steerEaseIn, steerReturnSpeed};
+    p.antiRollBarSettings.stiffness = antiRoll;
+    p.aeroSettings = {aeroDrag, downforce};
+    p.yawDampingSettings.rate = yawDamping;
+    p.airControlSettings.strength = airControl;
+}
+
+// One physics step, in this order: the speed value; the engine's start-up; the driver's pedals
+// and steering; the steering eases toward the driver's; the gearbox shifts for the speed value;
+// the pedals become drive force and braking at the wheels; the steered wheels turn to the lock of
+// this speed; the anti-roll bars push; the air drags and presses down (or, airborne, the car is
+// tipped and levelled); and on its wheels the yaw follows the steering.
 void VehicleController::fixedUpdate() {
     if (!buildRig()) return;
-    RigidBody& rb = *impl->body.get();
-    VehicleRig& rig = *impl->rig;
+    handTuningToParts();
+    Impl& p = *impl.get();
+    RigidBody& rb = *p.body.get();
+    VehicleRig& rig = *p.rig;
     const float dt = engine().time().fixedDeltaTime;
     const Vec3 velocity = rb.velocity();
 
@@ -237,12 +270,9 @@ void VehicleController::fixedUpdate() {
         speed = glm::length(velocity) * kKmh;
     }
 
-    if (engineStarting) {
-        impl->startTimer -= dt;
-        if (impl->startTimer <= 0) {
-            engineStarting = false;
-            engineRunning = true;
-        }
+    if (engineStarting && p.engine.step(dt)) {
+        engineStarting = false;
+        engineRunning = true;
     }
 
     // Pedals and steering: only while the driver has the car.
@@ -253,33 +283,20 @@ void VehicleController::fixedUpdate() {
         handbrake = input_.handbrake;
         steer = input_.steer;
     }
-    // The wheels turn in at steerSpeed and come back toward the centre faster; asked for the
-    // other side, they come back to the centre first and then turn in again.
-    const bool across = steer * impl->steer < 0;
-    if (across || std::abs(steer) < std::abs(impl->steer))
-        impl->steer = approach(impl->steer, across ? 0.0f : steer, std::max(steerSpeed, steerReturnSpeed) * dt);
-    else
-        impl->steer = approach(impl->steer, steer,
-                               steerSpeed * std::max(std::clamp(steerEaseIn, 0.05f, 1.0f), std::sqrt(std::abs(impl->steer))) * dt);
+    p.steering.step(p.steeringSettings, steer, dt);
 
-    // The drivetrain's settings follow the tuning (without copying its lists on every step).
-    DrivetrainSettings& ds = impl->drivetrainSettings;
-    ds.idleRpm = idleRpm;
-    ds.maxRpm = maxRpm;
-    ds.maxEngineTorque = maxEngineTorque;
-    if (ds.torqueCurve != torqueCurve) ds.torqueCurve = torqueCurve;
-    if (ds.gearRatios != gearRatios) ds.gearRatios = gearRatios;
-    ds.finalDrive = finalDrive;
-    ds.topSpeed = topSpeed;
-    impl->drivetrain.update(ds, std::max(0.0f, speed));
-    gear_ = impl->drivetrain.gear();
-    rpm_ = engineRunning ? impl->drivetrain.rpm() : 0;
+    p.transmission.step(p.transmissionSettings, p.engineSettings, std::max(0.0f, speed));
+    gear_ = p.transmission.gear();
+    rpm_ = engineRunning ? p.transmission.rpm() : 0;
 
     // What this step reads of the body, once: its simulated pose, not the drawn one.
     const Quat pose = simulatedRotation();
     const Vec3 up = pose * Vec3(0, 1, 0), right = pose * Vec3(1, 0, 0);
     const float fwd = glm::dot(velocity, pose * Vec3(0, 0, 1));
     const int touching = wheelsTouching();
+
+    // The pedals: gas drives (or, rolling back, brakes first); the brake brakes, and near a
+    // standstill with no gas it reverses, to a third of the top speed.
     int driven = 0;
     float radius = 0.35f;
     for (auto& w : wheels)
@@ -287,108 +304,44 @@ void VehicleController::fixedUpdate() {
             ++driven;
             radius = w.radius;
         }
-    float drive = 0, braking = 0;
+    float drive = 0;
+    VehicleBrakes::Command braking;
     if (engineRunning) {
         if (gas > 0 && fwd > -kReverseSpeed) {
-            if (speed < topSpeed) drive = impl->drivetrain.driveForce(ds, gas, radius);
+            if (speed < topSpeed) drive = p.transmission.driveForce(p.transmissionSettings, p.engineSettings, gas, radius);
         } else if (gas > 0) {
-            braking = gas;  // rolling back: the gas pedal brakes first
+            braking.braking = gas;
         }
         if (brake > 0 && fwd > kReverseSpeed) {
-            braking = std::max(braking, brake);
+            braking.braking = std::max(braking.braking, brake);
         } else if (brake > 0 && gas <= 0) {
-            // Reversing, to a third of the top speed.
-            if (speed < topSpeed * 0.3f || fwd > 0) drive = -impl->drivetrain.firstGearForce(ds, brake, radius) * reverseTorque;
+            if (speed < topSpeed * 0.3f || fwd > 0)
+                drive = -p.transmission.firstGearForce(p.transmissionSettings, p.engineSettings, brake, radius) * reverseTorque;
         }
     } else if (brake > 0) {
-        braking = brake;
+        braking.braking = brake;
     }
-    const bool idle = gas <= 0 && brake <= 0;
-    const bool parked = idle && std::abs(fwd) < kParkSpeed && glm::length(velocity) < kParkSpeed;
+    braking.handbrake = handbrake;
+    braking.idle = gas <= 0 && brake <= 0;
+    braking.parked = braking.idle && std::abs(fwd) < kParkSpeed && glm::length(velocity) < kParkSpeed;
 
     const float perWheelDrive = driven ? drive / driven : 0;
-    for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i) {
-        const WheelSettings& w = wheels[i];
-        const int wi = static_cast<int>(i);
-        rig.applyEngineForce(w.drive ? perWheelDrive : 0, wi);
-        float brakeN = braking * brakeForce;
-        if (parked) brakeN = std::max(brakeN, brakeForce * 0.5f);
-        else if (idle) brakeN = std::max(brakeN, brakeForce * kRollingResistance);  // and engine braking
-        if (w.handbrake && handbrake > 0) brakeN = std::max(brakeN, handbrake * handbrakeForce);
-        // Bullet takes a brake as the largest rolling impulse of one step.
-        rig.setBrake(brakeN * dt, wi);
-        rig.getWheelInfo(wi).m_frictionSlip = w.friction * (w.handbrake && handbrake > 0 ? 1 - (1 - handbrakeGrip) * handbrake : 1);
-    }
-
-    // Steering narrows with speed. In this frame (right x, up y, forward z) positive values steer right.
-    const float lock = glm::radians(steerLockAt(speed));
     for (size_t i = 0; i < wheels.size() && static_cast<int>(i) < rig.getNumWheels(); ++i)
-        rig.setSteeringValue(wheels[i].steer ? impl->steer * lock : 0, static_cast<int>(i));
+        rig.applyEngineForce(wheels[i].drive ? perWheelDrive : 0, static_cast<int>(i));
+    VehicleBrakes::step(p.brakeSettings, braking, wheels, rig, dt);
 
-    applyChassisForces(gas - brake, velocity, up, right, touching);
+    const float lock = glm::radians(VehicleSteering::lockAt(p.steeringSettings, speed));
+    p.steering.turnWheels(wheels, rig, lock);
+
+    p.antiRollBar.step(p.antiRollBarSettings, rig, up);
+    VehicleAero::step(p.aeroSettings, rb, velocity, up, touching > 0);
+    if (touching == 0) VehicleAirControl::step(p.airControlSettings, rb, p.steering.value(), gas - brake, up, right);
     // Yaw follows the steering on the wheels that touch: fully from three on, and in part on one
-    // or two (a landing on the front wheels does not swing the tail round).
-    if (touching > 0) dampYaw(fwd, up, impl->steer * lock, (1 - handbrake) * std::min(1.0f, touching / 3.0f), dt);
-}
-
-// On its wheels the car turns at the rate its steered wheels ask for (v tan(angle) / wheelbase,
-// positive to the right) and no faster: the body's yaw rate is pulled toward it, so the car
-// straightens when the steering is let go and a short tap corrects rather than spins. A pulled
-// handbrake lets the tail step out.
-void VehicleController::dampYaw(float fwd, const Vec3& up, float steerRadians, float strength, float dt) {
-    if (yawDamping <= 0 || strength <= 0) return;
-    RigidBody& rb = *impl->body.get();
-    const float wanted = fwd * std::tan(steerRadians) / impl->wheelbase;
-    const float now = glm::dot(rb.angularVelocity(), up);
-    const float pull = std::min(1.0f, yawDamping * strength * dt);  // of the difference, this step
-    rb.addTorque(up * ((wanted - now) * pull), ForceMode::VelocityChange);
-}
-
-// Anti-roll bars, downforce, air drag, and a little control in the air.
-void VehicleController::applyChassisForces(float pitchInput, const Vec3& velocity, const Vec3& up, const Vec3& right, int touching) {
-    RigidBody& rb = *impl->body.get();
-    VehicleRig& rig = *impl->rig;
-
-    // Each axle's bar pushes the more compressed side up and the other down; the pushes of all
-    // bars reach the body as one force and one torque.
-    btRigidBody* body = rig.getRigidBody();
-    const btVector3 upBt = toBt(up), centre = body->getCenterOfMassPosition();
-    btVector3 barForce(0, 0, 0), barTorque(0, 0, 0);
-    auto push = [&](const btWheelInfo& w, float f) {
-        if (!w.m_raycastInfo.m_isInContact) return;
-        const btVector3 force = upBt * f;
-        barForce += force;
-        barTorque += (w.m_raycastInfo.m_hardPointWS - centre).cross(force);
-    };
-    for (auto [l, r] : impl->axles) {
-        const btWheelInfo& wl = rig.getWheelInfo(l);
-        const btWheelInfo& wr = rig.getWheelInfo(r);
-        auto travel = [](const btWheelInfo& w) {
-            return w.m_raycastInfo.m_isInContact ? std::clamp(w.m_raycastInfo.m_suspensionLength / std::max(0.01f, w.getSuspensionRestLength()), 0.0f, 1.0f) : 1.0f;
-        };
-        const float force = (travel(wl) - travel(wr)) * antiRoll;
-        push(wl, -force);
-        push(wr, force);
-    }
-    if (!barForce.fuzzyZero() || !barTorque.fuzzyZero()) {
-        body->applyCentralForce(barForce);
-        body->applyTorque(barTorque);
-    }
-
-    const float v2 = glm::dot(velocity, velocity);
-    if (v2 > 1e-4f) rb.addForce(-glm::normalize(velocity) * aeroDrag * v2);
-    if (touching > 0) {
-        rb.addForce(-up * downforce * v2);
-        return;
-    }
-    if (airControl <= 0) return;
-    // Airborne: steer and pedals tip the car a little, and it levels itself to land on its wheels.
-    const Vec3 w = rb.angularVelocity();
-    Vec3 accel = up * (impl->steer * airControl) + right * (pitchInput * airControl * 0.5f);
-    const Vec3 level = glm::cross(up, Vec3(0, 1, 0));
-    accel += level * (airControl * 2.0f);
-    accel -= (w - up * glm::dot(w, up)) * (airControl * 0.6f);  // calm tumbling, keep spin about up
-    rb.addTorque(accel, ForceMode::Acceleration);
+    // or two (a landing on the front wheels does not swing the tail round); a pulled handbrake
+    // lets the tail step out.
+    if (touching > 0)
+        VehicleYawDamping::step(p.yawDampingSettings, rb, fwd, up, p.steering.value() * lock,
+                                (1 - handbrake) * std::min(1.0f, touching / 3.0f), p.wheelbase, dt);
 }
 
 // ---------------------------------------------------------------- frame

@@ -1,9 +1,12 @@
 #pragma once
-// The car: a Bullet raycast vehicle with engine, automatic gearbox, brakes, handbrake,
-// speed-sensitive steering, yaw damping, anti-roll, downforce and a little air control. It is
-// driven through setDriverInput (ControlButtonInput feeds it from the on-screen buttons, the
-// engine's sound is EngineSound's). The game plugs two rules into each car: how the speed value
-// is computed and how the on-screen controls are laid out.
+// The car: a Bullet raycast vehicle composed of named parts, each with its settings and one
+// step: the engine (VehicleEngine), the automatic gearbox (VehicleTransmission), the brakes
+// (VehicleBrakes), the steering (VehicleSteering), the anti-roll bars (VehicleAntiRollBar), the
+// air's drag and downforce (VehicleAero), yaw damping (VehicleYawDamping) and a little air
+// control (VehicleAirControl). The scene data sets the tuning as this controller's fields, which
+// each step hands to the parts. It is driven through setDriverInput (ControlButtonInput feeds it
+// from the on-screen buttons, the engine's sound is EngineSound's). The game plugs two rules into
+// each car: how the speed value is computed and how the on-screen controls are laid out.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,25 +16,11 @@
 #include "platform/engine/core/NotCopied.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/vehicle/ControlButton.h"
+#include "platform/vehicle/WheelSettings.h"
 
 namespace dune {
 
 class VehicleController;
-
-struct WheelSettings {
-    ObjectRef model;              // the wheel's visual object (spins and steers)
-    Vec3 position{0};             // attachment point, chassis local
-    float radius = 0.35f;
-    float suspensionRestLength = 0.3f;
-    float suspensionStiffness = 30;
-    float suspensionDamping = 4.4f;
-    float suspensionCompression = 2.3f;
-    float friction = 2.0f;
-    float rollInfluence = 0.1f;   // how much side grip rolls the body (0: none, 1: fully)
-    bool steer = false;
-    bool drive = true;
-    bool handbrake = false;
-};
 
 class VehicleController : public Component {
 public:
@@ -178,14 +167,12 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-    struct Impl;  // the car's Bullet rig and drivetrain; a copy builds its own when it wakes
+    struct Impl;  // the car's Bullet rig and its parts; a copy builds its own when it wakes
     NotCopied<std::unique_ptr<Impl>> impl;
 
 private:
     bool buildRig();
-    void applyChassisForces(float pitchInput, const Vec3& velocity, const Vec3& up, const Vec3& right, int wheelsTouching);
-    void dampYaw(float forwardSpeed, const Vec3& up, float steerRadians, float strength, float dt);
-    float steerLockAt(float speedValue) const;
+    void handTuningToParts();
     void placeWheelModels();
     DriverInput input_;
     float rpm_ = 0;
