@@ -142,7 +142,8 @@ export async function reach(page, name, timeout = 60000) {
 }
 
 // The garage asks for a video on its first opening: the player taps its Skip button (laid out
-// on the card in units of the screen's height / 1080), and the game's frames go on.
+// on the card in units of the screen's height / 1080) once it has been up a moment, and the
+// game's frames go on.
 export async function skipVideo(page) {
   const skip = await page.evaluate(() => {
     const c = Module.canvas, ratio = c.width / c.getBoundingClientRect().width;
@@ -152,6 +153,8 @@ export async function skipVideo(page) {
   const frame = (await command(page, { cmd: 'engine' })).frame;
   await pageFrames(page, 5);
   if ((await command(page, { cmd: 'engine' })).frame !== frame) throw new Error('the video card does not hold the game\'s frames');
+  // A person's reaction: a card takes no tap in its first 0.3 s.
+  await new Promise((done) => setTimeout(done, 400));
   await tap(page, skip);
   await waitFor(page, 'the game\'s frames after the card', async () => (await command(page, { cmd: 'engine' })).frame > frame + 3);
 }
