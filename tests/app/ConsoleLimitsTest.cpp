@@ -58,6 +58,7 @@ TEST_F(ConsoleLimits, LinesOfAnyShapeGetOneFailureReplyAndTheConsoleGoesOn) {
         {R"({"cmd": "set", "name": "Volume", "position": [0, 1e300, 0]})", "range of a float"},
         {R"({"cmd": "tilt", "x": -1e39})", "range of a float"},
         {R"({"cmd": "focus", "level": 4294967297})", "32-bit"},
+        {R"({"cmd": "prefs.set", "key": "TotalCoins\u0000junk", "value": 900})", "NUL"},
     };
     for (auto& [line, mention] : bad) {
         SCOPED_TRACE(line.substr(0, 80));

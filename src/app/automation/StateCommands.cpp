@@ -116,6 +116,7 @@ Json prefsGet(CommandContext& ctx, const Json& cmd) { return {{"value", ctx.engi
 Json prefsSet(CommandContext& ctx, const Json& cmd) {
     std::string key = stringField(cmd, "key");
     if (key.empty()) throw CommandError("field \"key\" must not be empty");
+    if (!PreferenceStore::validKey(key)) throw CommandError("field \"key\" holds a NUL character, which no saved key may hold");
     PreferenceStore& prefs = ctx.engine().prefs();
     prefs.setInt(key, intField(cmd, "value"));
     // A hand edit is saved at once; a refusal (disk full, read-only, locked) is the reply.

@@ -1,11 +1,15 @@
 #include "platform/engine/prefs/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/prefs/SaveFolderLock.h"
@@ -33,6 +37,92 @@ int primaryCode(sqlite3* db) { return db ? (sqlite3_extended_errcode(db) & 0xff)
 
 bool busy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
 bool broken(int code) { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
+// A disk that is full or fails a write: it may take the next one.
+bool refusedWrite(int code) { return code == SQLITE_FULL || code == SQLITE_IOERR; }
+
+struct BrokenStore : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The rows of a statement's first column, as text.
+std::vector<std::string> column(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::string> out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        if (broken(primaryCode(db))) throw BrokenStore(sqlite3_errmsg(db));
+        throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db);
+    const int code = primaryCode(db);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        if (broken(code)) throw BrokenStore(why);
+        throw std::runtime_error(why);  // busy, read-only, ...: the caller tells them apart by the code
+    }
+    return out;
+}
+
+// Whether the file is a store the game can use: undamaged, its preferences a table keyed by text,
+// nothing that runs on a write (a trigger can drop or change what the game saves) and no views.
+// Empty when it is; else what is wrong. A file that cannot be read just now (busy, or a store
+// whose log cannot be read from here) throws std::runtime_error.
+std::string unusable(sqlite3* db) {
+    try {
+        std::vector<std::string> check = column(db, "PRAGMA quick_check;");
+        if (check != std::vector<std::string>{"ok"})
+            return "it is damaged (" + (check.empty() ? std::string("no answer") : check.front()) + ")";
+        for (const std::string& what : column(db, "SELECT type || ' \"' || name || '\"' FROM sqlite_master WHERE type IN ('trigger', 'view');"))
+            return "it holds the " + what + ", which a store of saved progress never has";
+        std::vector<std::string> kind = column(db, "SELECT type FROM sqlite_master WHERE name = 'prefs';");
+        if (kind.empty()) return "";  // a fresh file: the table is made next
+        if (kind.front() != "table") return "its \"prefs\" is a " + kind.front() + ", not a table";
+        // PRAGMA table_info: cid, name, type, notnull, dflt_value, pk.
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs);", -1, &st, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+        bool keyed = false, valued = false;
+        int keys = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            const unsigned char* type = sqlite3_column_text(st, 2);
+            std::string t = type ? reinterpret_cast<const char*>(type) : "";
+            for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const int pk = sqlite3_column_int(st, 5);
+            keys += pk > 0;
+            if (name == "key" && pk == 1 && t == "TEXT") keyed = true;
+            if (name == "value") valued = true;
+        }
+        sqlite3_finalize(st);
+        if (!keyed || keys != 1 || !valued) return "its \"prefs\" table is not keyed by a text \"key\" with a \"value\" beside it";
+        return "";
+    } catch (const BrokenStore& e) {
+        return e.what();
+    }
+}
+
+// A file the store opens must be a plain file: a FIFO would hang the open, a link would have
+// SQLite write wherever it leads. Empty when it is (or is not there at all); else what it is.
+std::string notPlain(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(file, ec);
+    if (ec || !fs::exists(st) || fs::is_regular_file(st)) return "";
+    const char* kind = fs::is_symlink(st)     ? "a link"
+                       : fs::is_fifo(st)      ? "a FIFO"
+                       : fs::is_directory(st) ? "a folder"
+                       : fs::is_socket(st)    ? "a socket"
+                                              : "a device";
+    return file.filename().string() + " is " + kind + ", not a plain file";
+}
+
+fs::path companion(const fs::path& file, const char* suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
 
 std::string timestamp() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -78,12 +168,9 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
         return false;
     }
     for (const char* suffix : {"-wal", "-shm"}) {
-        fs::path side = file;
-        side += suffix;
-        fs::path sideAside = aside;
-        sideAside += suffix;
+        const fs::path side = companion(file, suffix);
         std::error_code ignored;
-        if (fs::exists(side, ignored)) fs::rename(side, sideAside, ignored);
+        if (fs::exists(fs::symlink_status(side, ignored))) fs::rename(side, companion(aside, suffix), ignored);
     }
     return true;
 }
@@ -106,6 +193,8 @@ fs::path PreferenceStore::defaultDirectory() {
 // rows is what tells a file that is not a store from one that is merely busy.
 PreferenceStore::Opened PreferenceStore::openWritable(const fs::path& file, sqlite3*& db, std::string& error) {
     db = nullptr;
+    for (const fs::path& f : {file, companion(file, "-wal")})
+        if (error = notPlain(f); !error.empty()) return Opened::Broken;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](Opened kind) {
         if (error.empty()) error = db ? sqlite3_errmsg(db) : "out of memory";
@@ -117,10 +206,19 @@ PreferenceStore::Opened PreferenceStore::openWritable(const fs::path& file, sqli
         int code = primaryCode(db);
         if (broken(code)) return fail(Opened::Broken);
         if (busy(code)) return fail(Opened::Busy);
+        if (refusedWrite(code) && otherwise == Opened::Unwritable) return fail(Opened::Full);
         return fail(otherwise);
     };
     if (rc != SQLITE_OK) return classify(Opened::Unwritable);
     sqlite3_busy_timeout(db, kOpenBusyMillis);
+    // Checked before anything writes to it: what a trigger does, or a damaged page, is not
+    // something to build on.
+    try {
+        if (error = unusable(db); !error.empty()) return fail(Opened::Broken);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+        return classify(Opened::Unwritable);
+    }
     if (!exec(db, "PRAGMA journal_mode=WAL;", error) || !exec(db, "PRAGMA synchronous=FULL;", error))
         return classify(Opened::Unwritable);
     if (!exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER NOT NULL);", error))
@@ -131,26 +229,57 @@ PreferenceStore::Opened PreferenceStore::openWritable(const fs::path& file, sqli
         error = "the file is read-only";
         return fail(Opened::Unwritable);
     }
+    // Another program holding the write lock (in either journal mode) would refuse every save of
+    // the run: it is waited for here, as a lock on the whole file is.
+    if (!exec(db, "BEGIN IMMEDIATE;", error)) return classify(Opened::Unwritable);
+    exec(db, "ROLLBACK;", error);
+    error.clear();
     return Opened::Ok;
 }
 
 // Opens an existing store only to read it. A store in WAL mode whose folder cannot be written
 // has no shared-memory file to read through; it is then read as a file nothing else changes,
 // which holds while this game keeps the folder.
-PreferenceStore::Opened PreferenceStore::openReadOnly(const fs::path& file, sqlite3*& db, std::string& error) {
+PreferenceStore::Opened PreferenceStore::openReadOnly(const fs::path& file, sqlite3*& db, std::string& error, fs::path& scratch) {
     db = nullptr;
     std::error_code ec;
     if (!fs::exists(file, ec)) {
         error = "there is no saved progress yet";
         return Opened::Unwritable;
     }
+    for (const fs::path& f : {file, companion(file, "-wal")})
+        if (error = notPlain(f); !error.empty()) return Opened::Broken;
+    // Saves still in the write-ahead log, without the shared-memory file SQLite reads the log
+    // through, which a read-only folder cannot get: the file and its log are read from a copy
+    // in a folder of this run's own, where SQLite can make one.
+    fs::path source = file;
+    if (fs::exists(companion(file, "-wal"), ec) && !fs::exists(companion(file, "-shm"), ec)) {
+        std::string tmpl = (fs::temp_directory_path(ec) / "dunebolt-saves-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) {
+            scratch = tmpl;
+            std::error_code copied;
+            fs::copy_file(file, scratch / file.filename(), copied);
+            if (!copied) fs::copy_file(companion(file, "-wal"), companion(scratch / file.filename(), "-wal"), copied);
+            if (!copied) source = scratch / file.filename();
+        }
+    }
     for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
-        std::string uri = "file:" + uriPath(file) + query;
+        std::string uri = "file:" + uriPath(source) + (source == file ? query : "");
         error.clear();
-        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        int rc = sqlite3_open_v2(uri.c_str(), &db, source == file ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI,
+                                 nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db, kOpenBusyMillis);
-            if (exec(db, "SELECT key, value FROM prefs LIMIT 0;", error)) return Opened::Ok;
+            try {
+                if (error = unusable(db); !error.empty()) {
+                    sqlite3_close(db);
+                    db = nullptr;
+                    return Opened::Broken;
+                }
+            } catch (const std::runtime_error& e) {
+                error = e.what();
+            }
+            if (error.empty() && exec(db, "SELECT key, value FROM prefs LIMIT 0;", error)) return Opened::Ok;
         }
         if (error.empty()) error = db ? sqlite3_errmsg(db) : "out of memory";
         int code = primaryCode(db);
@@ -160,6 +289,29 @@ PreferenceStore::Opened PreferenceStore::openReadOnly(const fs::path& file, sqli
         if (busy(code)) return Opened::Busy;
     }
     return Opened::Unwritable;
+}
+
+// The disk refused to write at the start: the file is opened as it is, its saved values read
+// when it has any, and setUp() makes the table and the write statement with a later commit.
+PreferenceStore::Opened PreferenceStore::openFull(const fs::path& file, sqlite3*& db, std::string& error) {
+    db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        db = nullptr;
+        return Opened::Unwritable;
+    }
+    sqlite3_busy_timeout(db, kOpenBusyMillis);
+    return Opened::Ok;
+}
+
+bool PreferenceStore::setUp(std::string& error) {
+    if (setUp_) return true;
+    if (!exec(db_, "PRAGMA journal_mode=WAL;", error) || !exec(db_, "PRAGMA synchronous=FULL;", error) ||
+        !exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER NOT NULL);", error) || !prepare(error))
+        return false;
+    setUp_ = true;
+    return true;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::memoryFallback(const std::string& why) {
@@ -189,37 +341,75 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& directory
                        "); a second game started on it would not be kept out");
     }
 
-    auto finish = [&](sqlite3* db) -> std::unique_ptr<PreferenceStore> {
-        std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, file));
-        std::string why;
-        if (!store->load(why) || !store->prepare(why)) {
-            Log::error("PreferenceStore: " + file.string() + " could not be read (" + why +
-                       "); progress is kept in memory for this run");
-            return memoryFallback("the save file could not be read (" + why + ")");
-        }
+    // Whatever the store turns out to be, this game keeps the folder for the run.
+    auto keepLock = [&](std::unique_ptr<PreferenceStore> store) {
         store->lock_ = std::move(lock);
-        sqlite3_busy_timeout(db, kCommitBusyMillis);
         return store;
     };
+    auto inMemoryFor = [&](const std::string& why) { return keepLock(memoryFallback(why)); };
+    fs::path scratch;
+    auto finish = [&](sqlite3* db, bool ready) -> std::unique_ptr<PreferenceStore> {
+        std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, file));
+        store->scratch_ = std::move(scratch);
+        std::string why;
+        // A file the disk refused to set up at the start may not have its table yet.
+        bool table = ready;
+        try {
+            table = table || !column(db, "SELECT name FROM sqlite_master WHERE name = 'prefs';").empty();
+        } catch (const std::runtime_error&) {
+        }
+        if ((table && !store->load(why)) || (ready && !store->prepare(why))) {
+            Log::error("PreferenceStore: " + file.string() + " could not be read (" + why +
+                       "); progress is kept in memory for this run");
+            return inMemoryFor("the save file could not be read (" + why + ")");
+        }
+        store->setUp_ = ready;
+        sqlite3_busy_timeout(db, kCommitBusyMillis);
+        return keepLock(std::move(store));
+    };
+
+    // The shared-memory file is only SQLite's index of the write-ahead log, made again from the
+    // log when missing: one that is not a plain file is moved aside alone, and no save is lost.
+    if (std::string odd = notPlain(companion(file, "-shm")); !odd.empty()) {
+        const fs::path shm = companion(file, "-shm");
+        const fs::path aside = companion(asideName(file), "-shm");
+        std::error_code moved;
+        fs::rename(shm, aside, moved);
+        if (moved) {
+            Log::error("PreferenceStore: " + odd + " and could not be moved aside (" + moved.message() +
+                       "); progress is kept in memory for this run");
+            return inMemoryFor("the save file's " + odd);
+        }
+        Log::error("PreferenceStore: " + odd + "; moved aside to " + aside.string());
+    }
 
     sqlite3* db = nullptr;
     std::string why;
     Opened opened = openWritable(file, db, why);
-    if (opened == Opened::Ok) return finish(db);
+    if (opened == Opened::Ok) return finish(db, true);
     if (opened == Opened::Busy) {
         error = inUseMessage(file, why);
         return nullptr;
     }
+    if (opened == Opened::Full && openFull(file, db, why) == Opened::Ok) {
+        // As a disk that fills during the run: the values hold, and each change tries them all again.
+        std::string refused = why;
+        auto store = finish(db, false);
+        if (store->keepsChanges())
+            Log::error("PreferenceStore: " + file.string() + " cannot be written now (" + refused +
+                       "); progress is kept for this run and saved with a later change once the disk takes it");
+        return store;
+    }
 
-    if (opened == Opened::Unwritable) {
+    if (opened == Opened::Unwritable || opened == Opened::Full) {
         std::string readWhy;
-        Opened ro = openReadOnly(file, db, readWhy);
+        Opened ro = openReadOnly(file, db, readWhy, scratch);
         if (ro == Opened::Busy) {
             error = inUseMessage(file, readWhy);
             return nullptr;
         }
         if (ro == Opened::Ok) {
-            auto store = finish(db);
+            auto store = finish(db, true);
             if (store->keepsChanges()) {
                 store->whyNotKept_ = "the save folder " + directory.string() + " cannot be written (" + why + ")";
                 Log::error("PreferenceStore: " + store->whyNotKept_ +
@@ -230,29 +420,29 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& directory
         if (ro != Opened::Broken) {
             Log::error("PreferenceStore: " + file.string() + " cannot be opened (" + why +
                        "); progress is kept in memory for this run and cannot be kept");
-            return memoryFallback("the save file " + file.string() + " cannot be opened (" + why + ")");
+            return inMemoryFor("the save file " + file.string() + " cannot be opened (" + why + ")");
         }
         why = readWhy;
     }
 
-    // Not a store: kept beside under another name, and a fresh store takes its place.
+    // Not a store the game can use: kept beside under another name, and a fresh store takes its place.
     fs::path aside;
     std::string moveWhy;
     if (!moveAside(file, aside, moveWhy)) {
         Log::error("PreferenceStore: " + file.string() + " could not be opened as a store (" + why +
                    ") and could not be moved aside (" + moveWhy + "); progress is kept in memory for this run");
-        return memoryFallback("the save file " + file.string() + " is not a store and cannot be replaced");
+        return inMemoryFor("the save file " + file.string() + " is not a store and cannot be replaced");
     }
     std::string fresh;
     if (openWritable(file, db, fresh) != Opened::Ok) {
         Log::error("PreferenceStore: " + file.string() + " could not be opened as a store (" + why + "); moved aside to " +
                    aside.string() + ", and a fresh store could not be created there either (" + fresh +
                    "); progress is kept in memory for this run");
-        return memoryFallback("a fresh save file could not be created (" + fresh + ")");
+        return inMemoryFor("a fresh save file could not be created (" + fresh + ")");
     }
     Log::error("PreferenceStore: " + file.string() + " could not be opened as a store (" + why + "); moved aside to " +
                aside.string() + " and starting a fresh store");
-    return finish(db);
+    return finish(db, true);
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() {
@@ -274,12 +464,32 @@ bool PreferenceStore::load(std::string& error) {
         return false;
     }
     int rc;
+    std::vector<std::string> odd;  // rows not read, as the log names them
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const unsigned char* key = sqlite3_column_text(select, 0);
-        if (key) values_[reinterpret_cast<const char*>(key)] = static_cast<int>(sqlite3_column_int64(select, 1));
+        const unsigned char* text = sqlite3_column_text(select, 0);
+        if (!text) continue;
+        const std::string key(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        if (!validKey(key)) {
+            odd.push_back("a key holding a NUL (\"" + std::string(key.c_str()) + "\\0...\"), not read");
+            continue;
+        }
+        const sqlite3_int64 v = sqlite3_column_int64(select, 1);
+        if (sqlite3_column_type(select, 1) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
+            const unsigned char* shown = sqlite3_column_text(select, 1);
+            odd.push_back("\"" + key + "\" = " + (shown ? std::string(reinterpret_cast<const char*>(shown)).substr(0, 40) : "NULL") +
+                          ", not a 32-bit integer: it reads as 0");
+            continue;
+        }
+        values_[key] = static_cast<int>(v);
     }
     if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
     sqlite3_finalize(select);
+    if (rc == SQLITE_DONE && !odd.empty()) {
+        std::string list;
+        for (size_t i = 0; i < odd.size() && i < 5; ++i) list += (i ? "; " : "") + odd[i];
+        if (odd.size() > 5) list += "; and " + std::to_string(odd.size() - 5) + " more";
+        Log::error("PreferenceStore: " + file_.string() + " holds " + std::to_string(odd.size()) + " value(s) the game does not read: " + list);
+    }
     return rc == SQLITE_DONE;
 }
 
@@ -305,6 +515,10 @@ PreferenceStore::~PreferenceStore() {
                    sqlite3_errmsg(db_) + ")");
         sqlite3_close_v2(db_);
     }
+    if (!scratch_.empty()) {
+        std::error_code ec;
+        fs::remove_all(scratch_, ec);
+    }
 }
 
 int PreferenceStore::getInt(const std::string& key) const {
@@ -312,7 +526,13 @@ int PreferenceStore::getInt(const std::string& key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
+bool PreferenceStore::validKey(const std::string& key) { return key.find('\0') == std::string::npos; }
+
 void PreferenceStore::setInt(const std::string& key, int value) {
+    if (!validKey(key)) {
+        Log::error("PreferenceStore: a key holding a NUL character (\"" + std::string(key.c_str()) + "\\0...\") is not saved");
+        return;
+    }
     values_[key] = value;
     dirty_[key] = value;
     attemptDue_ = true;
@@ -361,7 +581,7 @@ bool PreferenceStore::commit() {
     attemptDue_ = false;
 
     std::string error;
-    bool ok = exec(db_, "BEGIN IMMEDIATE;", error) && writeAll(error);
+    bool ok = setUp(error) && exec(db_, "BEGIN IMMEDIATE;", error) && writeAll(error);
     if (ok) {
         probe(WritePoint::Commit);
         ok = exec(db_, "COMMIT;", error);

@@ -26,10 +26,17 @@ class PreferenceStore {
 public:
     // Opens (or creates) the store in `directory` and takes the folder. Null, with `error`
     // saying why, when another running game holds the folder or another program keeps the save
-    // file locked. Every other trouble still gives a store, with one error line in the log:
-    //  - a file that is not a store is moved aside (kept, never deleted) and a fresh store used;
+    // file locked (for writing too: a write lock is waited for as well). Every other trouble
+    // still gives a store, with one error line in the log:
+    //  - a file that is not a store the game can use (not a plain file, damaged, a table of
+    //    another shape, triggers or views beside it) is moved aside (kept, never deleted) and a
+    //    fresh store used; a shared-memory file that is not a plain file is moved aside alone;
+    //  - a disk that refuses to write at the start keeps the progress in memory and saves it with
+    //    a later change, as a disk that fills during the run does;
     //  - a folder or file that cannot be written gives the saved progress read-only;
     //  - when nothing can be opened at all, progress lives in memory for this run.
+    // Stored values other than integers of 32 bits read as the key's default (0), and keys
+    // holding a NUL are not read; both are logged once.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& directory, std::string& error);
     // A store that lives only in memory (tests, tools).
     static std::unique_ptr<PreferenceStore> inMemory();
@@ -43,7 +50,9 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     int getInt(const std::string& key) const;  // 0 when never written
+    // A key holding a NUL is refused (logged): the file could not tell it from its first part.
     void setInt(const std::string& key, int value);
+    static bool validKey(const std::string& key);
 
     // Writes every change since the last commit (values and queued table rows) in one
     // transaction. True when they are on disk, or when there was nothing to write. A refused
@@ -79,10 +88,12 @@ public:
     std::uint64_t serial() const { return serial_; }
 
 private:
-    enum class Opened { Ok, Broken, Busy, Unwritable };
+    enum class Opened { Ok, Broken, Busy, Unwritable, Full };
     PreferenceStore(sqlite3* db, std::filesystem::path file);
     static Opened openWritable(const std::filesystem::path& file, sqlite3*& db, std::string& error);
-    static Opened openReadOnly(const std::filesystem::path& file, sqlite3*& db, std::string& error);
+    static Opened openReadOnly(const std::filesystem::path& file, sqlite3*& db, std::string& error, std::filesystem::path& scratch);
+    static Opened openFull(const std::filesystem::path& file, sqlite3*& db, std::string& error);
+    bool setUp(std::string& error);
     static std::unique_ptr<PreferenceStore> memoryFallback(const std::string& why);
     bool load(std::string& error);
     bool prepare(std::string& error);
@@ -102,6 +113,8 @@ private:
     bool attemptDue_ = false;  // a change arrived since the last commit attempt
     std::string lastError_;
     std::string whyNotKept_;
+    bool setUp_ = true;               // the file has its table and write statement (a full disk at the start: not yet)
+    std::filesystem::path scratch_;   // a read-only store's copy, read where SQLite may keep its index
     std::function<void()> commitListener_;
     std::function<void(WritePoint)> probe_;
 };

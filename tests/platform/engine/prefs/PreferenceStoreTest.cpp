@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,9 +8,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -220,6 +223,191 @@ TEST(PreferenceStore, ADatabaseWithAForeignPrefsTableCountsAsBroken) {
     EXPECT_EQ(brokenFiles(dir.path()).size(), 1u);
 }
 
+// Runs SQL on the save file as another program would (no store, no lock).
+void onFile(const fs::path& dir, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / PreferenceStore::kFileName).c_str(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(db);
+}
+
+// A store of many rows (its table spans several pages), closed.
+void savedStore(const fs::path& dir) {
+    auto store = openStore(dir);
+    store->setInt("TotalCoins", 4000);
+    for (int i = 0; i < 400; ++i) store->setInt("Filler" + std::to_string(i) + std::string(40, 'x'), i);
+}
+
+// A save the game cannot use: moved aside (kept), one error line, a fresh store that saves, and
+// the folder still held by this game.
+TEST(PreferenceStore, AStoreTheGameCannotUseIsMovedAsideForAFreshOneAndTheFolderStaysHeld) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const fs::path file = PreferenceStore::kFileName;
+    const std::vector<Case> cases = {
+        {"a FIFO", [&](const fs::path& d) { ASSERT_EQ(mkfifo((d / file).c_str(), 0600), 0); }},
+        {"a link", [&](const fs::path& d) {
+             std::ofstream(d / "elsewhere.sqlite") << "";
+             fs::create_symlink(d / "elsewhere.sqlite", d / file);
+         }},
+        {"a FIFO as its log", [&](const fs::path& d) {
+             savedStore(d);
+             ASSERT_EQ(mkfifo((d / (file.string() + "-wal")).c_str(), 0600), 0);
+         }},
+        {"a damaged page inside a sound header", [&](const fs::path& d) {
+             savedStore(d);
+             std::fstream f(d / file, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(2 * 4096);  // the third page, one of the table's
+             f << std::string(4096, '\x5a');
+         }},
+        {"prefs without a primary key", [&](const fs::path& d) { onFile(d, "CREATE TABLE prefs (key TEXT, value INTEGER); INSERT INTO prefs VALUES ('TotalCoins', 5);"); }},
+        {"prefs as a view", [&](const fs::path& d) { onFile(d, "CREATE TABLE t (key TEXT, value INTEGER); CREATE VIEW prefs AS SELECT key, value FROM t;"); }},
+        {"a trigger that drops writes", [&](const fs::path& d) {
+             savedStore(d);
+             onFile(d, "CREATE TRIGGER keep BEFORE UPDATE ON prefs BEGIN SELECT RAISE(IGNORE); END;");
+         }},
+        {"a trigger that changes the balance", [&](const fs::path& d) {
+             savedStore(d);
+             onFile(d, "CREATE TRIGGER take AFTER UPDATE ON prefs BEGIN UPDATE prefs SET value = -5 WHERE key = 'TotalCoins'; END;");
+         }},
+        {"a view beside the table", [&](const fs::path& d) {
+             savedStore(d);
+             onFile(d, "CREATE VIEW coins AS SELECT value FROM prefs;");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        c.make(dir.path());
+        if (::testing::Test::HasFatalFailure()) return;
+        {
+            LogCapture log;
+            std::string error;
+            auto store = PreferenceStore::open(dir.path(), error);
+            ASSERT_TRUE(store) << error;
+            EXPECT_EQ(log.count(LogLevel::Error), 1);
+            EXPECT_TRUE(log.contains("moved aside")) << "the error line says where the old file went";
+            EXPECT_EQ(brokenFiles(dir.path()).size(), 1u);
+            EXPECT_TRUE(store->keepsChanges());
+            EXPECT_EQ(store->getInt("TotalCoins"), 0) << "fresh progress";
+            EXPECT_FALSE(PreferenceStore::open(dir.path(), error)) << "the folder is still this game's";
+            store->setInt("TotalCoins", 250);
+            EXPECT_TRUE(store->commit()) << store->lastError();
+            store->setInt("TotalCoins", 300);
+            EXPECT_TRUE(store->commit()) << store->lastError();
+        }
+        EXPECT_EQ(openStore(dir.path())->getInt("TotalCoins"), 300);
+    }
+}
+
+// SQLite's shared-memory file is only an index of the write-ahead log, made again from the log:
+// one that is not a plain file is moved aside alone, and every saved coin is still there.
+TEST(PreferenceStore, ASharedMemoryFileThatIsNotAPlainFileIsMovedAsideAloneKeepingTheSaves) {
+    for (bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        test::TempDir dir;
+        int status = test::runChild([&]() -> int {  // ends without closing: the saves stay in the log
+            std::string error;
+            auto store = PreferenceStore::open(dir.path(), error);
+            if (!store) return 10;
+            store->setInt("TotalCoins", 2500);
+            _exit(store->commit() ? 0 : 11);
+        });
+        ASSERT_EQ(status, 0);
+        const fs::path shm = dir / (std::string(PreferenceStore::kFileName) + "-shm");
+        fs::remove(shm);
+        std::ofstream(dir / "target") << "untouched";
+        if (fifo)
+            ASSERT_EQ(mkfifo(shm.c_str(), 0600), 0);
+        else
+            fs::create_symlink(dir / "target", shm);
+        {
+            LogCapture log;
+            auto store = openStore(dir.path());
+            ASSERT_TRUE(store);
+            EXPECT_EQ(store->getInt("TotalCoins"), 2500);
+            EXPECT_EQ(log.count(LogLevel::Error), 1);
+            store->setInt("TotalCoins", 2600);
+            EXPECT_TRUE(store->commit()) << store->lastError();
+        }
+        EXPECT_EQ(slurp(dir / "target"), "untouched");
+        EXPECT_EQ(openStore(dir.path())->getInt("TotalCoins"), 2600);
+    }
+}
+
+// Only integers of 32 bits are read; anything else is the key's default, logged once. A key
+// holding a NUL would be read back as its first part: it is neither read nor written.
+TEST(PreferenceStore, OnlyIntegersOf32BitsAreReadAndKeysHoldingANulAreRefused) {
+    test::TempDir dir;
+    openStore(dir.path())->setInt("Level4Unlock", 1);
+    onFile(dir.path(), "INSERT INTO prefs VALUES ('Car2Unlock', 4294967297), ('TotalCoins', 1e300), ('Level2Unlock', 'one'),"
+                       " ('Level3Unlock', -2147483649), ('Level5Unlock', 2147483647), (CAST(X'546F74616C436F696E73006A756E6B' AS TEXT), 900);");
+    LogCapture log;
+    auto store = openStore(dir.path());
+    for (const char* key : {"Car2Unlock", "TotalCoins", "Level2Unlock", "Level3Unlock"}) EXPECT_EQ(store->getInt(key), 0) << key;
+    EXPECT_EQ(store->getInt("Level4Unlock"), 1);
+    EXPECT_EQ(store->getInt("Level5Unlock"), INT_MAX);
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains("Car2Unlock")) << "the line names the keys";
+    EXPECT_TRUE(log.contains("NUL"));
+
+    store->setInt(std::string("Car3Unlock\0junk", 15), 1);
+    EXPECT_EQ(store->getInt("Car3Unlock"), 0);
+    EXPECT_EQ(log.count(LogLevel::Error), 2) << "refused with a line of its own";
+    store->setInt("TotalCoins", 40);
+    EXPECT_TRUE(store->commit());
+    store.reset();
+    EXPECT_EQ(openStore(dir.path())->getInt("TotalCoins"), 40);
+}
+
+// A disk already full at the start keeps the run's progress, and saves it with a later change
+// once the disk takes writes again, as a disk that fills during the run does.
+TEST(PreferenceStore, ADiskFullAtTheStartSavesTheProgressOnceItTakesWritesAgain) {
+    test::TempDir dir;
+    int status = test::runChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full{0, RLIM_INFINITY};  // no file may grow: every write the store makes is refused
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) return 90;
+        LogCapture log;
+        std::string error;
+        auto store = PreferenceStore::open(dir.path(), error);
+        if (!store) return 10;
+        if (!store->keepsChanges() || log.count(LogLevel::Error) != 1) return 11;
+        store->setInt("TotalCoins", 500);
+        if (store->commit() || store->getInt("TotalCoins") != 500) return 12;
+        rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &room) != 0) return 91;
+        store->setInt("Car2Unlock", 1);
+        if (!store->commit()) return 13;
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "see the numbered check in the child";
+    auto store = openStore(dir.path());
+    EXPECT_EQ(store->getInt("TotalCoins"), 500);
+    EXPECT_EQ(store->getInt("Car2Unlock"), 1);
+}
+
+// Another program holding the file's write lock in write-ahead-log mode is waited for, then the
+// game says the file is in use, as it does for a lock on the whole file; nothing is moved aside.
+TEST(PreferenceStore, AWriteLockAnotherProgramHoldsInLogModeIsWaitedForThenInUse) {
+    test::TempDir dir;
+    openStore(dir.path())->setInt("TotalCoins", 321);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / PreferenceStore::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::string error;
+    EXPECT_FALSE(PreferenceStore::open(dir.path(), error));
+    EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(brokenFiles(dir.path()).empty());
+    EXPECT_EQ(openStore(dir.path())->getInt("TotalCoins"), 321);
+}
+
 TEST(PreferenceStore, ARefusedCommitIsLoggedKeptForTheRunAndTriedAgainWithTheNextChange) {
     test::TempDir dir;
     auto store = openStore(dir.path());
@@ -333,6 +521,35 @@ TEST(PreferenceStore, AReadOnlyFolderShowsTheSavedProgressAndSaysChangesCannotBe
     EXPECT_EQ(status, 0) << "see the numbered check in the child";
     EXPECT_TRUE(brokenFiles(dir).empty());
     EXPECT_EQ(openStore(dir)->getInt("TotalCoins"), 4200);
+}
+
+// A game that ended without closing leaves its last saves in the write-ahead log; a read-only
+// folder without the shared-memory file still shows them.
+TEST(PreferenceStore, AReadOnlyFolderWithALogButNoSharedMemoryFileShowsTheSavedProgress) {
+    test::TempDir home;
+    const fs::path dir = home / "saves";
+    ASSERT_EQ(test::runChild([&]() -> int {
+                  std::string error;
+                  auto store = PreferenceStore::open(dir, error);
+                  if (!store) return 10;
+                  store->setInt("TotalCoins", 2500);
+                  _exit(store->commit() ? 0 : 11);  // without closing: the saves stay in the log
+              }),
+              0);
+    fs::remove(dir / (std::string(PreferenceStore::kFileName) + "-shm"));
+    ASSERT_TRUE(fs::exists(dir / (std::string(PreferenceStore::kFileName) + "-wal")));
+    chmod(dir.c_str(), 0555);
+    chmod(home.path().c_str(), 0755);
+    int status = withoutWriteAccess([&] {
+        std::string error;
+        auto store = PreferenceStore::open(dir, error);
+        if (!store) return 10;
+        if (store->getInt("TotalCoins") != 2500) return 11;
+        return store->keepsChanges() ? 12 : 0;
+    });
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(status, 0) << "see the numbered check in the child";
+    EXPECT_TRUE(brokenFiles(dir).empty());
 }
 
 TEST(PreferenceStore, AReadOnlyFolderWithoutASaveStartsFreshInMemory) {
