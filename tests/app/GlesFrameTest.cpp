@@ -14,6 +14,7 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "support/TempDir.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -64,7 +65,7 @@ Frame courseFrame(bool gles, std::string& why) {
 TEST(GlesFrame, ACourseFrameMatchesTheDesktopPath) {
     std::string why;
     const Frame desktop = courseFrame(false, why);
-    if (desktop.pixels.empty()) GTEST_SKIP() << "no OpenGL 3.3 context here: " << why;
+    if (desktop.pixels.empty()) DUNE_SKIP_OR_FAIL() << "no OpenGL 3.3 context here: " << why;
     const Frame es = courseFrame(true, why);
     // Mesa gives an ES 3.0 context wherever it gives a 3.3 core one: a failure here is the ES path's own.
     ASSERT_FALSE(es.pixels.empty()) << "the OpenGL ES 3.0 path did not start: " << why;

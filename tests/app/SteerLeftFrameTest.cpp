@@ -13,6 +13,7 @@
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "support/TempDir.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -55,7 +56,7 @@ TEST(SteerLeftFrame, TheCarSteeredLeftPointsToTheLeftOfThePicture) {
     options.profileDir = dir.path().string();
     std::string error;
     auto session = GameSession::create(options, error);
-    if (!session) GTEST_SKIP() << "no offscreen surface here: " << error;
+    if (!session) DUNE_SKIP_OR_FAIL() << "no offscreen surface here: " << error;
     std::ostringstream out;
     AutomationDriver driver(out);  // let go of before the session
     driver.attach(*session);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/ads/CardPainter.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -12,7 +13,7 @@ namespace {
 
 struct CardPointerTest : ::testing::Test {
     void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) DUNE_SKIP_OR_FAIL() << "no SDL video driver: " << SDL_GetError();
     }
     void TearDown() override {
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -8,6 +8,7 @@
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "support/TempDir.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -220,7 +221,7 @@ TEST_F(SceneData, TheIncludesOfABadJsonSceneCountAsUnread) {
 TEST(ShippedSceneData, EverySceneLoads) {
     auto files = std::make_shared<SceneFiles>(DUNEBOLT_TEST_ASSETS);
     auto names = files->sceneNames();
-    if (names.empty()) GTEST_SKIP() << "no scenes in " << DUNEBOLT_TEST_ASSETS;
+    if (names.empty()) DUNE_SKIP_OR_FAIL() << "no scenes in " << DUNEBOLT_TEST_ASSETS;
     Engine engine;
     engine.setSceneSource(files);
     for (const std::string& name : names) {

@@ -10,6 +10,7 @@
 #include "platform/engine/render/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "support/OffscreenView.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -66,7 +67,7 @@ protected:
         engine.setSceneSource(scenes);
         std::string error;
         presentation = test::offscreenView(engine, 240, 135, error);
-        if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+        if (!presentation) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
         ASSERT_TRUE(engine.loadSceneNow("Batches"));
     }
     Frame frames(int n) {

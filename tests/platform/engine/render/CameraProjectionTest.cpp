@@ -9,6 +9,7 @@
 #include "platform/engine/render/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "support/OffscreenView.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -127,7 +128,7 @@ TEST(CameraProjection, DrawnFrameKeepsLeftOnTheLeftAndLightsTheSunnySide) {
     engine.setSceneSource(scenes);
     std::string error;
     auto presentation = test::offscreenView(engine, 320, 180, error);
-    if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+    if (!presentation) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
     ASSERT_TRUE(engine.loadSceneNow("Sides"));
     engine.frame(1.0f / 60);
     presentation->present();

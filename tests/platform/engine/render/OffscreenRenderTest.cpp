@@ -13,6 +13,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/UiWidgets.h"
 #include "support/OffscreenView.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -59,7 +60,7 @@ TEST(OffscreenRender, DrawsTheLitSceneWithTheInterfaceOnTop) {
     engine.setSceneSource(scenes);
     std::string error;
     auto presentation = test::offscreenView(engine, 320, 180, error);
-    if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+    if (!presentation) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
     ASSERT_TRUE(engine.loadSceneNow("Test"));
     engine.frame(1.0f / 60);
     presentation->present();
@@ -111,7 +112,7 @@ TEST(OffscreenRender, AGlowingFaceShowsItsOwnColour) {
         engine.setSceneSource(scenes);
         std::string error;
         auto presentation = test::offscreenView(engine, 64, 36, error);
-        if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+        if (!presentation) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
         ASSERT_TRUE(engine.loadSceneNow("Glow"));
         engine.frame(1.0f / 60);
         int w = 0, h = 0;
@@ -158,7 +159,7 @@ TEST(OffscreenRender, GroundShowingUpLaterLooksAsGroundThereFromTheStart) {
     std::vector<unsigned char> early, late;
     int w = 0, h = 0;
     std::string error;
-    if (!secondFrame(true, early, w, h, error)) GTEST_SKIP() << "no GL context here: " << error;
+    if (!secondFrame(true, early, w, h, error)) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
     ASSERT_TRUE(secondFrame(false, late, w, h, error));
     ASSERT_EQ(early.size(), late.size());
     int worst = 0, lo = 255, hi = 0;
@@ -215,7 +216,7 @@ TEST(OffscreenRender, SolidsHideTheirInsidesMirroredOrNotAndPlanesShowBothSides)
         engine.setSceneSource(scenes);
         std::string error;
         auto presentation = test::offscreenView(engine, 64, 36, error);
-        if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+        if (!presentation) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
         ASSERT_TRUE(engine.loadSceneNow("Solid"));
         // Long enough for the still solids to join batches: both ways of drawing them are seen.
         for (int frame = 0; frame < 15; ++frame) {
@@ -240,7 +241,7 @@ TEST(OffscreenRender, GraphicsLeftToTheProcessEndDrawNothingMore) {
     engine.setSceneSource(scenes);
     std::string error;
     auto presentation = test::offscreenView(engine, 160, 90, error);
-    if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+    if (!presentation) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
     ASSERT_TRUE(engine.loadSceneNow("Test"));
     engine.frame(1.0f / 60);
     presentation->present();

@@ -11,6 +11,7 @@
 #include "platform/engine/render/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "support/OffscreenView.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -97,7 +98,7 @@ TEST(Shadows, WhatMovesDarkensTheFloorWithATightOrAWideMap) {
         engine.setSceneSource(scenes);
         std::string error;
         auto presentation = test::offscreenView(engine, 240, 135, error);
-        if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+        if (!presentation) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
         ASSERT_TRUE(engine.loadSceneNow("Floor"));
         auto* renderer = engine.system<SceneRenderer>();
         std::vector<SceneObject*> movers;
@@ -129,7 +130,7 @@ TEST(Shadows, WhatStandsStillDarkensTheFloorFromTheStillMap) {
     engine.setSceneSource(scenes);
     std::string error;
     auto presentation = test::offscreenView(engine, 240, 135, error);
-    if (!presentation) GTEST_SKIP() << "no GL context here: " << error;
+    if (!presentation) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
     ASSERT_TRUE(engine.loadSceneNow("Floor"));
     for (int i = 0; i < 40; ++i) engine.frame(1.0f / 60);  // long enough for the box to join a batch
     Frame f;

@@ -17,6 +17,7 @@
 #include "platform/engine/render/Presentation.h"
 #include "platform/engine/ui/Toasts.h"
 #include "support/TempDir.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ TEST(WindowEvents, MinimizedSuspendsTheGameRestoredResumesItFocusLossHoldsOnlyTh
     o.offscreen = true;
     std::string error;
     auto p = open(engine, o, error);
-    if (!p) GTEST_SKIP() << "no GL context here: " << error;
+    if (!p) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
     AppState& app = engine.app();
 
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -90,7 +91,7 @@ TEST(WindowEvents, F12SavesAScreenshotAndAToastSaysWhere) {
     o.screenshotDir = dir.path().string();
     std::string error;
     auto p = open(engine, o, error);
-    if (!p) GTEST_SKIP() << "no GL context here: " << error;
+    if (!p) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
     engine.frame(1.0f / 60);
     p->present();
 
@@ -147,7 +148,7 @@ bool pumpUntil(Presentation& p, const std::function<bool()>& done, float seconds
 
 TEST(WindowEvents, ARealWindowMinimizedUnderAWindowManagerSuspendsTheGameUntilItIsBack) {
     for (const char* tool : {"Xvfb", "openbox", "xdotool"})
-        if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs xvfb, openbox and xdotool)";
+        if (!onPath(tool)) DUNE_SKIP_OR_FAIL() << tool << " is not installed (scripts/install-deps installs xvfb, openbox and xdotool)";
     const std::string display = ":" + std::to_string(90 + getpid() % 500);
     pid_t xvfb = start({"Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, display);
     bool up = false;
@@ -157,7 +158,7 @@ TEST(WindowEvents, ARealWindowMinimizedUnderAWindowManagerSuspendsTheGameUntilIt
     }
     if (!up) {
         stop(xvfb);
-        GTEST_SKIP() << "no X server could be started on " << display;
+        DUNE_SKIP_OR_FAIL() << "no X server could be started on " << display;
     }
     pid_t wm = start({"openbox"}, display);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "platform/engine/sdl/SdlLibrary.h"
 #include "support/TempDir.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -60,7 +61,7 @@ TEST(SdlLibrary, AHeadlessRunNeverLoadsItAndAnOffscreenStartDoes) {
     o.profileDir = (dir / "offscreen").string();
     std::string error;
     auto session = GameSession::create(o, error);
-    if (!session) GTEST_SKIP() << "no offscreen rendering here: " << error;
+    if (!session) DUNE_SKIP_OR_FAIL() << "no offscreen rendering here: " << error;
     EXPECT_TRUE(SdlLibrary::loaded());
     EXPECT_TRUE(sdlInProcess());
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);

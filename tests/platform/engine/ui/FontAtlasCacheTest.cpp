@@ -12,6 +12,7 @@
 #include "platform/engine/ui/FontAtlasCache.h"
 #include "platform/engine/ui/UiFonts.h"
 #include "support/TempDir.h"
+#include "support/SkipOrFail.h"
 
 using namespace dune;
 
@@ -77,7 +78,7 @@ void expectSameAtlas(const ImFontAtlas& a, const ImFontAtlas& b) {
 class FontAtlasCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kRegular) || !std::filesystem::exists(kBold)) GTEST_SKIP() << "no DejaVu fonts";
+        if (!std::filesystem::exists(kRegular) || !std::filesystem::exists(kBold)) DUNE_SKIP_OR_FAIL() << "no DejaVu fonts";
     }
     test::TempDir dir;
     FontAtlasCache cache{dir / "cache"};
@@ -159,7 +160,7 @@ TEST(FontAtlasCacheBuiltIn, TheBuiltInFontIsKeptAndReadBackExactly) {
 // The game's atlas is as tall as its glyphs reach: every row of its texture is cleared, copied
 // and uploaded at a start, so empty ones cost for nothing.
 TEST(GameFontAtlas, EndsWhereItsGlyphsEnd) {
-    if (!std::filesystem::exists(kRegular) || !std::filesystem::exists(kBold)) GTEST_SKIP() << "no DejaVu fonts";
+    if (!std::filesystem::exists(kRegular) || !std::filesystem::exists(kBold)) DUNE_SKIP_OR_FAIL() << "no DejaVu fonts";
     Atlas atlas(IM_NEW(ImFontAtlas)());
     ASSERT_FALSE(UiFonts::bakeInto(*atlas, kRegular, kBold, {}).empty());
     ASSERT_TRUE(atlas->IsBuilt());
