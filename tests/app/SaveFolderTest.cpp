@@ -75,12 +75,30 @@ TEST(SaveFolder, PrefsSetAnswersWithTheStoresReasonWhenTheWriteIsRefused) {
     EXPECT_EQ(console.reply(std::string(R"({"cmd":"prefs.set","key":"Car2Unlock","value":1})"))["ok"], true);
 }
 
+// A copy of the game's data that any user may read: the checkout may lie in a folder only its
+// owner can enter (a clone under `mktemp -d`), which the unprivileged child cannot read.
+std::filesystem::path readableData(const std::filesystem::path& into) {
+    namespace fs = std::filesystem;
+    const char* env = std::getenv("DUNEBOLT_DATA");
+    const fs::path from = env && *env ? fs::path(env) : fs::path(DUNEBOLT_TEST_ASSETS);
+    const fs::path data = into / "data";
+    fs::copy(from, data, fs::copy_options::recursive);
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    for (auto& e : fs::recursive_directory_iterator(data))
+        fs::permissions(e.path(), e.is_directory() ? fs::perms::group_exec | fs::perms::others_exec | fs::perms::group_read | fs::perms::others_read
+                                                   : fs::perms::group_read | fs::perms::others_read,
+                        fs::perm_options::add);
+    return data;
+}
+
 TEST(SaveFolder, AReadOnlyFolderShowsTheSavedCoinsAndTellsThePlayerTheyWillNotBeKept) {
     test::TempDir dir;
     const auto profile = dir / "profile";
+    AppOptions options = headlessOn(profile);
+    options.dataDir = readableData(dir.path()).string();
     {
         std::string error;
-        auto session = GameSession::create(headlessOn(profile), error);
+        auto session = GameSession::create(options, error);
         ASSERT_TRUE(session) << error;
         session->engine().prefs().setInt("TotalCoins", 2500);
         EXPECT_TRUE(Toasts::of(session->engine()).shown().empty());
@@ -90,7 +108,7 @@ TEST(SaveFolder, AReadOnlyFolderShowsTheSavedCoinsAndTellsThePlayerTheyWillNotBe
     int status = test::runChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
         std::string error;
-        auto session = GameSession::create(headlessOn(profile), error);
+        auto session = GameSession::create(options, error);
         if (!session) return 10;
         if (session->engine().prefs().getInt("TotalCoins") != 2500) return 11;
         auto& shown = Toasts::of(session->engine()).shown();
