@@ -5,6 +5,24 @@
 #include <new>
 #include <unordered_map>
 
+// Under AddressSanitizer a free cell is poisoned until it is handed out again, so that a stale
+// pointer to a destroyed component is reported as the heap's own freed memory would be.
+#if defined(__SANITIZE_ADDRESS__)
+#define DUNE_POOL_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DUNE_POOL_POISONS 1
+#endif
+#endif
+#ifdef DUNE_POOL_POISONS
+#include <sanitizer/asan_interface.h>
+#define DUNE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define DUNE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define DUNE_POISON(p, n) ((void)(p), (void)(n))
+#define DUNE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace dune {
 namespace {
 
@@ -34,6 +52,7 @@ struct Pools {
             auto* c = reinterpret_cast<FreeCell*>(base + i * cell);
             c->next = free[cls];
             free[cls] = c;
+            DUNE_POISON(c, cell);
         }
         blocks.emplace(reinterpret_cast<std::uintptr_t>(base), cls);
     }
@@ -45,6 +64,7 @@ Pools& pools() {
 }
 
 std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+std::size_t cellBytes(std::size_t cls) { return (cls + 1) * kGranule; }
 
 }  // namespace
 
@@ -55,6 +75,7 @@ void* ComponentPool::allocate(std::size_t size) {
     std::size_t cls = classOf(size);
     if (!p.free[cls]) p.refill(cls);
     FreeCell* c = p.free[cls];
+    DUNE_UNPOISON(c, cellBytes(cls));
     p.free[cls] = c->next;
     return c;
 }
@@ -67,8 +88,10 @@ void ComponentPool::release(void* ptr, std::size_t) noexcept {
         auto it = p.blocks.find(reinterpret_cast<std::uintptr_t>(ptr) & ~(kBlockBytes - 1));
         if (it != p.blocks.end()) {
             auto* c = static_cast<FreeCell*>(ptr);
+            DUNE_UNPOISON(c, cellBytes(it->second));  // a component smaller than its cell left the rest poisoned
             c->next = p.free[it->second];
             p.free[it->second] = c;
+            DUNE_POISON(c, cellBytes(it->second));
             return;
         }
     }

@@ -1,6 +1,7 @@
 // Mutants of the shipped scene data, seeded so that a failure reproduces: each changes one file
 // of a copy of the data folder (a value of another type or range, a key dropped or misspelt, a
-// list entry doubled or dropped, an include to anywhere, the text cut short or a byte flipped).
+// list entry doubled or dropped, an include to anywhere (through a link out of the folder too),
+// an object nested deeper, the text cut short or a byte flipped).
 // Whatever the change, the loader returns, with an error that names a file when it refuses; a
 // scene it accepts opens and runs a frame; building objects while a file is read gives the error
 // that reading the file whole first gives.
@@ -84,8 +85,8 @@ public:
         collect(doc, nodes);
         Json& node = *nodes[pick(static_cast<int>(nodes.size()))];
         const std::vector<std::string> includeTargets = {"/dev/zero", "../../etc/passwd", "levels", "scenes/SelectLevel.json", "nothing.json",
-                                                         files[pick(static_cast<int>(files.size()))]};
-        switch (pick(7)) {
+                                                         "outside/level01.json", files[pick(static_cast<int>(files.size()))]};
+        switch (pick(8)) {
             case 0:  // a value of another type or range
                 node = anyValue(files);
                 break;
@@ -121,6 +122,10 @@ public:
             case 5:  // a top-level include list
                 if (doc.is_object()) doc["include"] = Json::array({includeTargets[pick(static_cast<int>(includeTargets.size()))]});
                 break;
+            case 6:  // an object nested forty levels deeper
+                if (node.is_object() && node.contains("name"))
+                    for (int d = 0; d < 40; ++d) node = Json::object({{"name", "Wrap" + std::to_string(d)}, {"children", Json::array({node})}});
+                break;
             default:  // a name shared or changed
                 if (node.is_object() && node.contains("name")) node["name"] = chance(50) ? Json("Canvas") : anyValue(files);
                 break;
@@ -145,6 +150,10 @@ TEST(SceneDataMutation, NoMutantOfTheShippedDataCrashesTheLoader) {
     Log::setEchoToStderr(false);
     test::TempDir data;
     fs::copy(DUNEBOLT_TEST_ASSETS, data.path(), fs::copy_options::recursive);
+    // A link inside the folder to a copy of the levels outside it, which an include may name.
+    test::TempDir away;
+    fs::copy(fs::path(DUNEBOLT_TEST_ASSETS) / "levels", away.path(), fs::copy_options::recursive);
+    fs::create_directory_symlink(away.path(), data / "outside");
     SceneFiles shipped(data.path());
     const std::vector<std::string> files = shipped.dataFiles();
     ASSERT_FALSE(files.empty());
