@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure game build run test test-sanitize bench screenshots icons install package clean web serve test-web bench-web lighthouse
+.PHONY: deps configure game build run test test-sanitize test-threads bench screenshots icons install package clean web serve test-web bench-web lighthouse
 
 deps:
 	@bash scripts/install-deps
@@ -26,6 +26,10 @@ test: build
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
 test-sanitize: deps
 	@bash scripts/test-sanitize $(BUILD)-sanitize $(JOBS)
+
+# The tests whose code starts threads, under ThreadSanitizer, in their own build folder.
+test-threads: deps
+	@bash scripts/test-threads $(BUILD)-tsan $(JOBS)
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target dunebolt-bench
@@ -69,4 +73,4 @@ lighthouse:
 	@JOBS=$(JOBS) bash scripts/lighthouse
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-sanitize build-web
+	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-tsan build-web
