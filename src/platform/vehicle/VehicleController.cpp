@@ -190,6 +190,7 @@ float VehicleController::steerLock() const {
     s.maxSteerAngle = maxSteerAngle;
     s.highSpeedSteerAngle = highSpeedSteerAngle;
     s.steerFadeSpeed = steerFadeSpeed;
+    s.steerFadePower = steerFadePower;
     return VehicleSteering::lockAt(s, speed);
 }
 
@@ -242,7 +243,7 @@ void VehicleController::handTuningToParts() {
     t.finalDrive = finalDrive;
     t.topSpeed = topSpeed;
     p.brakeSettings = {brakeForce, handbrakeForce, handbrakeGrip};
-    p.steeringSettings = {maxSteerAngle, highSpeedSteerAngle, steerFadeSpeed, steerSpeed, steerEaseIn, steerReturnSpeed};
+    p.steeringSettings = {maxSteerAngle, highSpeedSteerAngle, steerFadeSpeed, steerFadePower, steerSpeed, steerEaseIn, steerReturnSpeed};
     p.antiRollBarSettings.stiffness = antiRoll;
     p.aeroSettings = {aeroDrag, downforce};
     p.yawDampingSettings.rate = yawDamping;

@@ -84,6 +84,7 @@ public:
     float maxSteerAngle = 32;             // degrees at standstill
     float highSpeedSteerAngle = 1.5f;     // degrees, the least full lock at any speed
     float steerFadeSpeed = 30;            // speed value at which full lock is half of maxSteerAngle
+    float steerFadePower = 2;             // how steeply it narrows beyond (2: the same cornering at any speed)
     float topSpeed = 200;                 // km/h for steering and gearbox scaling
     float antiRoll = 8000;
     float downforce = 3;
@@ -146,6 +147,7 @@ public:
             .field("maxSteerAngle", &VehicleController::maxSteerAngle)
             .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
             .field("steerFadeSpeed", &VehicleController::steerFadeSpeed)
+            .field("steerFadePower", &VehicleController::steerFadePower)
             .field("topSpeed", &VehicleController::topSpeed)
             .field("antiRoll", &VehicleController::antiRoll)
             .field("downforce", &VehicleController::downforce)

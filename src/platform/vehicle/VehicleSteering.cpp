@@ -22,12 +22,14 @@ void VehicleSteering::step(const Settings& s, float steer, float dt) {
         steer_ = approach(steer_, steer, s.steerSpeed * std::max(std::clamp(s.steerEaseIn, 0.05f, 1.0f), std::sqrt(std::abs(steer_))) * dt);
 }
 
-// Full lock at a standstill, half of it at steerFadeSpeed, and beyond that falling with the
-// square of the speed value: the sideways pull of full lock (v^2 tan(angle) / wheelbase) stays
-// about the same, so the same key press asks the same of the tyres at any speed.
+// Full lock at a standstill, half of it at steerFadeSpeed, and beyond that falling with the speed
+// value to the power steerFadePower: at 2 the sideways pull of full lock (v^2 tan(angle) /
+// wheelbase) stays the same at any speed; a little under 2 it grows a little with speed, so that
+// the banked bends taken fast still turn, while the yaw rate full lock asks for still falls.
 float VehicleSteering::lockAt(const Settings& s, float speedValue) {
     const float fade = std::max(1e-3f, s.steerFadeSpeed), v = std::abs(speedValue);
-    const float lock = s.maxSteerAngle * fade * fade / (fade * fade + v * v);
+    const float lock = s.steerFadePower == 2 ? s.maxSteerAngle * fade * fade / (fade * fade + v * v)
+                                             : s.maxSteerAngle / (1 + std::pow(v / fade, std::max(0.5f, s.steerFadePower)));
     return std::clamp(lock, std::min(s.highSpeedSteerAngle, s.maxSteerAngle), s.maxSteerAngle);
 }
 

@@ -12,12 +12,14 @@ namespace dune {
 class VehicleSteering {
 public:
     // Full lock is maxSteerAngle at a standstill and halves by steerFadeSpeed, falling with the
-    // square of the speed beyond it (so that full lock asks for about the same cornering at any
-    // speed), but never below highSpeedSteerAngle. Speeds are speed values.
+    // speed to the power steerFadePower beyond it (2: full lock asks for the same cornering at any
+    // speed; less: a little more at speed), but never below highSpeedSteerAngle. Speeds are speed
+    // values.
     struct Settings {
         float maxSteerAngle = 32;          // degrees at standstill
         float highSpeedSteerAngle = 1.5f;  // degrees, the least full lock at any speed
         float steerFadeSpeed = 30;         // speed value at which full lock is half of maxSteerAngle
+        float steerFadePower = 2;          // how steeply it narrows beyond
         float steerSpeed = 2;              // steering travel per second toward lock (full lock = 1)...
         float steerEaseIn = 0.3f;          // ...of which this share at the centre, growing with the
                                            // square root of the travel (1: a steady rate)

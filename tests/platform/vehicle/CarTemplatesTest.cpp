@@ -135,11 +135,13 @@ TEST_P(CarTemplates, ReleasedSteeringReturnsToCentreAndTheCarStraightens) {
     EXPECT_LT(straight, 1.0f) << "and the car no longer turns";
 }
 
-// Full lock narrows as the car goes faster.
+// Full lock narrows as the car goes faster, and faster than the speed grows: the turn it asks
+// for (v tan(lock) / wheelbase) falls from bend speeds on, so a key held at top speed does not
+// swing the car round quicker than in a bend.
 TEST_P(CarTemplates, SteeringAngleShrinksWithSpeed) {
-    float last = 1e9f;
+    float last = 1e9f, lastTurn = 1e9f;
     // (From some speed on it holds at the car's least lock.)
-    for (float speed : {0.0f, 6.0f, 10.0f, 30.0f}) {
+    for (float speed : {0.0f, 6.0f, 10.0f, 15.0f, 30.0f}) {
         CarTemplateRig r(GetParam());
         r.run(0.3f);
         r.car->getComponent<RigidBody>()->setVelocity({0, 0, speed});
@@ -152,6 +154,11 @@ TEST_P(CarTemplates, SteeringAngleShrinksWithSpeed) {
         else EXPECT_LE(angle, last) << "car " << GetParam() << " at " << speed << " m/s";
         EXPECT_GT(angle, 0.0f);
         last = angle;
+        if (speed >= 15) {
+            const float turn = r.controller->forwardSpeed() * std::tan(glm::radians(angle));
+            EXPECT_LT(turn, lastTurn) << "car " << GetParam() << " at " << speed << " m/s";
+            lastTurn = turn;
+        }
     }
     EXPECT_LT(last, 12.0f) << "at speed only a few degrees";
 }
