@@ -11,11 +11,9 @@ void playCommandClick(const Component& owner, const TemplateRef& clickTemplate) 
     owner.engine().spawn(*click, owner.gameObject().position(), owner.gameObject().rotation());
 }
 
-void reportAchievement(const std::string& id, SocialCallback& siteCallback) {
-    Engine* engine = Engine::current();
-    if (!engine) return;
+void reportAchievement(const Component& owner, const std::string& id, SocialCallback& siteCallback) {
     if (!siteCallback) siteCallback = [](bool) {};
-    social::reportProgress(*engine, id, 100.0, siteCallback);
+    social::reportProgress(owner.engine(), id, 100.0, siteCallback);
 }
 
 std::string chosenCourseScene() {

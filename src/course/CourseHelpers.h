@@ -13,9 +13,10 @@ class Component;
 // Spawns a copy of the click-sound template at the owner's own position and rotation.
 void playCommandClick(const Component& owner, const TemplateRef& clickTemplate);
 
-// Reports progress 100 for an achievement to the game-services client. `siteCallback` is the
-// reporting site's completion callback: created on first use, reused afterwards, does nothing.
-void reportAchievement(const std::string& id, SocialCallback& siteCallback);
+// Reports progress 100 for an achievement to the game-services client of the owner's engine.
+// `siteCallback` is the reporting site's completion callback: created on first use, reused
+// afterwards, does nothing.
+void reportAchievement(const Component& owner, const std::string& id, SocialCallback& siteCallback);
 
 // The course scene of the chosen car ("Car1_Level" .. "Car5_Level"; the first set car flag
 // wins), or empty when no car is chosen.

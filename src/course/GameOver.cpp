@@ -46,7 +46,7 @@ void GameOver::gameOverSequence() {
     if (adCounter != 1) return;
     countUp(adCounterRandom);
     if ((adCounterRandom & 3) == 0) {
-        videoAds->ShowAd();
+        videoAds->ShowAd(engine());
     } else if (auto* loader = gameObject().getComponent<InterstitialLoader>()) {
         loader->LoadInterstitial();
     }

@@ -88,12 +88,12 @@ void LevelCompleted::unlockAndReport() {
         if (!levelActive(n)) continue;
         if (n >= 2) prefs.setInt(prefkeys::levelUnlock(n), 1);
         if (n <= 19) prefs.setInt(prefkeys::levelUnlock(n + 1), 1);
-        if (n == 1) reportAchievement(AchievementResource::achievement_easy_ride, easyRideReported_);
-        if (n == 4) reportAchievement(AchievementResource::achievement_keen_rider, keenRiderReported_);
-        if (n == 9) reportAchievement(AchievementResource::achievement_unstopable, unstopableReported_);
+        if (n == 1) reportAchievement(*this, AchievementResource::achievement_easy_ride, easyRideReported_);
+        if (n == 4) reportAchievement(*this, AchievementResource::achievement_keen_rider, keenRiderReported_);
+        if (n == 9) reportAchievement(*this, AchievementResource::achievement_unstopable, unstopableReported_);
         if (n == 20) {
-            reportAchievement(AchievementResource::achievement_expert_rider, expertRiderReported_);
-            reportAchievement(AchievementResource::achievement_invincile, invincileReported_);
+            reportAchievement(*this, AchievementResource::achievement_expert_rider, expertRiderReported_);
+            reportAchievement(*this, AchievementResource::achievement_invincile, invincileReported_);
         }
     }
 }

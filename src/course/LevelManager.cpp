@@ -87,7 +87,7 @@ void LevelManager::update() {
 
     // 7. Top speed.
     if (VehicleController* car = vehicleController.get())
-        if (car->speed >= kTopSpeed) reportAchievement(AchievementResource::achievement_like_the_wind, topSpeedReported_);
+        if (car->speed >= kTopSpeed) reportAchievement(*this, AchievementResource::achievement_like_the_wind, topSpeedReported_);
 
     // 8. High camera.
     for (int n = 12; n <= 14; ++n)
@@ -150,7 +150,7 @@ void LevelManager::PAUSE() {
     engine().time().timeScale = 0;
     setActive(PausePanel, true);
     setActive(pauseButton, false);
-    videoAds->ShowAd();
+    videoAds->ShowAd(engine());
     engine().app().audioPaused = true;
 }
 
@@ -192,12 +192,12 @@ void LevelManager::RESTART() {
 void LevelManager::SKIP_LEVEL() {
     playCommandClick(*this, ButtonClickAudioSource);
     skipLevel = true;
-    videoAds->ShowRewardedAd();
+    videoAds->ShowRewardedAd(engine());
 }
 
 void LevelManager::FREE_COINS() {
     playCommandClick(*this, ButtonClickAudioSource);
-    videoAds->ShowRewardedAd();
+    videoAds->ShowRewardedAd(engine());
 }
 
 void LevelManager::NEXTLEVEL() {

@@ -81,7 +81,7 @@ void SelectCarManager::start() {
     if (Slider* s = sliderOf(SoundFxVolumeSlider)) s->setValue(SoundFxVolumeSliderValue);
 
     countUp(adCounter);
-    if (adCounter == 1) videoAds->ShowFiveSecondVideo();
+    if (adCounter == 1) videoAds->ShowFiveSecondVideo(engine());
 
     car1Play = car2Play = car3Play = car4Play = car5Play = false;
 }
@@ -190,7 +190,7 @@ void SelectCarManager::MORE_COINS() {
 
 void SelectCarManager::VIDEO_AD() {
     clickSound();
-    videoAds->ShowRewardedAd();
+    videoAds->ShowRewardedAd(engine());
 }
 
 void SelectCarManager::FREE_COINS() { VIDEO_AD(); }

@@ -13,14 +13,10 @@
 
 namespace dune {
 
-namespace {
-std::string runningApplicationId() {
-    Engine* engine = Engine::current();
-    return engine ? os::applicationIdentifier(*engine) : std::string(build::applicationId());
-}
-}  // namespace
-
-SelectLevelManager::SelectLevelManager() : subject(kTitle), body(links::productPage(runningApplicationId())) {}
+// The share text names the application the platform reports for the running game: the
+// engine's operating system, reached once the manager belongs to one (awake). Until then it
+// names the identifier the game was built with, the same on every platform today.
+SelectLevelManager::SelectLevelManager() : subject(kTitle), body(links::productPage(build::applicationId())) {}
 
 Button* SelectLevelManager::levelButton(int n) const {
     static ComponentRef<Button> SelectLevelManager::*const buttons[] = {nullptr,
@@ -55,6 +51,7 @@ void SelectLevelManager::clickSound() { playClickSound(*this, ButtonClickAudioSo
 // ---------------------------------------------------------------- hooks
 
 void SelectLevelManager::awake() {
+    body = links::productPage(os::applicationIdentifier(engine()));
     for (int n = 2; n <= kLevels; ++n)
         if (prefs().getInt(prefkeys::levelUnlock(n)) == 1)
             if (SceneObject* lock = lockImage(n)) lock->setActive(false);
@@ -118,7 +115,7 @@ void SelectLevelManager::BACK() {
 
 void SelectLevelManager::COINS_500() {
     clickSound();
-    videoAds->ShowRewardedAd();
+    videoAds->ShowRewardedAd(engine());
 }
 
 void SelectLevelManager::RATE_US() {

@@ -9,7 +9,7 @@ namespace dune {
 
 void SplashScreenManager::start() {
     os::setSleepTimeout(engine(), os::kSleepNever);
-    videoAds->ShowFiveSecondVideo();
+    videoAds->ShowFiveSecondVideo(engine());
     if (GameServicesClient* client = GameServicesClient::of(engine())) {
         client->setDebugLogEnabled(true);
         client->activate(engine());

@@ -8,32 +8,26 @@
 
 namespace dune {
 
-namespace {
-VideoAdService* service() {
-    Engine* engine = Engine::current();
-    return engine ? engine->services().get<VideoAdService>() : nullptr;
-}
-}  // namespace
-
-void VideoAds::ShowAd() {
-    VideoAdService* ads = service();
+void VideoAds::ShowAd(Engine& engine) {
+    VideoAdService* ads = engine.services().get<VideoAdService>();
     if (ads && ads->isReady()) ads->show();
 }
 
-void VideoAds::ShowRewardedAd() { showWithResult(placements::kRewardedVideo); }
+void VideoAds::ShowRewardedAd(Engine& engine) { showWithResult(engine, placements::kRewardedVideo); }
 
-void VideoAds::ShowFiveSecondVideo() { showWithResult(placements::kShowVideo); }
+void VideoAds::ShowFiveSecondVideo(Engine& engine) { showWithResult(engine, placements::kShowVideo); }
 
-void VideoAds::showWithResult(const char* placement) {
-    VideoAdService* ads = service();
+void VideoAds::showWithResult(Engine& engine, const char* placement) {
+    VideoAdService* ads = engine.services().get<VideoAdService>();
     if (!ads || !ads->isReady(placement)) return;
     ShowOptions options;
-    // The pending result owns this object until it has been delivered.
-    options.resultCallback = [self = shared_from_this()](ShowResult result) { self->HandleShowResult(result); };
+    // The pending result owns this object until it has been delivered. It comes from this
+    // engine's own ad service, which goes with the engine, so the engine is there to pay into.
+    options.resultCallback = [self = shared_from_this(), &engine](ShowResult result) { self->HandleShowResult(engine, result); };
     ads->show(placement, std::move(options));
 }
 
-void VideoAds::HandleShowResult(ShowResult result) {
+void VideoAds::HandleShowResult(Engine& engine, ShowResult result) {
     switch (result) {
         case ShowResult::Failed:
             Log::error("The ad failed to be shown.");
@@ -48,12 +42,11 @@ void VideoAds::HandleShowResult(ShowResult result) {
                 skipLevelVideo = true;
                 return;
             }
-            Engine* engine = Engine::current();
-            if (!engine || !engine->hasPrefs()) {
+            if (!engine.hasPrefs()) {
                 Log::error("VideoAds: no preference store to pay the video reward into");
                 return;
             }
-            addCoins(engine->prefs(), kReward);
+            addCoins(engine.prefs(), kReward);
             return;
         }
     }

@@ -13,6 +13,8 @@
 
 namespace dune {
 
+class Engine;
+
 class VideoAds : public std::enable_shared_from_this<VideoAds> {
 public:
     static std::shared_ptr<VideoAds> create() { return std::shared_ptr<VideoAds>(new VideoAds()); }
@@ -20,16 +22,18 @@ public:
     // A rewarded video shown by this object finished while a level skip was requested.
     bool skipLevelVideo = false;
 
-    void ShowAd();               // default placement, if ready; no reward
-    void ShowRewardedAd();       // "rewardedVideo", if ready; result to HandleShowResult
-    void ShowFiveSecondVideo();  // "showVideo", if ready; result to HandleShowResult
-    void HandleShowResult(ShowResult result);
+    // Each show goes to the ad service of the engine the asking screen runs in; a reward is paid
+    // into that engine's preference store.
+    void ShowAd(Engine& engine);               // default placement, if ready; no reward
+    void ShowRewardedAd(Engine& engine);       // "rewardedVideo", if ready; result to HandleShowResult
+    void ShowFiveSecondVideo(Engine& engine);  // "showVideo", if ready; result to HandleShowResult
+    void HandleShowResult(Engine& engine, ShowResult result);
 
     static constexpr int kReward = 500;
 
 private:
     VideoAds() = default;
-    void showWithResult(const char* placement);
+    void showWithResult(Engine& engine, const char* placement);
 };
 
 }  // namespace dune

@@ -18,8 +18,8 @@ protected:
 TEST_F(VideoRewards, AFinishedRewardedOrStartUpVideoPays500) {
     setPrefs(prefkeys::kTotalCoins, 1000);
     auto ads = VideoAds::create();
-    ads->ShowRewardedAd();
-    ads->ShowFiveSecondVideo();
+    ads->ShowRewardedAd(engine);
+    ads->ShowFiveSecondVideo(engine);
     EXPECT_EQ(videoAds().shown(), (std::vector<std::string>{"rewardedVideo", "showVideo"}));
     videoAds().deliverOldest(ShowResult::Finished);
     videoAds().deliverOldest(ShowResult::Finished);
@@ -30,8 +30,8 @@ TEST_F(VideoRewards, AFinishedRewardedOrStartUpVideoPays500) {
 
 TEST_F(VideoRewards, SkippedOrFailedVideosPayNothing) {
     auto ads = VideoAds::create();
-    ads->ShowRewardedAd();
-    ads->ShowRewardedAd();
+    ads->ShowRewardedAd(engine);
+    ads->ShowRewardedAd(engine);
     videoAds().deliverOldest(ShowResult::Skipped);
     videoAds().deliverOldest(ShowResult::Failed);
     EXPECT_EQ(prefs(prefkeys::kTotalCoins), 0);
@@ -45,7 +45,7 @@ TEST_F(VideoRewards, AResultAfterTheScreenHasGoneStillPays) {
     {
         auto ads = VideoAds::create();
         watch = ads;
-        ads->ShowRewardedAd();
+        ads->ShowRewardedAd(engine);
     }
     EXPECT_FALSE(watch.expired());  // the pending result keeps it
     videoAds().deliverOldest(ShowResult::Finished);
@@ -53,10 +53,22 @@ TEST_F(VideoRewards, AResultAfterTheScreenHasGoneStillPays) {
     EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(VideoRewards, TheRewardGoesToTheEngineThatShowedTheVideo) {
+    Engine later;  // made after the fixture's: no "latest engine" is the one that pays
+    later.setPrefs(PreferenceStore::inMemory());
+    installScriptedAds(later);
+    auto ads = VideoAds::create();
+    ads->ShowRewardedAd(engine);
+    videoAds().deliverOldest(ShowResult::Finished);
+    EXPECT_EQ(prefs(prefkeys::kTotalCoins), VideoAds::kReward);
+    EXPECT_EQ(later.prefs().getInt(prefkeys::kTotalCoins), 0);
+    EXPECT_TRUE(later.services().get<ScriptedVideoAds>()->shown().empty());
+}
+
 TEST_F(VideoRewards, WhileASkipIsRequestedAFinishedVideoMarksTheSkipInstead) {
     LevelRunState::skipLevel = true;
     auto ads = VideoAds::create();
-    ads->ShowFiveSecondVideo();
+    ads->ShowFiveSecondVideo(engine);
     videoAds().deliverOldest(ShowResult::Finished);
     EXPECT_TRUE(ads->skipLevelVideo);
     EXPECT_EQ(prefs(prefkeys::kTotalCoins), 0);
@@ -66,7 +78,7 @@ TEST_F(VideoRewards, WhileASkipIsRequestedAFinishedVideoMarksTheSkipInstead) {
 
 TEST_F(VideoRewards, TheDefaultVideoNeverAsksForAResult) {
     auto ads = VideoAds::create();
-    ads->ShowAd();
+    ads->ShowAd(engine);
     EXPECT_EQ(videoAds().shown(), std::vector<std::string>{"default"});
     EXPECT_EQ(videoAds().pendingCount(), 0u);
 }
@@ -74,16 +86,16 @@ TEST_F(VideoRewards, TheDefaultVideoNeverAsksForAResult) {
 TEST_F(VideoRewards, UnreadyPlacementsShowNothing) {
     for (const char* p : {"rewardedVideo", "showVideo", "default"}) videoAds().setReady(p, false);
     auto ads = VideoAds::create();
-    ads->ShowAd();
-    ads->ShowRewardedAd();
-    ads->ShowFiveSecondVideo();
+    ads->ShowAd(engine);
+    ads->ShowRewardedAd(engine);
+    ads->ShowFiveSecondVideo(engine);
     EXPECT_TRUE(videoAds().shown().empty());
 }
 
 TEST_F(VideoRewards, TheBalanceStopsAtTheTopOfItsRange) {
     setPrefs(prefkeys::kTotalCoins, 2147483547);
     auto ads = VideoAds::create();
-    ads->ShowRewardedAd();
+    ads->ShowRewardedAd(engine);
     videoAds().deliverOldest(ShowResult::Finished);
     EXPECT_EQ(prefs(prefkeys::kTotalCoins), 2147483647);
 }

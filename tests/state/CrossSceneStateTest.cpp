@@ -16,21 +16,21 @@ TEST(CrossSceneStateDeathTest, NumbersOutsideTheCarAndLevelTablesTouchNoFlag) {
     SelectLevelState::levelPlay(SelectLevelState::kLevels) = true;
     EXPECT_TRUE(SelectCarState::car5Play);
     EXPECT_TRUE(SelectLevelState::Level20_Play);
-    for (int n : {0, -1, SelectCarState::kCarCount + 1}) {
+    struct Table {
+        const char* what;
+        bool& (*flag)(int);
+        int count;
+    };
+    for (const Table& t : {Table{"car", SelectCarState::carPlay, SelectCarState::kCarCount},
+                           Table{"level", SelectLevelState::levelPlay, SelectLevelState::kLevels}}) {
+        for (int n : {0, -1, t.count + 1, 1000}) {
 #if DUNE_ASSERTS_ON
-        EXPECT_DEATH(SelectCarState::carPlay(n), "car number " + std::to_string(n) + " is outside 1..5");
+            EXPECT_DEATH(t.flag(n), std::string(t.what) + " number " + std::to_string(n) + " is outside 1.." + std::to_string(t.count));
 #else
-        SelectCarState::carPlay(n) = true;
-        EXPECT_FALSE(SelectCarState::carPlay(n)) << n;
+            t.flag(n) = true;
+            EXPECT_FALSE(t.flag(n)) << t.what << " " << n;
 #endif
-    }
-    for (int n : {0, SelectLevelState::kLevels + 1, 1000}) {
-#if DUNE_ASSERTS_ON
-        EXPECT_DEATH(SelectLevelState::levelPlay(n), "level number " + std::to_string(n) + " is outside 1..20");
-#else
-        SelectLevelState::levelPlay(n) = true;
-        EXPECT_FALSE(SelectLevelState::levelPlay(n)) << n;
-#endif
+        }
     }
     for (int n = 1; n < SelectCarState::kCarCount; ++n) EXPECT_FALSE(SelectCarState::carPlay(n)) << n;
     for (int n = 1; n < SelectLevelState::kLevels; ++n) EXPECT_FALSE(SelectLevelState::levelPlay(n)) << n;

@@ -153,7 +153,7 @@ void AudioSystem::play(AudioSource& source) {
     }
     chunk->allocated = 1;  // frees the buffer with the chunk
     mixer().RegisterEffect(ch, pitchEffect, nullptr, &v);
-    float master = Engine::current() ? Engine::current()->app().masterVolume : 1.0f;
+    float master = source.engine().app().masterVolume;
     mixer().Volume(ch, static_cast<int>(128 * std::clamp(source.volume, 0.0f, 1.0f) * std::clamp(master, 0.0f, 1.0f)));
     if (mixer().PlayChannelTimed(ch, chunk, source.loop ? -1 : 0, -1) < 0) {
         mixer().UnregisterAllEffects(ch);

@@ -12,12 +12,11 @@
 
 namespace dune {
 namespace {
-Engine* g_current = nullptr;
 constexpr double kDueEpsilon = 1e-5;  // float frame times add up a hair short of whole seconds
 
 }  // namespace
 
-Engine::Engine() : scene_(std::make_unique<Scene>("")) { g_current = this; }
+Engine::Engine() : scene_(std::make_unique<Scene>("")) {}
 
 Engine::~Engine() {
     // Components first, while the systems they hold parts in are still there; then the systems.
@@ -30,10 +29,7 @@ Engine::~Engine() {
     // The services may keep tables in the preference file: they go first, the store closes last.
     services_.clear();
     prefs_.reset();
-    if (g_current == this) g_current = nullptr;
 }
-
-Engine* Engine::current() { return g_current; }
 
 // ---------------------------------------------------------------- objects
 

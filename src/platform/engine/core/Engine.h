@@ -56,9 +56,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The running engine (one per process at a time).
-    static Engine* current();
-
     // --- Scenes ---
     void setSceneSource(std::shared_ptr<SceneSource> source) { source_ = std::move(source); }
     SceneSource* sceneSource() const { return source_.get(); }

@@ -1,14 +1,35 @@
 #pragma once
-// The looks a MeshRenderer's `material` names; the mesh shader takes them by index.
+// The looks a MeshRenderer's `material` names. This list is their one source: the names scene
+// data uses, the index the renderer keeps per draw, and the shader's MATERIAL_<NAME> constants
+// (shaderDefines) the mesh shader tests MATERIAL against all come from it.
 #include <string>
 #include <vector>
 
 namespace dune {
+
+#define DUNE_MATERIALS(X)                                                                          \
+    X(Plain, "plain") X(Track, "track") X(Checker, "checker") X(Ground, "ground") X(Metal, "metal") \
+    X(Glass, "glass") X(Rubber, "rubber") X(Emissive, "emissive") X(Paint, "paint")
+
+enum class Material : int {
+#define DUNE_MATERIAL_ENUM(id, name) id,
+    DUNE_MATERIALS(DUNE_MATERIAL_ENUM)
+#undef DUNE_MATERIAL_ENUM
+};
+
+namespace materials {
+#define DUNE_MATERIAL_ONE(id, name) +1
+inline constexpr int kCount = 0 DUNE_MATERIALS(DUNE_MATERIAL_ONE);
+#undef DUNE_MATERIAL_ONE
+inline constexpr int index(Material m) { return static_cast<int>(m); }
+}  // namespace materials
 
 // "plain", "track", "checker", "ground", "metal", "glass", "rubber", "emissive", "paint".
 const std::vector<std::string>& materialNames();
 bool isMaterial(const std::string& name);
 // The shader's index of a material; 0 ("plain") for an unknown name.
 int materialIndex(const std::string& name);
+// "#define MATERIAL_PLAIN 0\n#define MATERIAL_TRACK 1\n..." for the mesh shader's source.
+const std::string& materialShaderDefines();
 
 }  // namespace dune

@@ -21,7 +21,7 @@ namespace dune {
 
 namespace {
 
-constexpr int kGroundMaterial = 3;
+constexpr int kGroundMaterial = materials::index(Material::Ground);
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vec3 linear(const Color& c, float k = 1) { return glm::pow(glm::max(rgb(c), Vec3(0)), Vec3(2.2f)) * k; }
@@ -136,9 +136,8 @@ void SceneRenderer::render(Engine& engine) {
     Gpu& g = *gpu_;
     std::string error;
     if (!g.target.ensure(width_, height_, samples_, error)) {
-        static bool told = false;
-        if (!told && !error.empty()) Log::error("renderer: " + error);
-        told = true;
+        if (!targetErrorLogged_ && !error.empty()) Log::error("renderer: " + error);
+        targetErrorLogged_ = true;
         return;
     }
     Sun sun;
@@ -270,7 +269,7 @@ GlShader* SceneRenderer::meshProgram(int material, int shadows, std::string* err
         if (slot.failed) return nullptr;
         auto program = std::make_unique<GlShader>();
         std::string why;
-        const std::string defines = "#define MATERIAL " + std::to_string(material) + "\n#define SHADOWS " + std::to_string(shadows) + "\n" + shaders::kMeshMaterial;
+        const std::string defines = "#define MATERIAL " + std::to_string(material) + "\n#define SHADOWS " + std::to_string(shadows) + "\n" + materialShaderDefines() + shaders::kMeshMaterial;
         if (!program->build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, why, defines)) {
             slot.failed = true;
             if (error) *error = why;

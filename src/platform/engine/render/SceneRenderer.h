@@ -13,6 +13,7 @@
 #include "platform/engine/render/FrameTarget.h"
 #include "platform/engine/render/GlShader.h"
 #include "platform/engine/render/GroundNoise.h"
+#include "platform/engine/render/Materials.h"
 #include "platform/engine/render/MeshCache.h"
 #include "platform/engine/render/ShadowMap.h"
 #include "platform/engine/render/StaticBatches.h"
@@ -98,7 +99,7 @@ private:
         MeshCache meshes;
         StaticBatches batches;   // after the meshes: it points into them
         UiRenderer ui;
-        static constexpr int kMaterials = 9;
+        static constexpr int kMaterials = materials::kCount;
         // Shadows a receiver takes: none, the still map's, both maps', both with the moving map
         // drawn finely enough for one filtered tap.
         static constexpr int kShadowKinds = 4;
@@ -161,6 +162,7 @@ private:
     int width_ = 1280, height_ = 720;
     int samples_ = 4;
     int drawCalls_ = 0;
+    bool targetErrorLogged_ = false;  // a frame target that does not build is logged once, by each renderer
 };
 
 }  // namespace dune

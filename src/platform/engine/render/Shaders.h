@@ -14,18 +14,18 @@ inline const char* kHeaderEs =
 // it glows (EMISSIVE), and its shininess. Put after MATERIAL and SHADOWS, in front of each mesh
 // shader.
 inline const char* kMeshMaterial = R"(
-#if MATERIAL == 4          // metal
+#if MATERIAL == MATERIAL_METAL      // metal
 #define SPECULAR 0.7
-#elif MATERIAL == 5        // glass
+#elif MATERIAL == MATERIAL_GLASS    // glass
 #define SPECULAR 1.0
-#elif MATERIAL == 6        // rubber
+#elif MATERIAL == MATERIAL_RUBBER   // rubber
 #define SPECULAR 0.03
-#elif MATERIAL == 8        // glossy paint
+#elif MATERIAL == MATERIAL_PAINT    // glossy paint
 #define SPECULAR 0.5
 #else
 #define SPECULAR 0.08
 #endif
-#if MATERIAL == 7
+#if MATERIAL == MATERIAL_EMISSIVE
 #define EMISSIVE 1
 #else
 #define EMISSIVE 0
@@ -34,16 +34,16 @@ inline const char* kMeshMaterial = R"(
 // cheaper than pow's logarithm and exponential.
 float shine(float x) {
     float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
-#if MATERIAL == 6
+#if MATERIAL == MATERIAL_RUBBER
     return x8;                                     // rubber: 8
 #else
     float x16 = x8 * x8;
-#if MATERIAL == 4
+#if MATERIAL == MATERIAL_METAL
     return x16 * x16 * x16;                        // metal: 48
-#elif MATERIAL == 5
+#elif MATERIAL == MATERIAL_GLASS
     float x32 = x16 * x16;
     return x32 * x32 * x32;                        // glass: 96
-#elif MATERIAL == 8
+#elif MATERIAL == MATERIAL_PAINT
     float x32 = x16 * x16;
     return x32 * x32;                              // glossy paint: 64
 #else
@@ -176,11 +176,12 @@ float pcf(sampler2DShadow map, vec3 p, float texel) {
     return s * 0.25;
 }
 
-// MATERIAL (0 to 8, as named in MeshRenderer.h) and SHADOWS (0: none, 1: the still map,
-// 2: the still and the moving map, 3: the same with a finely drawn moving map) are defined in
-// front of this source for each variant: a software rasteriser runs every branch of a shader,
-// so each material gets a program of its own. The still map's one tap is filtered (a 2 x 2
-// texel soft edge); it is what most of the screen reads.
+// MATERIAL (a material's index, tested against the MATERIAL_<NAME> constants Materials.h
+// defines) and SHADOWS (0: none, 1: the still map, 2: the still and the moving map, 3: the same
+// with a finely drawn moving map) are defined in front of this source for each variant: a
+// software rasteriser runs every branch of a shader, so each material gets a program of its own.
+// The still map's one tap is filtered (a 2 x 2 texel soft edge); it is what most of the screen
+// reads.
 float sunShadow() {
 #if SHADOWS == 0
     return 1.0;
@@ -213,7 +214,7 @@ vec3 toGamma(vec3 c) {
 
 void main() {
     vec3 base = vLinearColor.rgb;
-#if MATERIAL == 1                                  // track: grainy surface, kerbs, centre dashes
+#if MATERIAL == MATERIAL_TRACK                     // track: grainy surface, kerbs, centre dashes
     if (vUv.x > -9000.0) {
         float u = vUv.x / max(vTrackWidth, 0.01);
         float v = vUv.y;
@@ -224,12 +225,12 @@ void main() {
             base = vec3(0.9565, 0.8324, 0.2684);
         }
     }
-#elif MATERIAL == 2                                // checker: one-metre squares
+#elif MATERIAL == MATERIAL_CHECKER                 // checker: one-metre squares
     if (vUv.x > -9000.0) {
         float c = mod(floor(vUv.x) + floor(vUv.y), 2.0);
         base *= mix(0.05, 1.0, c);
     }
-#elif MATERIAL == 3                                // ground: broad tiles and field lines
+#elif MATERIAL == MATERIAL_GROUND                  // ground: broad tiles and field lines
     {
         vec2 g = vUv.x > -9000.0 ? vUv : vWorld.xz;
         float n = texture(uGroundNoise, g * (1.0 / 720.0)).r;
