@@ -70,31 +70,39 @@ void LevelManager::setCameraHeight(float height) {
     if (ChaseCamera* cam = chaseCamera.get()) cam->height = height;
 }
 
+// The course's steps of each frame, in this order.
 void LevelManager::update() {
-    // 1. Pause button.
-    if (Timer) setActive(pauseButton, true);
-
-    // 2. Back key raises a lowered upgrade panel.
-    if (engine().input().backDown() && upgradePanelDownAnimation) {
-        if (Animator* anim = upgradePanel.get()) anim->play("UpgradePanelUp");
-        upgradePanelDownAnimation = false;
-    }
-
+    showPauseWhileTiming();
+    raisePanelOnBack();
     tickClock();
     refreshTexts();
     applyVolumes();
     hideControlsAfterRun();
+    reportTopSpeed();
+    holdCameraHigh();
+    if (videoAds->skipLevelVideo) carryOutSkip();  // a finished skip video carries the player on
+}
 
-    // 7. Top speed.
+void LevelManager::showPauseWhileTiming() {
+    if (Timer) setActive(pauseButton, true);
+}
+
+// The back key raises a lowered upgrade panel.
+void LevelManager::raisePanelOnBack() {
+    if (!engine().input().backDown() || !upgradePanelDownAnimation) return;
+    if (Animator* anim = upgradePanel.get()) anim->play("UpgradePanelUp");
+    upgradePanelDownAnimation = false;
+}
+
+void LevelManager::reportTopSpeed() {
     if (VehicleController* car = vehicleController.get())
         if (car->speed >= kTopSpeed) reportAchievement(*this, AchievementResource::achievement_like_the_wind, topSpeedReported_);
+}
 
-    // 8. High camera.
-    for (int n = 12; n <= 14; ++n)
+// Levels whose camera the table holds high on every frame keep it there.
+void LevelManager::holdCameraHigh() {
+    for (int n = 1; n <= kLevels; ++n)
         if (leveltable::highCameraEveryFrame(n) && SelectLevelState::levelPlay(n)) setCameraHeight(leveltable::kHighCamera);
-
-    // 9. A finished skip video carries the player to the next level.
-    if (videoAds->skipLevelVideo) carryOutSkip();
 }
 
 void LevelManager::carryOutSkip() {

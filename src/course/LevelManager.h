@@ -82,10 +82,14 @@ public:
     }
 
 private:
+    void showPauseWhileTiming();
+    void raisePanelOnBack();
     void tickClock();
     void refreshTexts();
     void applyVolumes();
     void hideControlsAfterRun();
+    void reportTopSpeed();
+    void holdCameraHigh();
     void setCameraHeight(float height);
     void carryOutSkip();
     SocialCallback topSpeedReported_;

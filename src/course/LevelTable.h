@@ -1,17 +1,27 @@
 #pragma once
-// Per-level constants of the course: target time and whether the chase camera is held high.
+// Per-level facts of the course, one row a level: the target time and whether the chase camera
+// is held high.
 
 namespace dune::leveltable {
 
-// Target time `TrophyValue` of level n (1..20), in seconds.
-inline float targetTime(int n) {
-    static const float targets[] = {15, 15, 20, 30, 30, 25, 30, 25, 25, 30, 30, 45, 45, 45, 30, 30, 30, 30, 45, 50};
-    return targets[n - 1];
-}
-// Levels whose chase camera is set to height 6 when the course starts.
-inline bool highCameraAtStart(int n) { return n == 1 || n == 13; }
-// Levels whose chase camera is set to height 6 on every frame.
-inline bool highCameraEveryFrame(int n) { return n == 12 || n == 13 || n == 14; }
+struct Level {
+    float targetTime;           // `TrophyValue`, in seconds
+    bool highCameraAtStart;     // the chase camera is set to kHighCamera when the course starts
+    bool highCameraEveryFrame;  // ... and set to it again on every frame
+};
+
+inline constexpr Level kLevels[] = {
+    {15, true, false},  {15, false, false}, {20, false, false}, {30, false, false}, {30, false, false},
+    {25, false, false}, {30, false, false}, {25, false, false}, {25, false, false}, {30, false, false},
+    {30, false, false}, {45, false, true},  {45, true, true},   {45, false, true},  {30, false, false},
+    {30, false, false}, {30, false, false}, {30, false, false}, {45, false, false}, {50, false, false},
+};
 inline constexpr float kHighCamera = 6;
+
+// Level n (1..20).
+inline const Level& level(int n) { return kLevels[n - 1]; }
+inline float targetTime(int n) { return level(n).targetTime; }
+inline bool highCameraAtStart(int n) { return level(n).highCameraAtStart; }
+inline bool highCameraEveryFrame(int n) { return level(n).highCameraEveryFrame; }
 
 }  // namespace dune::leveltable
