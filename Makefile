@@ -8,7 +8,7 @@ deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUNEBOLT_WERROR=ON >/dev/null
 
 # The game alone (what `make run` starts); `build` adds the tests and the benchmarks.
 game: configure
