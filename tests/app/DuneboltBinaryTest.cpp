@@ -85,9 +85,13 @@ TEST(DuneboltBinary, ARunThatEndsLeavesItsOutputItsExitCodeAndItsSavesWhole) {
     dir.write("write.jsonl", "{\"cmd\":\"load\"}\n{\"cmd\":\"prefs.set\",\"key\":\"coins\",\"value\":77}\n{\"cmd\":\"step\",\"frames\":2}\n");
     dir.write("read.jsonl", "{\"cmd\":\"prefs.get\",\"key\":\"coins\"}\n");
     const std::string common = " --automation --data " + quoted(dir / "data") + " --profile " + quoted(dir / "profile") + " --script ";
-    RunResult wrote = runDunebolt("--offscreen" + common + quoted(dir / "write.jsonl"));
-    EXPECT_EQ(wrote.exitCode, 0);
+    // The end that ships (the release build's), also where a sanitizer build would tear down:
+    // the sanitizers watch it, and it leaves the saves whole.
+    RunResult wrote = dune::test::runCommand(std::string("DUNEBOLT_SHIPPED_END=1 '") + DUNEBOLT_BINARY + "' --offscreen" + common +
+                                             quoted(dir / "write.jsonl") + " 2>&1");
+    EXPECT_EQ(wrote.exitCode, 0) << wrote.out;
     EXPECT_NE(wrote.out.find("\"frame\":2"), std::string::npos) << "the last reply is printed: " << wrote.out;
+    EXPECT_EQ(wrote.out.find("Sanitizer"), std::string::npos) << wrote.out;
     RunResult read = runDunebolt("--headless" + common + quoted(dir / "read.jsonl"));
     EXPECT_EQ(read.exitCode, 0);
     EXPECT_NE(read.out.find("\"value\":77"), std::string::npos) << read.out;
