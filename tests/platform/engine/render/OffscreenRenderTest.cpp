@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneBuilders.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
@@ -227,6 +228,23 @@ TEST(OffscreenRender, SolidsHideTheirInsidesMirroredOrNotAndPlanesShowBothSides)
             ASSERT_GT(p.g, 200) << "frame " << frame << ": " << p.r << ", " << p.g << ", " << p.b;
         }
     }
+}
+
+// A frame target the driver cannot build is said once by each renderer, not once a process.
+TEST(OffscreenRender, EachRendererTellsOnceThatItsFrameTargetDoesNotBuild) {
+    LogCapture log;
+    Engine first, second;
+    std::string error;
+    auto one = test::offscreenView(first, 160, 90, error);
+    auto two = one ? test::offscreenView(second, 160, 90, error) : nullptr;
+    if (!one || !two) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
+    for (Engine* e : {&first, &second}) {
+        e->system<SceneRenderer>()->setDrawableSize(1 << 20, 4);  // wider than any texture
+        for (int i = 0; i < 3; ++i) e->frame(1.0f / 60);
+    }
+    int told = 0;
+    for (const auto& line : log.lines()) told += line.level == LogLevel::Error && line.text.rfind("renderer: ", 0) == 0;
+    EXPECT_EQ(told, 2);
 }
 
 // At the end of a desktop run the renderer lets go of its GL objects undeleted (the process
