@@ -23,8 +23,10 @@ Module.duneboltSaves = (function () {
     refused: false,    // a write failed: the game said so once, nothing more is tried
     db: null,
     written: {},       // path -> the contents last handed to IndexedDB
-    writes: 0,         // transactions started / completed, for the page's tests
+    writes: 0,         // transactions started / completed, and how long they took, for the page's tests
     completed: 0,
+    startedAt: 0,
+    took: [],
     askedToPersist: false
   };
 
@@ -92,6 +94,7 @@ Module.duneboltSaves = (function () {
         delete saves.written[path];
       });
       ++saves.writes;
+      var started = saves.startedAt = performance.now();
       if (transaction.commit) transaction.commit();  // nothing more comes: no need to wait for the task's end
     } catch (e) {
       saves.written = {};
@@ -100,6 +103,7 @@ Module.duneboltSaves = (function () {
     }
     transaction.oncomplete = function () {
       ++saves.completed;
+      saves.took.push(performance.now() - started);
       keepProgress();
     };
     transaction.onabort = function () {

@@ -53,8 +53,9 @@ export const CHANGES = {
 };
 
 // One trial. `end` is 'close' (the tab closed at once after the change) or 'kill' (the browser
-// killed `delay` ms after the frame that made the change). Resolves to the keys that did not
-// read back as expected, {} when nothing was lost.
+// killed `delay` ms after the frame that made the change started writing it). Resolves to
+// { lost, after, took }: the keys that did not read back as expected ({} when nothing was lost),
+// how long after the write's start the kill came, and how long the page's writes took to complete.
 export async function trial(url, change, end, { delay = 0 } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'dunebolt-saves-'));
   const { prepare, make, expect } = CHANGES[change];
@@ -65,12 +66,15 @@ export async function trial(url, change, end, { delay = 0 } = {}) {
     await settled(page);
     const writes = await page.evaluate(() => Module.duneboltSaves.writes);
     await make(page);
+    let after = null, took = [];
     if (end === 'close') {
       await page.close();
     } else {
       // The end of the frame that committed the change is where its write starts.
-      await page.waitForFunction((n) => Module.duneboltSaves.writes > n, { polling: 'raf' }, writes);
-      if (delay > 0) await new Promise((r) => setTimeout(r, delay));
+      await page.waitForFunction((n) => Module.duneboltSaves.writes > n, { polling: 1 }, writes);
+      const since = await page.evaluate(() => performance.now() - Module.duneboltSaves.startedAt);
+      if (delay > since) await new Promise((r) => setTimeout(r, delay - since));
+      after = Math.max(delay, since);
       browser.process().kill('SIGKILL');
       await new Promise((r) => browser.process().once('exit', r));
     }
@@ -83,7 +87,11 @@ export async function trial(url, change, end, { delay = 0 } = {}) {
         const read = await get(page, key);
         if (read !== value) lost[key] = read;
       }
-      return lost;
+      // The new page's own writes: how long a write takes to become durable here.
+      await command(page, { cmd: 'prefs.set', key: 'TotalCoins', value: 1 });
+      await settled(page);
+      took = await page.evaluate(() => Module.duneboltSaves.took);
+      return { lost, after, took };
     } finally {
       await browser.close();
     }

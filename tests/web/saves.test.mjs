@@ -16,7 +16,7 @@ describe('a change and then the end of the page', () => {
 
   for (const [change, end] of [['purchase', 'close'], ['purchase', 'kill'], ['reward', 'kill']]) {
     test(`${change}, then the ${end === 'close' ? 'tab closed at once' : 'browser killed as the frame ends'}: kept`, async () => {
-      assert.deepEqual(await trial(site.url, change, end), {}, 'keys that did not read back as written');
+      assert.deepEqual((await trial(site.url, change, end)).lost, {}, 'keys that did not read back as written');
     });
   }
 });
