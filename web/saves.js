@@ -114,7 +114,11 @@ Module.duneboltSaves = (function () {
 
   // What the game holds but has not committed yet goes now: the page may not come back.
   saves.flush = function () {
-    if (Module.calledRun && saves.held) Module.ccall('dunebolt_commit_saves', null, [], []);
+    try {
+      if (Module.calledRun && saves.held) Module.ccall('dunebolt_commit_saves', null, [], []);
+    } catch (e) {
+      console.warn('dunebolt: the last changes could not be committed: ' + e);  // a runtime that stopped: what it wrote still goes
+    }
     saves.write();
   };
   window.addEventListener('pagehide', saves.flush);
