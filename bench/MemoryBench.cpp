@@ -11,10 +11,11 @@
 #include <epoxy/gl.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,8 +33,19 @@ namespace fs = std::filesystem;
 
 fs::path binaryDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
+// The high-water mark of a running process's resident memory (VmHWM), in kB; 0 once it has ended.
+long residentHighWater(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
 // Runs a program to its end with its output dropped; its peak resident memory in MB, or -1 when
-// it does not start or ends with a code above `worstCode` or by a signal.
+// it does not start or ends with a code above `worstCode` or by a signal. The peak is the
+// process's own, read from its memory's high-water mark while it runs (every millisecond):
+// the peak wait4 reports counts the memory of the process it was started from as well.
 double peakMegabytes(const std::vector<std::string>& args, std::string& error, int worstCode = 0) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -49,13 +61,17 @@ double peakMegabytes(const std::vector<std::string>& args, std::string& error, i
         error = "cannot start " + args[0];
         return -1;
     }
+    long peak = 0;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > worstCode) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        peak = std::max(peak, residentHighWater(pid));
+        usleep(1000);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > worstCode) {
         error = args[0] + " did not end well";
         return -1;
     }
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes
+    return static_cast<double>(peak) / 1024.0;
 }
 
 void BM_PeakMemoryOffscreenCourseRun(benchmark::State& state) {
@@ -147,7 +163,7 @@ void BM_PeakMemoryBareGlSameObjects(benchmark::State& state) {
         }
     }
     std::error_code ec;
-    if (!std::getenv("KEEP_LIST")) fs::remove(list, ec);
+    fs::remove(list, ec);
     state.counters["peak_MB"] = peak;
     state.counters["gl_objects"] = static_cast<double>(objects.size());
 }
