@@ -64,7 +64,7 @@ serve: web
 test-web:
 	@JOBS=$(JOBS) bash scripts/test-web
 
-# The page's start-up and frame budgets in headless chromium, against the native build.
+# The page in headless chromium: its start-up, and its course frame against the native --gles frame.
 bench-web:
 	@JOBS=$(JOBS) bash scripts/bench-web
 

@@ -18,5 +18,10 @@ mergeInto(LibraryManager.library, {
   dune_page_saves_available: function () { return Module.duneboltSaves.available ? 1 : 0; },
   dune_page_write_saves: function () { Module.duneboltSaves.write(); },
   dune_page_set_tilt_mode: function (on) { Module.dunebolt.tiltMode = !!on; },
-  dune_page_mark: function (name) { performance.mark('dunebolt:' + UTF8ToString(name)); }
+  dune_page_mark: function (name) { performance.mark('dunebolt:' + UTF8ToString(name)); },
+  dune_page_mark_at: function (name, ms) { performance.mark('dunebolt:' + UTF8ToString(name), { startTime: ms }); },
+  dune_page_keep_awake: function (on) { Module.duneboltDevice.keepAwake(!!on); },
+  // SDL sizes the canvas's drawing buffer by the device's pixel ratio: the page's, capped (web/device.js).
+  emscripten_get_device_pixel_ratio__sig: 'd',
+  emscripten_get_device_pixel_ratio: function () { return Module.duneboltDevice.pixelRatio(); }
 });

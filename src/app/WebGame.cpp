@@ -22,6 +22,8 @@ extern "C" {
 // web/page.js
 void dune_page_set_tilt_mode(int on);
 void dune_page_mark(const char* name);
+void dune_page_mark_at(const char* name, double ms);
+void dune_page_keep_awake(int on);
 }
 
 namespace dune {
@@ -38,6 +40,7 @@ struct WebGameState {
     double last = 0;
     bool storageRefusedShown = false;
     bool tiltMode = false;  // as the page was last told
+    bool keepAwake = false;  // as the page was last told
     std::string reply;  // the last console reply, read by JavaScript
     std::string drawnScene;  // the scene of the last frame drawn
 };
@@ -46,17 +49,26 @@ WebGameState* game = nullptr;
 void afterGameStep() {
     game->console->flushEvents();
     if (SelectCarState::Tilt != game->tiltMode) dune_page_set_tilt_mode(game->tiltMode = SelectCarState::Tilt);
+    // A sleep timeout of "never" is the page's screen wake lock (web/device.js).
+    const bool awake = game->session->engine().app().sleepTimeout == -1;
+    if (awake != game->keepAwake) dune_page_keep_awake(game->keepAwake = awake);
 }
 
 void frame() {
     const double now = emscripten_get_now() / 1000.0;
     const double dt = std::clamp(now - game->last, 0.0, kMaxFrameSeconds);
     game->last = now;
+    // Out of sight (web/device.js) the game is suspended: no frame, no game time, no waiting
+    // for events either (the browser's loop must not block).
+    if (game->session->engine().app().suspended()) return;
     // A scene load takes effect at the end of the frame that asked for it: this frame draws
     // the scene that is open now.
     const std::string scene = game->session->engine().scene().name();
     game->session->frame(static_cast<float>(dt));
     afterGameStep();
+    // "dunebolt:load:NAME" at the start of the frame at whose end the scene NAME was loaded.
+    if (const std::string& opened = game->session->engine().scene().name(); opened != scene)
+        dune_page_mark_at(("load:" + opened).c_str(), now * 1000.0);
     // The page's timeline shows when the first frame and each scene's first frame were drawn
     // ("dunebolt:frame", "dunebolt:scene:SelectCarScene"): start-up is measured against it.
     if (scene != game->drawnScene) {
@@ -137,6 +149,19 @@ EMSCRIPTEN_KEEPALIVE void dunebolt_device_motion(double x, double y, double z) {
 EMSCRIPTEN_KEEPALIVE void dunebolt_commit_saves() {
     using namespace dune;
     if (game && game->session) game->session->engine().commitPrefs();
+}
+
+// Whether the game is seen: not while the tab is hidden or the page's prompt to turn the
+// device covers it. Out of sight the game is suspended, and a run pauses at once (its sound
+// with it), as its pause button would pause it; back in sight the pause panel waits.
+EMSCRIPTEN_KEEPALIVE void dunebolt_page_shown(int shown) {
+    using namespace dune;
+    if (!game || !game->session || !game->console) return;
+    AppState& app = game->session->engine().app();
+    if (app.visible == (shown != 0)) return;
+    app.visible = shown != 0;
+    if (Presentation* p = game->session->presentation(); p && !app.visible) p->interrupt();
+    afterGameStep();
 }
 
 // The browser refused to keep the saves (quota, private mode): one calm message, play goes on.

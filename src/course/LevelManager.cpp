@@ -158,7 +158,10 @@ void LevelManager::PAUSE() {
     engine().time().timeScale = 0;
     setActive(PausePanel, true);
     setActive(pauseButton, false);
-    videoAds->ShowAd(engine());
+    // A pause the platform made, with the game out of sight (a hidden page, a minimized
+    // window), shows no video: nobody would see it play, and the player comes back to the
+    // pause panel.
+    if (engine().app().visible) videoAds->ShowAd(engine());
     engine().app().audioPaused = true;
 }
 

@@ -38,13 +38,14 @@ export function deviceSuite(device, viewport) {
     });
     const noErrors = () => assert.deepEqual(page.errors, [], 'the page logged errors');
 
-    test('the splash leads to the garage, drawn at the device pixel ratio over the whole screen', async () => {
+    test('the splash leads to the garage, drawn over the whole screen at the device pixel ratio (two at most)', async () => {
       assert.equal(await scene(page), 'Splash');
       await page.screenshot({ path: shotPath(`${device}-splash.png`) });
       await reach(page, 'SelectCarScene');
       await skipVideo(page);
       const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-      assert.deepEqual(size, [viewport.width * viewport.deviceScaleFactor, viewport.height * viewport.deviceScaleFactor]);
+      const ratio = Math.min(viewport.deviceScaleFactor, 2);
+      assert.deepEqual(size, [viewport.width * ratio, viewport.height * ratio]);
       await page.screenshot({ path: shotPath(`${device}-garage.png`) });
       noErrors();
     });

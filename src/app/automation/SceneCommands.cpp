@@ -46,6 +46,10 @@ Json engineState(CommandContext& ctx, const Json&) {
     const SceneRenderer* renderer = e.system<SceneRenderer>();
     return {{"scene", e.scene().name()},
             {"drawCalls", renderer ? renderer->drawCallsLastFrame() : 0},
+            // The 3D view's share of the frame's width and height (below 1 while frames come slowly).
+            {"viewShare", codec::floatJson(renderer ? renderer->viewShare() : 1.0f)},
+            {"visible", e.app().visible},
+            {"framesHeld", e.app().framesHeld},  // a full-screen card (a video) covers the game
             {"timeScale", codec::floatJson(e.time().timeScale)},
             {"masterVolume", codec::floatJson(e.app().masterVolume)},
             {"audioPaused", e.app().audioPaused},

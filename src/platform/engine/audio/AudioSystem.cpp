@@ -184,14 +184,17 @@ void AudioSystem::stop(AudioSource& source) {
     source.channel = -1;
 }
 
+void AudioSystem::applySoundHold(const AppState& app) {
+    if (!open_ || app.soundHeld() == paused_) return;
+    paused_ = app.soundHeld();
+    if (paused_) mixer().Pause(-1);
+    else mixer().Resume(-1);
+}
+
 void AudioSystem::endGui(Engine& engine) {
     if (!open_) return;
     const AppState& app = engine.app();
-    if (app.soundHeld() != paused_) {
-        paused_ = app.soundHeld();
-        if (paused_) mixer().Pause(-1);
-        else mixer().Resume(-1);
-    }
+    applySoundHold(app);
     const float master = std::clamp(app.masterVolume, 0.0f, 1.0f);
     for (int ch = 0; ch < kChannels; ++ch) {
         Voice& v = voices_[ch];

@@ -16,6 +16,8 @@ struct Mix_Chunk;
 
 namespace dune {
 
+struct AppState;
+
 class AudioSource;
 
 class AudioSystem : public EngineSystem {
@@ -33,6 +35,9 @@ public:
     void stop(AudioSource& source);
 
     void endGui(Engine& engine) override;  // applies volumes, pitch, pause; notices finished clips
+    // Pauses or resumes every channel as the app's sound hold now says, without waiting for
+    // the next frame (the page may run none while it is hidden).
+    void applySoundHold(const AppState& app);
     void sceneUnloading(Engine& engine) override;
     const ClipLibrary& clips() const { return clips_; }
 

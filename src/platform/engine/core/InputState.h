@@ -37,6 +37,9 @@ class InputState {
 public:
     // The back key's action (Escape, a phone's back key): the platform's own.
     static constexpr const char* kBack = "Back";
+    // The platform took the player away mid-game (the window minimized, the page hidden, a
+    // phone turned upright): the button bound to it is pressed at once (the game's pause).
+    static constexpr const char* kInterrupt = "Interrupt";
 
     // --- Declaring and binding (the app) ---
     // Declares the action if new and adds these inputs to it. Actions keep the order in which

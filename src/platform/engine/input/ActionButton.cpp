@@ -42,4 +42,13 @@ void ActionButton::pressFor(Engine& engine, UiSystem* ui) {
     }
 }
 
+bool ActionButton::pressNow(Engine& engine, UiSystem* ui, std::string_view action) {
+    for (ActionButton* b : engine.findComponents<ActionButton>(true)) {
+        if (b->action != action || !b->pressable(ui)) continue;
+        b->gameObject().getComponent<Button>()->click();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace dune

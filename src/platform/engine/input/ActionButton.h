@@ -6,6 +6,7 @@
 // press that pressed a button is used up, so the screen's own handling of that key (the back
 // key) does not see it as well.
 #include <string>
+#include <string_view>
 
 #include "platform/engine/core/Component.h"
 
@@ -21,6 +22,9 @@ public:
     bool pressable(UiSystem* ui) const;
     // The input step: the press of this frame, if any, reaches its button.
     static void pressFor(Engine& engine, UiSystem* ui);
+    // Presses the first pressable button of `action` now, between frames or inside one, as
+    // its key would; false when none is pressable.
+    static bool pressNow(Engine& engine, UiSystem* ui, std::string_view action);
 
     template <class B>
     static void describe(B& b) {

@@ -49,6 +49,11 @@ void InputSystem::releaseAll() {
     if (ui_) ui_->cancelPointers();
 }
 
+bool InputSystem::interrupt(Engine& engine) {
+    releaseAll();
+    return ActionButton::pressNow(engine, ui_, InputState::kInterrupt);
+}
+
 bool InputSystem::keyHeld(int scancode) const {
     auto it = keys_.find(scancode);
     return it != keys_.end() && it->second;

@@ -37,6 +37,9 @@ public:
     void setDrawableSize(Vec2 s) { drawable_ = s; }
     // Lets go of every key, button and pointer (the window lost focus).
     void releaseAll();
+    // The platform took the player away (InputState::kInterrupt): everything held lets go and
+    // the button bound to the interruption is pressed now; true when one was.
+    bool interrupt(Engine& engine);
     // A motion sensor outside SDL (the browser's device motion): its latest reading of the
     // acceleration including gravity, in g in the game's axes. From the first reading on it is
     // the device's accelerometer, as an SDL sensor would be.

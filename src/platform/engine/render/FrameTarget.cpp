@@ -92,6 +92,14 @@ void FrameTarget::blitToWindow() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void FrameTarget::stretchOnto(const FrameTarget& to) const {
+    if (!fbo_ || !to.fbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.fbo_);
+    glBlitFramebuffer(0, 0, w_, h_, 0, 0, to.w_, to.h_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 std::vector<unsigned char> FrameTarget::readPixels() const {
     std::vector<unsigned char> px(static_cast<size_t>(w_) * h_ * 4);
     if (!fbo_) return px;

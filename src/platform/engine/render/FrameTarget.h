@@ -18,6 +18,8 @@ public:
     void resolve() const;
     // Copies the frame onto the window's framebuffer.
     void blitToWindow() const;
+    // Stretches the (resolved) frame, filtered, over all of `to`, which draws unsampled.
+    void stretchOnto(const FrameTarget& to) const;
     // RGBA rows, top row first.
     std::vector<unsigned char> readPixels() const;
     int width() const { return w_; }

@@ -44,6 +44,10 @@ public:
     // Writes the last rendered frame as PNG.
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
     virtual int drawCallsLastFrame() const = 0;
+    // The platform took the player away mid-game (the window minimized or hidden, a hidden
+    // page; AppState::visible already cleared): held inputs let go, the game's interruption
+    // button is pressed at once and the sound hold applies without waiting for a frame.
+    virtual void interrupt() = 0;
     // The process ends right after the engine and takes the GL context with it: what lives on
     // the context is left to it rather than deleted object by object. Drawing stops.
     virtual void leaveGraphicsToProcessEnd() = 0;

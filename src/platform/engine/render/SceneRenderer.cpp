@@ -135,11 +135,19 @@ void SceneRenderer::render(Engine& engine) {
     if (!gpu_) return;
     Gpu& g = *gpu_;
     std::string error;
-    if (!g.target.ensure(width_, height_, samples_, error)) {
+    // The 3D view may be drawn smaller and stretched over the frame (ViewScale); the frame
+    // then takes only the UI, unsampled.
+    g.viewScale.frameTime(engine.time().unscaledDeltaTime);
+    FrameTarget* view = g.target.ensure(width_, height_, g.viewScale.share() < 1 ? 1 : samples_, error)
+                            ? g.viewScale.viewTarget(g.target, samples_, error)
+                            : nullptr;
+    if (!view) {
         if (!targetErrorLogged_ && !error.empty()) Log::error("renderer: " + error);
         targetErrorLogged_ = true;
         return;
     }
+    viewWidth_ = view->width();
+    viewHeight_ = view->height();
     Sun sun;
     if (const Light* l = firstActive<Light>(engine)) {
         sun.dir = l->direction();
@@ -162,23 +170,23 @@ void SceneRenderer::render(Engine& engine) {
     }
 
     const Camera* cam = firstActive<Camera>(engine);
-    g.target.bind();
+    view->bind();
     glDepthMask(GL_TRUE);
     Color clear = cam ? cam->clearColor : Color{0.1f, 0.12f, 0.16f, 1};
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (cam) {
-        const float aspect = static_cast<float>(width_) / std::max(1, height_);
-        Mat4 view = cam->viewMatrix();
-        Mat4 viewProj = cam->projectionMatrix(aspect) * view;
+        const float aspect = static_cast<float>(viewWidth_) / std::max(1, viewHeight_);
+        Mat4 camView = cam->viewMatrix();
+        Mat4 viewProj = cam->projectionMatrix(aspect) * camView;
         Vec3 eye = cam->gameObject().position();
         collect(engine);
         movingShadows_ = false;
         if (sun.shadows) {
             float radius = sun.shadowDistance * 0.5f;
             drawShadows(sun, eye + cam->gameObject().forward() * radius * 0.8f, radius);
-            g.target.bind();
+            view->bind();
         } else {
             stillShadow_.valid = false;
         }
@@ -186,7 +194,11 @@ void SceneRenderer::render(Engine& engine) {
         // The sky after the meshes, behind them: only the pixels they left are shaded.
         if (cam->drawSky) drawSky(cam, sun, viewProj, eye);
         drawSeeThrough(viewProj, eye);
-        drawParticles(engine, view, viewProj);
+        drawParticles(engine, camView, viewProj);
+    }
+    if (view != &g.target) {
+        g.viewScale.upscale(g.target);
+        g.target.bind();
     }
     if (ui_) {
         ImGuiContext* prev = ImGui::GetCurrentContext();
@@ -572,10 +584,10 @@ bool SceneRenderer::movingShadowRects(const StaticBatches::Batch& b, const Mat4&
         area += (hi.x - lo.x) * (hi.y - lo.y);
         if (area > 2.0f) return false;  // half the screen or more: one draw
         // Whole pixels, a pixel wider on each side.
-        const int x0 = std::max(0, static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * width_)) - 1);
-        const int y0 = std::max(0, static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * height_)) - 1);
-        const int x1 = std::min(width_, static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * width_)) + 1);
-        const int y1 = std::min(height_, static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * height_)) + 1);
+        const int x0 = std::max(0, static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * viewWidth_)) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * viewHeight_)) - 1);
+        const int x1 = std::min(viewWidth_, static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * viewWidth_)) + 1);
+        const int y1 = std::min(viewHeight_, static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * viewHeight_)) + 1);
         shadowRects_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     return true;

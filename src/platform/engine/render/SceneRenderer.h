@@ -18,6 +18,7 @@
 #include "platform/engine/render/ShadowMap.h"
 #include "platform/engine/render/StaticBatches.h"
 #include "platform/engine/render/UiRenderer.h"
+#include "platform/engine/render/ViewScale.h"
 
 namespace dune {
 
@@ -34,6 +35,13 @@ public:
     std::function<void()> onDestroyed;
 
     void setDrawableSize(int w, int h) { width_ = w; height_ = h; }
+    // Drawable pixels per window point: above 1 the 3D view may be drawn smaller when frames
+    // come slowly (ViewScale).
+    void setPixelRatio(float ratio) {
+        if (gpu_) gpu_->viewScale.setPixelRatio(ratio);
+    }
+    // The 3D view's share of the frame's width and height this frame.
+    float viewShare() const { return gpu_ ? gpu_->viewScale.share() : 1; }
     // Multisampling of the frame (1: none).
     void setSamples(int samples) { samples_ = samples; }
     int samples() const { return samples_; }
@@ -99,6 +107,7 @@ private:
         MeshCache meshes;
         StaticBatches batches;   // after the meshes: it points into them
         UiRenderer ui;
+        ViewScale viewScale;
         static constexpr int kMaterials = materials::kCount;
         // Shadows a receiver takes: none, the still map's, both maps', both with the moving map
         // drawn finely enough for one filtered tap.
@@ -160,6 +169,7 @@ private:
     MeshFrame meshFrame_;
     uint64_t frameNumber_ = 0;
     int width_ = 1280, height_ = 720;
+    int viewWidth_ = 1280, viewHeight_ = 720;  // the 3D view's, this frame
     int samples_ = 4;
     int drawCalls_ = 0;
     bool targetErrorLogged_ = false;  // a frame target that does not build is logged once, by each renderer

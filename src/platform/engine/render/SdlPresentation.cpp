@@ -135,7 +135,10 @@ void SdlPresentation::updateSizes() {
     renderer_->setDrawableSize(dw, dh);
     ui_->setScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
     input_->setDrawableSize({static_cast<float>(dw), static_cast<float>(dh)});
-    if (ww > 0 && wh > 0) input_->setPointerScale({static_cast<float>(dw) / ww, static_cast<float>(dh) / wh});
+    if (ww > 0 && wh > 0) {
+        input_->setPointerScale({static_cast<float>(dw) / ww, static_cast<float>(dh) / wh});
+        renderer_->setPixelRatio(static_cast<float>(dw) / ww);
+    }
 }
 
 void SdlPresentation::setFullscreen(bool on) {
@@ -214,6 +217,11 @@ bool SdlPresentation::pumpEvents() {
 // end) and background (minimized or hidden: the game is suspended until the window is back).
 void SdlPresentation::windowEvent(const SDL_WindowEvent& e) {
     AppState& app = engine_.app();
+#ifdef __EMSCRIPTEN__
+    // In a page, whether the game is seen is the page's to say: a hidden tab, and also its own
+    // prompt to turn the device over the canvas (web/device.js).
+    if (e.event == SDL_WINDOWEVENT_HIDDEN || e.event == SDL_WINDOWEVENT_SHOWN) return;
+#endif
     switch (e.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED: updateSizes(); break;
@@ -226,7 +234,7 @@ void SdlPresentation::windowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_HIDDEN:
             if (app.visible) Log::debug("window in the background: the game is suspended");
             app.visible = false;
-            if (input_) input_->releaseAll();
+            interrupt();  // before the frame that comes back: the run is paused with no game time gone
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -260,6 +268,12 @@ bool SdlPresentation::screenshot(const std::string& path, std::string& error) {
     int w = 0, h = 0;
     std::vector<unsigned char> px = renderer_->readFrame(w, h);
     return writePng(path, w, h, px, error);
+}
+
+void SdlPresentation::interrupt() {
+    if (!input_) return;
+    input_->interrupt(engine_);
+    if (audio_) audio_->applySoundHold(engine_.app());
 }
 
 int SdlPresentation::drawCallsLastFrame() const { return renderer_ ? renderer_->drawCallsLastFrame() : 0; }

@@ -25,6 +25,7 @@ public:
     void present() override;
     bool screenshot(const std::string& path, std::string& error) override;
     int drawCallsLastFrame() const override;
+    void interrupt() override;
     void leaveGraphicsToProcessEnd() override;
 
     void setFullscreen(bool on);

@@ -1,0 +1,66 @@
+#include "platform/engine/render/ViewScale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dune {
+
+void ViewScale::setPixelRatio(float ratio) {
+    floor_ = std::clamp(1.0f / std::max(ratio, 1e-3f), kMinShare, 1.0f);
+    share_ = std::max(share_, floor_);
+    ceiling_ = std::max(ceiling_, floor_);
+}
+
+void ViewScale::frameTime(float seconds) {
+    if (ceilingLeft_ > 0 && (ceilingLeft_ -= std::max(seconds, 0.0f)) <= 0) ceiling_ = 1;
+    if (floor_ >= 1 || !(seconds > 0) || seconds >= kStall) return;
+    windowTime_ += seconds;
+    ++windowFrames_;
+    if (windowTime_ < kWindow) return;
+    decide(windowTime_ / windowFrames_);
+    windowTime_ = 0;
+    windowFrames_ = 0;
+}
+
+// The view's cost goes with its pixels, the square of the share: a frame too slow by some
+// factor takes the share down by that factor's square root at once (a step at least); fast
+// frames grow it by one step after a few windows, never back to a share just found too slow.
+void ViewScale::decide(float meanFrame) {
+    const float quantum = kStep;
+    if (meanFrame >= kSlowFrame) {
+        fastWindows_ = 0;
+        if (share_ > floor_) {
+            const float wanted = share_ * std::sqrt(kSlowFrame / meanFrame);
+            const float stepped = std::floor(std::min(wanted, share_ - quantum) / quantum + 1e-3f) * quantum;
+            share_ = std::clamp(stepped, floor_, 1.0f);
+        }
+        // Anything above this share was too slow a moment ago: not tried again for a while.
+        ceiling_ = share_;
+        ceilingLeft_ = kCeilingSeconds;
+        return;
+    }
+    if (meanFrame > kFastFrame || share_ >= 1) {
+        fastWindows_ = 0;
+        return;
+    }
+    if (++fastWindows_ < kFastWindowsToGrow) return;
+    fastWindows_ = 0;
+    const float grown = std::min(1.0f, std::round((share_ + quantum) / quantum) * quantum);
+    if (grown > ceiling_ + 1e-4f) return;
+    share_ = std::max(grown, floor_);
+}
+
+FrameTarget* ViewScale::viewTarget(FrameTarget& frame, int samples, std::string& error) {
+    if (share_ >= 1) return &frame;
+    const int w = std::max(1, static_cast<int>(std::lround(frame.width() * share_)));
+    const int h = std::max(1, static_cast<int>(std::lround(frame.height() * share_)));
+    return small_.ensure(w, h, samples, error) ? &small_ : nullptr;
+}
+
+void ViewScale::upscale(const FrameTarget& frame) const {
+    if (share_ >= 1) return;
+    small_.resolve();
+    small_.stretchOnto(frame);
+}
+
+}  // namespace dune
