@@ -138,6 +138,10 @@ void SdlPresentation::updateSizes() {
     if (ww > 0 && wh > 0) {
         input_->setPointerScale({static_cast<float>(dw) / ww, static_cast<float>(dh) / wh});
         renderer_->setPixelRatio(static_cast<float>(dw) / ww);
+#ifdef __EMSCRIPTEN__
+        // A page moved to a screen of another pixel ratio chooses its multisampling again.
+        if (options_.samples <= 0) renderer_->setSamples(static_cast<float>(dw) / ww >= 2 ? 1 : 4);
+#endif
     }
 }
 
