@@ -170,9 +170,22 @@ constexpr std::uint64_t kPastLimit = SceneFileLoader::kMaxObjects + 1;
 std::uint64_t capped(std::uint64_t a, std::uint64_t b) { return std::min(a + b, kPastLimit); }
 }  // namespace
 
+// A scene names the same few files over and over (a prop's template at each of its places):
+// each name is looked up on the disk once per load.
+const fs::path& SceneFileLoader::resolve(const std::string& name, const std::string& from) {
+    auto it = resolved_.find(name);
+    if (it == resolved_.end()) it = resolved_.emplace(name, folder_.resolve(name, from)).first;
+    return it->second;
+}
+
 void SceneFileLoader::makeRoom(const fs::path& file, const std::string& from, bool topLevel) {
-    std::vector<std::string> visiting(chain_);
-    const std::uint64_t n = census(file, topLevel, visiting);
+    std::uint64_t n;
+    if (auto it = census_.find(file.native()); it != census_.end()) {
+        n = it->second;
+    } else {
+        std::vector<std::string> visiting(chain_);
+        n = census(file, topLevel, visiting);
+    }
     if (capped(built_, n) <= kMaxObjects) return;
     const std::string label = folder_.label(file);
     throw LoadError(from + ": the include of \"" + label + "\" would build " +
@@ -184,8 +197,8 @@ void SceneFileLoader::makeRoom(const fs::path& file, const std::string& from, bo
 // How many objects and templates a build of the file makes, its includes with it. Files are
 // counted once each; a cycle or a chain too deep counts nothing here: the build refuses it.
 std::uint64_t SceneFileLoader::census(const fs::path& file, bool topLevel, std::vector<std::string>& visiting) {
+    if (auto it = census_.find(file.native()); it != census_.end()) return it->second;
     const std::string label = folder_.label(file);
-    if (auto it = census_.find(label); it != census_.end()) return it->second;
     if (std::find(visiting.begin(), visiting.end(), label) != visiting.end() || visiting.size() >= kMaxIncludeDepth) return 0;
     const Json* doc = nullptr;
     Json big;  // a big file read at the top of a scene is counted on a tree of its own, dropped after
@@ -213,7 +226,7 @@ std::uint64_t SceneFileLoader::census(const fs::path& file, bool topLevel, std::
         for (const Json& f : *inc) {
             if (!f.is_string()) continue;
             try {
-                n = capped(n, census(folder_.resolve(f.get<std::string>(), label), true, visiting));
+                n = capped(n, census(resolve(f.get<std::string>(), label), true, visiting));
             } catch (const DataFileError&) {  // the build says what is wrong with the name
             }
         }
@@ -222,7 +235,7 @@ std::uint64_t SceneFileLoader::census(const fs::path& file, bool topLevel, std::
         if (auto it = doc->find(list); it != doc->end() && it->is_array())
             for (const Json& e : *it) n = capped(n, censusOfEntry(e, label, visiting));
     visiting.pop_back();
-    census_[label] = n;
+    census_[file.native()] = n;
     return n;
 }
 
@@ -233,7 +246,7 @@ std::uint64_t SceneFileLoader::censusOfEntry(const Json& entry, const std::strin
         n = 0;
         if (inc->is_string()) {
             try {
-                n = census(folder_.resolve(inc->get<std::string>(), fname), false, visiting);
+                n = census(resolve(inc->get<std::string>(), fname), false, visiting);
             } catch (const DataFileError&) {
             }
         }
@@ -313,7 +326,7 @@ void SceneFileLoader::readTopIncludes(const Json& inc, const std::string& fname)
         if (!f.is_string()) throw LoadError(fname + ": \"include\" entries must be file names, got " + jsonExcerpt(f));
         fs::path included;
         try {
-            included = folder_.resolve(f.get<std::string>(), fname);
+            included = resolve(f.get<std::string>(), fname);
         } catch (const DataFileError& e) {
             throw LoadError(e.what());
         }
@@ -557,7 +570,7 @@ void SceneFileLoader::readInclude(const Json& j, SceneObject* parent, bool asTem
     if (!inc.is_string()) throw LoadError(fname + ": \"include\" must name a file, got " + jsonExcerpt(inc));
     fs::path file;
     try {
-        file = folder_.resolve(inc.get<std::string>(), fname);
+        file = resolve(inc.get<std::string>(), fname);
     } catch (const DataFileError& e) {
         throw LoadError(e.what());
     }

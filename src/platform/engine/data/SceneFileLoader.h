@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/data/DataFileReader.h"
@@ -155,6 +156,8 @@ private:
     // it includes them) would take the scene past kMaxObjects; counted on the files' trees
     // before any of them is built.
     void makeRoom(const std::filesystem::path& file, const std::string& from, bool topLevel);
+    // The file an include names (DataFileReader::resolve), found once per name. Throws DataFileError.
+    const std::filesystem::path& resolve(const std::string& name, const std::string& from);
     std::uint64_t census(const std::filesystem::path& file, bool topLevel, std::vector<std::string>& visiting);
     std::uint64_t censusOfEntry(const Json& entry, const std::string& fname, std::vector<std::string>& visiting);
     void countBuilt(const std::string& fname, const std::string& name);
@@ -184,7 +187,8 @@ private:
     SceneObject* current_ = nullptr;
     std::size_t streamFrom_ = kStreamFromBytes;
     std::uint64_t built_ = 0;                       // objects and templates made so far
-    std::map<std::string, std::uint64_t> census_;  // by file: what one build of it makes
+    std::unordered_map<std::string, std::uint64_t> census_;  // by file's path: what one build of it makes
+    std::unordered_map<std::string, std::filesystem::path> resolved_;  // include names, found
 };
 
 }  // namespace dune
