@@ -61,7 +61,8 @@ public:
         float dt = headless_.next();
         if (shown_) {
             auto now = Clock::now();
-            dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, kMaxFrame);
+            dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f,
+                            std::min(kMaxFrame, session_.engine().longestSteppedFrame()));
             if (dt <= 0) dt = kNominalFrame;
             last_ = now;
         }

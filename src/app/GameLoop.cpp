@@ -35,7 +35,7 @@ int runGameLoop(GameSession& session) {
         float dt = kNominalFrame;
         if (window) {
             auto now = Clock::now();
-            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kMaxFrame);
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, std::min(kMaxFrame, engine.longestSteppedFrame()));
             last = now;
         }
         if (!session.frame(dt)) break;

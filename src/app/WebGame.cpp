@@ -56,7 +56,8 @@ void afterGameStep() {
 
 void frame() {
     const double now = emscripten_get_now() / 1000.0;
-    const double dt = std::clamp(now - game->last, 0.0, kMaxFrameSeconds);
+    const double dt = std::clamp(now - game->last, 0.0,
+                                 std::min(kMaxFrameSeconds, static_cast<double>(game->session->engine().longestSteppedFrame())));
     game->last = now;
     // Out of sight (web/device.js) the game is suspended: no frame, no game time, no waiting
     // for events either (the browser's loop must not block).

@@ -47,7 +47,7 @@ Json ghost(CommandContext& ctx, const Json& cmd) {
         out["lastClock"] = last->run->clock;
         out["lastSamples"] = last->run->samples.size();
         out["lastBytes"] = last->bytes.size();
-        out["lastLinkChars"] = ghostcodec::toLinkText(last->bytes).size();
+        out["lastLink"] = ghostcodec::toLinkText(last->bytes);  // what SHARE puts after "#ghost="
     }
     return out;
 }

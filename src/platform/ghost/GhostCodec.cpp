@@ -258,7 +258,8 @@ std::optional<GhostRun> decode(std::span<const uint8_t> bytes, const GhostLimits
         return std::nullopt;
     }
     if (ticks > n || clock > n / GhostRun::kSampleRate + 1 || finishMs > n * 1000 / GhostRun::kSampleRate + 1000) {
-        error = "its clock does not fit its samples";
+        error = "its clock (" + std::to_string(clock) + " s, " + std::to_string(ticks) + " ticks, finished at " +
+                std::to_string(finishMs) + " ms) does not fit its " + std::to_string(n) + " samples";
         return std::nullopt;
     }
     run.level = static_cast<int>(level);

@@ -129,6 +129,14 @@ public:
     // One frame. While app().framesHeld is set, only the systems' GUI pass and drawing run;
     // while app().suspended() nothing runs and no time passes.
     void frame(float realDeltaSeconds);
+    // The longest real frame whose game time the physics steps whole at the current game speed
+    // (maxSubSteps fixed steps). A frame of the game's own loop is held to it: a longer one would
+    // move the run's clock and timers further than the cars, and a slow device would be graded
+    // by a clock that runs fast.
+    float longestSteppedFrame() const {
+        const float game = time_.maxSubSteps * time_.fixedDeltaTime;
+        return time_.timeScale > 0 ? game / time_.timeScale : game;
+    }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     // Input changes queued by scripts land at the start of the next frame.
