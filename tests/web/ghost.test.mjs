@@ -1,11 +1,11 @@
 // A ghost shared by link: the autopilot finishes level 1 in one browser, its run goes into a
 // link's fragment, and a page opened from that link in another browser offers "Race this ghost"
 // on level 1, with the run kept apart from that player's own; a damaged link is refused with one
-// message and the page plays on. Screenshots land in build-web/test-shots/.
+// message and the page plays on. The player's own best run outlasts a reload, kept with the saves. Screenshots land in build-web/test-shots/.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { PHONE, command, launchBrowser, openGame, shotPath, startSite, waitFor } from './harness.mjs';
+import { PHONE, command, launchBrowser, openGame, shotPath, startSite, waitFor, waitForGame } from './harness.mjs';
 
 mkdirSync(shotPath(''), { recursive: true });
 
@@ -32,6 +32,12 @@ describe('a ghost shared by link', () => {
     const made = await command(maker, { cmd: 'ghost' });
     assert.equal(made.bestClock, made.lastClock);
     assert.ok(made.lastLink.length > 100, 'no run in the link');
+    // The best run is kept with the saves in IndexedDB: a reload finds it.
+    await maker.reload({ waitUntil: 'load' });
+    await waitForGame(maker);
+    await command(maker, { cmd: 'set', static: 'SelectLevelManager.Level1_Play', value: true });
+    await command(maker, { cmd: 'set', static: 'SelectCarManager.car1Play', value: true });
+    assert.equal((await command(maker, { cmd: 'ghost' })).bestClock, made.bestClock, 'the best run was lost on reload');
     const link = `${site.url}#ghost=${made.lastLink}`;
     assert.ok(link.length < 2048, `the link is ${link.length} characters`);
 

@@ -164,7 +164,8 @@ TEST(GhostCodec, FuzzedInputNeverCrashesTheDecoder) {
             default:  // spliced: a piece of the ghost repeated
                 if (bytes.size() > 20) {
                     size_t at = 4 + rng() % (bytes.size() - 10);
-                    bytes.insert(bytes.begin() + long(at), bytes.begin() + long(at), bytes.begin() + long(at + 8));
+                    const std::vector<uint8_t> piece(bytes.begin() + long(at), bytes.begin() + long(at + 8));
+                    bytes.insert(bytes.begin() + long(at), piece.begin(), piece.end());
                 }
         }
         std::string error;
