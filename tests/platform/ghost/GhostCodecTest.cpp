@@ -163,7 +163,7 @@ TEST(GhostCodec, FuzzedInputNeverCrashesTheDecoder) {
             }
             default:  // spliced: a piece of the ghost repeated
                 if (bytes.size() > 20) {
-                    size_t at = 4 + rng() % (bytes.size() - 10);
+                    size_t at = 4 + rng() % (bytes.size() - 12);
                     const std::vector<uint8_t> piece(bytes.begin() + long(at), bytes.begin() + long(at + 8));
                     bytes.insert(bytes.begin() + long(at), piece.begin(), piece.end());
                 }
