@@ -235,7 +235,7 @@ try {
   console.log(`  page at 1x / native at 844x390:     ${ratio('page 844x390 at 1x', 'native --gles 844x390')}, ${ratio('page 844x390 at 1x', 'native --gles 844x390', 'p95')}`);
   const extra = (a, b) => (stat(a).median - stat(b).median).toFixed(1);
   console.log(`  3x over 1x, ms (median): the course ${extra('page 844x390 at 3x', 'page 844x390 at 1x')}, ` +
-              `nothing drawn ${extra('page 844x390 at 3x, nothing', 'page 844x390 at 1x, nothing')} (the browser's own compositing of a screen of 3x)`);
+              `nothing drawn ${extra('page 844x390 at 3x, nothing', 'page 844x390 at 1x, nothing')} (what the larger page costs a frame with no scene in it)`);
 
   await pageSide(page, DESKTOP, SHOWN);
   const busy = await threadBusy(page, 3000);
