@@ -211,7 +211,8 @@ void CourseGhost::SHARE_GHOST() {
     const auto& last = library().lastFinished();
     if (!last) return;
     playCommandClick(*this, ButtonClickAudioSource);
-    if (ghostsharing::shareLink(engine(), ghostcodec::toLinkText(last->bytes))) return;
+    const auto link = ghostcodec::toLinkText(ghostcodec::encodeForLink(*last->run, ghostcodec::kLinkTextBudget));
+    if (ghostsharing::shareLink(engine(), link)) return;
     // The desktop: a file in the save folder, its path to the clipboard.
     const fs::path store = library().store().file();
     if (store.empty()) {

@@ -17,6 +17,7 @@ GhostRun run(int level, int car) {
     GhostRun r;
     r.level = level, r.car = car, r.clock = 1, r.finishTime = 1;
     for (int i = 0; i <= GhostRun::kSampleRate; ++i) r.samples.push_back({Vec3(0, 25, i * 0.6f), Quat(1, 0, 0, 0), 0, 0});
+    r.tickSamples = {0};
     return r;
 }
 void write(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {

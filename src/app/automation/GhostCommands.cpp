@@ -47,7 +47,8 @@ Json ghost(CommandContext& ctx, const Json& cmd) {
         out["lastClock"] = last->run->clock;
         out["lastSamples"] = last->run->samples.size();
         out["lastBytes"] = last->bytes.size();
-        out["lastLink"] = ghostcodec::toLinkText(last->bytes);  // what SHARE puts after "#ghost="
+        // What SHARE puts after "#ghost=".
+        out["lastLink"] = ghostcodec::toLinkText(ghostcodec::encodeForLink(*last->run, ghostcodec::kLinkTextBudget));
     }
     return out;
 }

@@ -187,12 +187,13 @@ size_t Encoder::bytesHeld() const {
     return n;
 }
 
-std::vector<uint8_t> Encoder::finish(int level, int car, int clock, float finishTime) const {
+std::vector<uint8_t> Encoder::finish(int level, int car, int clock, float finishTime, int sampleRate) const {
     std::vector<uint8_t> body;
     putVarint(body, static_cast<uint64_t>(std::max(0, level)));
     putVarint(body, static_cast<uint64_t>(std::max(0, car)));
     putVarint(body, static_cast<uint64_t>(std::max(0, clock)));
     putVarint(body, static_cast<uint64_t>(std::llround(std::max(0.0, static_cast<double>(finishTime)) * 1000.0)));
+    putVarint(body, static_cast<uint64_t>(std::max(1, sampleRate)));
     putVarint(body, samples_);
     putVarint(body, ticksCount_);
     body.insert(body.end(), ticks_.begin(), ticks_.end());
@@ -214,7 +215,25 @@ std::vector<uint8_t> encode(const GhostRun& run) {
             ++nextTick;
         }
     }
-    return e.finish(run.level, run.car, run.clock, run.finishTime);
+    return e.finish(run.level, run.car, run.clock, run.finishTime, run.sampleRate);
+}
+
+std::vector<uint8_t> encodeForLink(const GhostRun& run, size_t maxText) {
+    std::vector<uint8_t> bytes;
+    for (int every : {1, 2, 3}) {
+        if (run.sampleRate % every != 0) continue;
+        GhostRun sparse = run;
+        sparse.sampleRate = run.sampleRate / every;
+        sparse.samples.clear();
+        for (size_t i = 0; i < run.samples.size(); i += static_cast<size_t>(every)) sparse.samples.push_back(run.samples[i]);
+        // The last sample stays, so the ghost still stops where the run finished.
+        if ((run.samples.size() - 1) % static_cast<size_t>(every) != 0) sparse.samples.push_back(run.samples.back());
+        for (uint32_t& t : sparse.tickSamples)
+            t = std::min<uint32_t>(static_cast<uint32_t>((t + every - 1) / every), static_cast<uint32_t>(sparse.samples.size() - 1));
+        bytes = encode(sparse);
+        if ((bytes.size() * 4 + 2) / 3 <= maxText) break;
+    }
+    return bytes;
 }
 
 std::optional<GhostRun> decode(std::span<const uint8_t> bytes, const GhostLimits& limits, std::string& error) {
@@ -236,7 +255,7 @@ std::optional<GhostRun> decode(std::span<const uint8_t> bytes, const GhostLimits
     Reader r{*body};
     GhostRun run;
     const uint64_t level = r.varint(), car = r.varint(), clock = r.varint(), finishMs = r.varint();
-    const uint64_t n = r.varint(), ticks = r.varint();
+    const uint64_t rate = r.varint(), n = r.varint(), ticks = r.varint();
     if (r.failed) {
         error = "its header is cut short";
         return std::nullopt;
@@ -249,20 +268,26 @@ std::optional<GhostRun> decode(std::span<const uint8_t> bytes, const GhostLimits
         error = "car " + std::to_string(car) + " does not exist";
         return std::nullopt;
     }
+    if (rate != 10 && rate != 15 && rate != 30) {
+        error = "it is sampled " + std::to_string(rate) + " times a second (this game reads 10, 15 or 30)";
+        return std::nullopt;
+    }
     if (n == 0) {
         error = "it holds no samples";
         return std::nullopt;
     }
-    if (n > kMaxSamples) {
-        error = "it is far too long (" + std::to_string(n) + " samples, at most " + std::to_string(kMaxSamples) + ")";
+    if (n > kMaxSamples / GhostRun::kSampleRate * rate) {
+        error = "it is far too long (" + std::to_string(n / rate) + " s, at most " + std::to_string(kMaxSamples / GhostRun::kSampleRate) + " s)";
         return std::nullopt;
     }
-    if (ticks > n || clock > n / GhostRun::kSampleRate + 1 || finishMs > n * 1000 / GhostRun::kSampleRate + 1000) {
+    // The clock counts its ticks (the run's own clock, which may run ahead of the car on long frames).
+    if (ticks > n || clock > ticks + 1 || finishMs > n * 1000 / rate + 1000) {
         error = "its clock (" + std::to_string(clock) + " s, " + std::to_string(ticks) + " ticks, finished at " +
                 std::to_string(finishMs) + " ms) does not fit its " + std::to_string(n) + " samples";
         return std::nullopt;
     }
     run.level = static_cast<int>(level);
+    run.sampleRate = static_cast<int>(rate);
     run.car = static_cast<int>(car);
     run.clock = static_cast<int>(clock);
     run.finishTime = static_cast<float>(finishMs) / 1000.f;

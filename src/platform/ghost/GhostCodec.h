@@ -40,7 +40,8 @@ public:
     size_t samples() const { return samples_; }
     // Bytes this encoder holds now (what it has reserved, not only what it has used).
     size_t bytesHeld() const;
-    std::vector<uint8_t> finish(int level, int car, int clock, float finishTime) const;
+    // `sampleRate`: the samples a second this encoder was given.
+    std::vector<uint8_t> finish(int level, int car, int clock, float finishTime, int sampleRate = GhostRun::kSampleRate) const;
 
 private:
     static constexpr int kColumns = 8;  // x, y, z, the rotation's x, y, z, steer, spin
@@ -54,6 +55,12 @@ private:
 };
 
 std::vector<uint8_t> encode(const GhostRun& run);
+
+// The run coded for a link whose text fits `maxText` characters: at its own rate when it fits,
+// else at half or a third of it (the ghost is eased between fewer samples), else the sparsest.
+std::vector<uint8_t> encodeForLink(const GhostRun& run, size_t maxText);
+// What a link's text may hold for a ghost: a link stays under 2 KB with the page's address.
+constexpr size_t kLinkTextBudget = 1900;
 std::optional<GhostRun> decode(std::span<const uint8_t> bytes, const GhostLimits& limits, std::string& error);
 
 // URL-safe base64 without padding, the form a link's fragment carries.

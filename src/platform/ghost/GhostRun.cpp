@@ -17,7 +17,7 @@ float easeAngle(float a, float b, float f) {
 
 GhostPose GhostRun::poseAt(float t) const {
     if (samples.empty()) return {};
-    const float at = std::max(0.f, t) * kSampleRate;
+    const float at = std::max(0.f, t) * static_cast<float>(sampleRate);
     const size_t last = samples.size() - 1;
     const size_t i = std::min(static_cast<size_t>(at), last);
     const GhostSample& a = samples[i];
@@ -29,7 +29,7 @@ GhostPose GhostRun::poseAt(float t) const {
 }
 
 int GhostRun::clockAt(float t) const {
-    const double at = std::max(0.0, static_cast<double>(t)) * kSampleRate;
+    const double at = std::max(0.0, static_cast<double>(t)) * sampleRate;
     return static_cast<int>(std::upper_bound(tickSamples.begin(), tickSamples.end(), at,
                                              [](double v, uint32_t s) { return v < static_cast<double>(s); }) -
                             tickSamples.begin());

@@ -24,17 +24,18 @@ struct GhostPose {
 };
 
 struct GhostRun {
-    static constexpr int kSampleRate = 30;  // samples a second of game time
+    static constexpr int kSampleRate = 30;  // samples a second of game time a recording takes
 
     int level = 0;
     int car = 0;
     int clock = 0;             // whole seconds the run's clock read at the finish
     float finishTime = 0;      // game seconds from the start to the finish
-    std::vector<GhostSample> samples;   // samples[i] at i / kSampleRate seconds
+    int sampleRate = kSampleRate;       // a shared run may carry fewer (15 or 10 a second)
+    std::vector<GhostSample> samples;   // samples[i] at i / sampleRate seconds
     std::vector<uint32_t> tickSamples;  // the sample each clock tick fell on, in order
 
     bool empty() const { return samples.empty(); }
-    float duration() const { return samples.empty() ? 0.f : float(samples.size() - 1) / kSampleRate; }
+    float duration() const { return samples.empty() ? 0.f : float(samples.size() - 1) / float(sampleRate); }
     // The pose `t` game seconds after the start, eased between the samples; held at the first
     // sample before the start and at the last one after the end.
     GhostPose poseAt(float t) const;

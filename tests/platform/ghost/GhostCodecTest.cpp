@@ -63,12 +63,32 @@ TEST(GhostCodec, ARunComesBackWithinItsQuantizationAndAThirtySecondLinkFitsUnder
         ASSERT_NEAR(a.steer, b.steer, 0.01f) << "sample " << i;
         ASSERT_LT(std::fabs(std::remainder(a.spin - b.spin, 6.28318f)), 0.06f) << "sample " << i;
     }
-    // The link a friend receives: the page's address, "#ghost=" and the text.
-    const std::string link = "https://dunebolt.example/play/#ghost=" + ghostcodec::toLinkText(bytes);
-    EXPECT_LT(link.size(), 2048u) << bytes.size() << " bytes";
     auto fromLink = ghostcodec::fromLinkText(ghostcodec::toLinkText(bytes), ghostcodec::kMaxBody);
     ASSERT_TRUE(fromLink);
     EXPECT_EQ(*fromLink, bytes);
+}
+
+// A person's 30 s run, jerky with taps and bumps, still fits a link of under 2 KB: the link
+// carries fewer samples when it must, and the ghost eased between them stays on the run's line.
+TEST(GhostCodec, AJerkyThirtySecondRunFitsALinkOfUnderTwoKilobytes) {
+    GhostRun run = windingDrive();
+    std::mt19937 rng(7);
+    std::normal_distribution<float> jitter(0, 1);
+    for (GhostSample& s : run.samples) {
+        s.position += Vec3(jitter(rng), jitter(rng), jitter(rng)) * 0.03f;
+        s.rotation = glm::normalize(s.rotation * glm::angleAxis(0.01f * jitter(rng), glm::normalize(Vec3(jitter(rng), 1, jitter(rng)))));
+        s.steer += 0.05f * jitter(rng);
+    }
+    const auto bytes = ghostcodec::encodeForLink(run, ghostcodec::kLinkTextBudget);
+    const std::string link = "https://dunebolt.example/play/#ghost=" + ghostcodec::toLinkText(bytes);
+    EXPECT_LT(link.size(), 2048u);
+    std::string error;
+    auto back = ghostcodec::decode(bytes, kLimits, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->clock, run.clock);
+    EXPECT_NEAR(back->duration(), run.duration(), 1e-3);
+    for (size_t i = 0; i < run.samples.size(); ++i)
+        ASSERT_LT(glm::length(back->poseAt(float(i) / GhostRun::kSampleRate).position - run.samples[i].position), 0.3f) << i;
 }
 
 TEST(GhostCodec, ARecordingHoldsUnderTwentyKilobytesAMinute) {
@@ -131,7 +151,7 @@ TEST(GhostCodec, BadInputIsRefusedWithOneClearMessage) {
         {"bytes after the end", trailing, "follow the end"},
         {"a level that does not exist", withHeader(21, 1, 0), "level 21 does not exist"},
         {"a car that does not exist", withHeader(1, 6, 0), "car 6 does not exist"},
-        {"far too long", withHeader(1, 1, ghostcodec::kMaxSamples + 1), "far too long"},
+        {"far too long", withHeader(1, 1, ghostcodec::kMaxSamples + 31), "far too long"},
     };
     for (const Case& c : cases) {
         std::string error;

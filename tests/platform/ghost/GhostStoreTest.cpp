@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +23,7 @@ GhostRun finished(int level, int car, int clock, float finish) {
     run.level = level, run.car = car, run.clock = clock, run.finishTime = finish;
     const int n = static_cast<int>(finish * GhostRun::kSampleRate) + 1;
     for (int i = 0; i < n; ++i) run.samples.push_back({Vec3(0, 25, i * 0.5f), Quat(1, 0, 0, 0), 0, 0});
+    for (int t = 0; t < clock; ++t) run.tickSamples.push_back(static_cast<uint32_t>(std::min(n - 1, t * GhostRun::kSampleRate)));
     return run;
 }
 
