@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,12 +73,17 @@ std::vector<std::pair<std::string, std::string>> gameTexts() {
                 for (const auto& v : *j) open.push_back(&v);
         }
     }
-    const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
     for (const auto& e : fs::recursive_directory_iterator(DUNEBOLT_SOURCE_DIR)) {
         if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
         const std::string text = fileText(e.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
-            texts.push_back({(*it)[1].str(), e.path().string()});
+        // Each "..." on one line, escapes kept as written (their characters are all plain).
+        for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+            size_t close = open + 1;
+            while (close < text.size() && text[close] != '"' && text[close] != '\n') close += text[close] == '\\' ? 2 : 1;
+            if (close >= text.size() || text[close] != '"') continue;
+            texts.push_back({text.substr(open + 1, close - open - 1), e.path().string()});
+            open = close;
+        }
     }
     return texts;
 }
