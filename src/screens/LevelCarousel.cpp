@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/SceneObject.h"
 #include "platform/engine/ui/UiWidgets.h"
 #include "state/CrossSceneState.h"
 
@@ -59,7 +60,10 @@ void LevelCarousel::update() {
     layout();
 }
 
-void LevelCarousel::pointerDragBegin() { dragging_ = true; }
+void LevelCarousel::pointerDragBegin() {
+    dragging_ = true;
+    dragFrom_ = position_;
+}
 
 void LevelCarousel::pointerDrag(Vec2 delta) {
     if (spacing <= 0) return;
@@ -69,9 +73,32 @@ void LevelCarousel::pointerDrag(Vec2 delta) {
 
 void LevelCarousel::pointerDragEnd(Vec2 velocity) {
     dragging_ = false;
-    // A swipe carries on a little in its direction before settling.
-    const float flung = spacing > 0 ? position_ - velocity.x / spacing * 0.25f : position_;
-    target_ = clampIndex(static_cast<int>(std::lround(flung)));
+    // Buttons a second the strip was moving at the let-go (a finger moving left moves it on).
+    const float speed = spacing > 0 ? -velocity.x / spacing : 0;
+    if (std::fabs(speed) < kSwipeSpeed) {
+        target_ = clampIndex(static_cast<int>(std::lround(position_)));
+        return;
+    }
+    // A swipe: as many buttons as the finger travelled, at least one, in the swipe's direction;
+    // one that turned back at its end goes one button back from where the strip is.
+    const int dir = speed > 0 ? 1 : -1;
+    const float travel = position_ - dragFrom_;
+    if (travel * dir < 0) {
+        target_ = clampIndex(static_cast<int>(std::lround(position_)) + dir);
+        return;
+    }
+    const int steps = std::max(1, static_cast<int>(std::lround(std::fabs(travel))));
+    target_ = clampIndex(static_cast<int>(std::lround(dragFrom_)) + dir * steps);
+}
+
+void LevelCarousel::pointerTap(SceneObject& hit) {
+    for (SceneObject* o = &hit; o; o = o->parent()) {
+        if (o->parent() != &gameObject()) continue;
+        const auto& buttons = gameObject().children();
+        const auto it = std::find(buttons.begin(), buttons.end(), o);
+        if (it != buttons.end()) focusIndex(static_cast<int>(it - buttons.begin()));
+        return;
+    }
 }
 
 }  // namespace dune

@@ -1,10 +1,12 @@
 #pragma once
 // The level carousel: its children (the level buttons, in order) sit side by side, and the
 // one nearest the centre is enlarged to focusScale (at least 1.5, which makes it the chosen
-// level) while the others stay below 1.5. The player scrolls it by dragging or swiping, or by
-// its arrow buttons (PREVIOUS, NEXT; the left and right keys press them); when let go it
-// settles on the nearest button. It opens on the level
-// chosen last in this run of the game (the lowest flagged level), or on startIndex.
+// level) while the others stay below 1.5. The player scrolls it by dragging anywhere on its
+// band, or by its arrow buttons (PREVIOUS, NEXT; the left and right keys press them), or taps
+// a side button to bring it to the centre. A slow drag settles on the button nearest the
+// centre when let go; a swipe moves as many buttons as the finger travelled, and at least one.
+// It opens on the level chosen last in this run of the game (the lowest flagged level), or on
+// startIndex.
 #include "platform/engine/core/Component.h"
 #include "platform/engine/ui/PointerDragTarget.h"
 
@@ -20,6 +22,7 @@ public:
 
     static constexpr float kChosenScale = 1.5f;
     static constexpr float kNearMaxScale = 1.45f;  // the largest scale of a button not nearest the centre
+    static constexpr float kSwipeSpeed = 1.5f;     // buttons a second at the let-go that make a drag a swipe
 
     void start() override;
     void update() override;
@@ -42,6 +45,7 @@ public:
     void pointerDragBegin() override;
     void pointerDrag(Vec2 delta) override;
     void pointerDragEnd(Vec2 velocity) override;
+    void pointerTap(SceneObject& hit) override;
 
     template <class B>
     static void describe(B& b) {
@@ -58,6 +62,7 @@ private:
     float position_ = 0;
     int target_ = 0;
     bool dragging_ = false;
+    float dragFrom_ = 0;  // the position when the drag began
 };
 
 }  // namespace dune

@@ -27,6 +27,7 @@ public:
     bool isHeld(Source source) const { return (held_ >> static_cast<int>(source)) & 1u; }
     // The UI system holds the button while a pointer presses it.
     void setPointerHeld(bool held) override { setHeld(Source::Pointer, held); }
+    bool heldNow() const override { return pressing; }
     void update() override;
     void fixedUpdate() override;
     int fixedStepOrder() const override { return drivingstep::kButtons; }

@@ -55,11 +55,17 @@ void PointerRouter::dragSlider(const UiLayout& layout, Component& c, Vec2 p) {
 }
 
 int PointerRouter::holders(const Handle<Component>& target) const {
-    return static_cast<int>(std::count_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.target.bits() == target.bits(); }));
+    return static_cast<int>(std::count_if(presses_.begin(), presses_.end(), [&](const Press& p) {
+        return p.kind == Kind::Hold && p.target.bits() == target.bits();
+    }));
 }
 
 bool PointerRouter::isDown(int pointer) const {
     return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
+}
+
+bool PointerRouter::takes(int pointer) const {
+    return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer && p.kind != Kind::Roam; });
 }
 
 bool PointerRouter::holdsObject(const SceneObject& object) const {
@@ -73,13 +79,15 @@ void PointerRouter::down(const UiLayout& layout, int pointer, Vec2 p) {
     if (isDown(pointer)) up(layout, pointer, p);  // a lost release: finish the old press first
     Target t = handlerAt(layout, p);
     Component* drag = t.kind == Kind::Slider || t.kind == Kind::Hold ? nullptr : dragTargetAt(layout, p);
-    if (!t.component && !drag) return;
-    Press press{pointer, t.component ? t.kind : Kind::None, t.component ? t.component->handle() : Handle<Component>{},
-                drag ? drag->handle() : Handle<Component>{}, p, p, Vec2(0)};
-    bool firstHolder = !t.component || holders(press.target) == 0;
+    const UiNode* hit = layout.hitTest(p);
+    Press press{pointer, t.component ? t.kind : Kind::Roam, t.component ? t.component->handle() : Handle<Component>{},
+                drag ? drag->handle() : Handle<Component>{}, hit ? hit->object->handle() : Handle<SceneObject>{}, p, p};
+    if (drag) press.kind = t.component ? t.kind : Kind::None;  // inside a carousel a finger drags, it does not roam
+    const bool firstHolder = press.kind == Kind::Hold && holders(press.target) == 0;
     presses_.push_back(press);
     switch (press.kind) {
-        case Kind::None: break;
+        case Kind::None:
+        case Kind::Roam: break;
         case Kind::Button: static_cast<Button*>(t.component)->pressed = true; break;
         case Kind::Slider:
             static_cast<Slider*>(t.component)->dragging = true;
@@ -91,6 +99,19 @@ void PointerRouter::down(const UiLayout& layout, int pointer, Vec2 p) {
     }
 }
 
+// A finger that holds a pedal or roams beside one takes the hold target it is over now.
+void PointerRouter::slideOnto(const UiLayout& layout, Press& press, Vec2 p) {
+    Target t = handlerAt(layout, p);
+    Component* over = t.kind == Kind::Hold ? t.component : nullptr;
+    Component* held = press.kind == Kind::Hold ? press.target.get() : nullptr;
+    if (over == held) return;
+    const Handle<Component> left = press.target;
+    press.kind = over ? Kind::Hold : Kind::Roam;
+    press.target = over ? over->handle() : Handle<Component>{};
+    if (held && holders(left) == 0) dynamic_cast<PointerHoldTarget*>(held)->setPointerHeld(false);
+    if (over && holders(press.target) == 1) dynamic_cast<PointerHoldTarget*>(over)->setPointerHeld(true);
+}
+
 void PointerRouter::move(const UiLayout& layout, int pointer, Vec2 p) {
     for (auto& press : presses_) {
         if (press.pointer != pointer) continue;
@@ -100,14 +121,19 @@ void PointerRouter::move(const UiLayout& layout, int pointer, Vec2 p) {
                 if (Component* b = press.target.get(); b && press.kind == Kind::Button) static_cast<Button*>(b)->pressed = false;
                 press.kind = Kind::None;  // the press is a drag now: no click
                 dynamic_cast<PointerDragTarget*>(d)->pointerDragBegin();
+                press.track = {{now_, press.last * unitsPerPixel(layout, *d)}};
             }
             if (press.dragging) {
                 const float k = unitsPerPixel(layout, *d);
-                press.lastStep = (p - press.last) * k;
-                dynamic_cast<PointerDragTarget*>(d)->pointerDrag(Vec2(press.lastStep.x, -press.lastStep.y));
+                const Vec2 step = (p - press.last) * k;
+                press.track.push_back({now_, p * k});
+                // Keep what the swipe's speed is measured over, and one sample before it.
+                while (press.track.size() > 2 && now_ - press.track[1].t > kSwipeWindow) press.track.erase(press.track.begin());
+                dynamic_cast<PointerDragTarget*>(d)->pointerDrag(Vec2(step.x, -step.y));
             }
             press.last = p;
         }
+        if (press.kind == Kind::Hold || press.kind == Kind::Roam) slideOnto(layout, press, p);
         Component* c = press.target.get();
         if (!c) continue;
         if (press.kind == Kind::Slider) dragSlider(layout, *c, p);
@@ -119,17 +145,27 @@ void PointerRouter::move(const UiLayout& layout, int pointer, Vec2 p) {
     }
 }
 
+Vec2 PointerRouter::swipeVelocity(const Press& press) const {
+    if (press.track.size() < 2) return Vec2(0);
+    // From the last sample at least a swipe window before now (or the first) to the last one.
+    const Sample& to = press.track.back();
+    const Sample* from = &press.track.front();
+    for (const Sample& s : press.track)
+        if (now_ - s.t >= kSwipeWindow) from = &s;
+    const double dt = std::max(now_ - from->t, 1.0 / 60);  // events of one frame share its time
+    if (now_ - to.t > kSwipeWindow) return Vec2(0);  // held still before letting go
+    const Vec2 v = (to.p - from->p) / static_cast<float>(dt);
+    return {v.x, -v.y};
+}
+
 void PointerRouter::release(const Press& press) {
     if (press.dragging)
-        if (Component* d = press.drag.get()) {
-            // Screen pixels per event at about 60 events a second make the swipe's speed.
-            const Vec2 v = press.lastStep * 60.0f;
-            dynamic_cast<PointerDragTarget*>(d)->pointerDragEnd(Vec2(v.x, -v.y));
-        }
+        if (Component* d = press.drag.get()) dynamic_cast<PointerDragTarget*>(d)->pointerDragEnd(swipeVelocity(press));
     Component* c = press.target.get();
     if (!c) return;
     switch (press.kind) {
-        case Kind::None: break;
+        case Kind::None:
+        case Kind::Roam: break;
         case Kind::Button: static_cast<Button*>(c)->pressed = false; break;
         case Kind::Slider: static_cast<Slider*>(c)->dragging = false; break;
         case Kind::Hold:
@@ -147,6 +183,10 @@ void PointerRouter::up(const UiLayout& layout, int pointer, Vec2 p) {
     if (press.kind == Kind::Button) {
         Component* c = press.target.get();
         if (c && handlerAt(layout, p).component == c) static_cast<Button*>(c)->click();
+    } else if (press.kind == Kind::None && !press.dragging) {
+        Component* d = press.drag.get();
+        SceneObject* hit = press.hit.get();
+        if (d && hit) dynamic_cast<PointerDragTarget*>(d)->pointerTap(*hit);
     }
 }
 

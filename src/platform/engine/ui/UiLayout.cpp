@@ -5,6 +5,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/KeepInside.h"
+#include "platform/engine/ui/PointerDragTarget.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/RectMask.h"
 #include "platform/engine/ui/UiWidgets.h"
@@ -16,8 +17,9 @@ bool catchesPointers(const SceneObject& o) {
         if (!c->enabled()) continue;
         if (auto* img = dynamic_cast<Image*>(c.get())) {
             if (img->raycastTarget) return true;
-        } else if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get()) || dynamic_cast<PointerHoldTarget*>(c.get())) {
-            return true;
+        } else if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get()) || dynamic_cast<PointerHoldTarget*>(c.get()) ||
+                   dynamic_cast<PointerDragTarget*>(c.get())) {
+            return true;  // a drag target takes a swipe anywhere on it
         }
     }
     return false;

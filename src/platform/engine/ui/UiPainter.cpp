@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "platform/engine/core/SceneObject.h"
+#include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/PointerRouter.h"
 #include "platform/engine/ui/Sprites.h"
 #include "platform/engine/ui/UiFonts.h"
@@ -35,9 +36,22 @@ Color buttonTint(const SceneObject& o) {
     return b->pressed ? b->pressedColor : b->normalColor;
 }
 
+// A pressed button or held pedal is darker, and a see-through one more solid, so that a finger
+// sees what it presses.
+Color pressedLook(Color c) {
+    c = c * Color{0.8f, 0.8f, 0.8f, 1};
+    c.a = std::min(1.0f, c.a * 1.8f + 0.25f);
+    return c;
+}
+
+bool buttonPressed(const SceneObject& o) {
+    auto* b = o.getComponent<Button>();
+    return b && b->enabled() && b->interactable && b->pressed;
+}
+
 void paintImage(ImDrawList& l, const UiNode& n, const Image& img, bool held) {
     Color c = img.color * buttonTint(*n.object);
-    if (held) c = c * Color{0.75f, 0.75f, 0.75f, 1};
+    if (held || buttonPressed(*n.object)) c = pressedLook(c);
     if (c.a <= 0.002f) return;
     unsigned col = pack(c);
     Vec2 mn = n.screenMin, mx = n.screenMax;
@@ -139,6 +153,12 @@ void paintSlider(ImDrawList& l, const UiNode& n, const Slider& s) {
     l.AddCircleFilled({xv, cy}, knob * (s.dragging ? 1.08f : 1.0f), pack(handle), 32);
 }
 
+bool heldNow(const SceneObject& o) {
+    for (auto& c : o.components())
+        if (auto* h = dynamic_cast<const PointerHoldTarget*>(c.get()); h && c->enabled() && h->heldNow()) return true;
+    return false;
+}
+
 }  // namespace
 
 void UiPainter::paintNode(ImDrawList& l, const UiNode& n, const UiFonts& fonts, bool held) const {
@@ -156,7 +176,7 @@ void UiPainter::paint(ImDrawList& l, const UiLayout& layout, const UiFonts& font
     for (const UiNode& n : layout.nodes()) {
         if (n.screenMax.x - n.screenMin.x <= 0 || n.screenMax.y - n.screenMin.y <= 0 || !n.shows()) continue;
         l.PushClipRect(V(n.clipMin), V(n.clipMax), true);
-        paintNode(l, n, fonts, router && router->holdsObject(*n.object));
+        paintNode(l, n, fonts, (router && router->holdsObject(*n.object)) || heldNow(*n.object));
         l.PopClipRect();
     }
 }

@@ -56,7 +56,7 @@ bool UiSystem::clickAtCentre(Engine& engine, const SceneObject& object) {
     Vec2 c = (n->visibleMin() + n->visibleMax()) * 0.5f;  // the part a mask leaves showing
     const int id = 9000;  // a pointer of its own, never a finger's
     router_.down(layout_, id, c);
-    bool taken = router_.isDown(id);
+    bool taken = router_.takes(id);
     router_.up(layout_, id, c);
     return taken;
 }
@@ -66,6 +66,7 @@ void UiSystem::processInput(Engine& engine) {
     layout_.build(engine, screen_);
     auto events = std::move(queue_);
     queue_.clear();
+    router_.setClock(engine.time().realtimeSinceStartup);
     for (const auto& e : events) {
         if (e.id == -1) {
             mouse_ = e.p;

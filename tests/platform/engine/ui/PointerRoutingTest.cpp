@@ -117,6 +117,77 @@ TEST(PointerRouting, HoldTargetsStayHeldWhileAnyPointerPressesThem) {
     EXPECT_EQ(probe->changes, 2);
 }
 
+// Each finger belongs to the control it is over: a thumb sliding between the steering buttons
+// steers the other way, a finger landing beside a pedal takes it when it slides onto it, and
+// one sliding off lets go. Buttons keep their taps: sliding onto one neither presses nor
+// clicks it, and a finger that went down on one takes no pedal.
+TEST(PointerRouting, AFingerHoldsTheControlItIsOverAsItSlides) {
+    struct Pads : UiTestScene {
+        Pads() {
+            registerComponent<ClickCounter>("TestClickCounter");
+            counter = canvasObject->addComponent<ClickCounter>();
+            left = add("Left", nullptr, {-600, -300}, {200, 200})->addComponent<HoldProbe>();
+            right = add("Right", nullptr, {-380, -300}, {200, 200})->addComponent<HoldProbe>();
+            gas = add("Gas", nullptr, {600, -300}, {200, 200})->addComponent<HoldProbe>();
+            pause = addButton("Pause", nullptr, {600, 300}, {200, 200});
+            pause->onClick.push_back({canvasObject->handle(), "TestClickCounter", "Count"});
+        }
+        std::string held() const {
+            std::string out;
+            for (auto [name, probe] : {std::pair{"L", left}, {"R", right}, {"G", gas}})
+                if (probe->held) out += name;
+            return out;
+        }
+        ClickCounter* counter = nullptr;
+        HoldProbe *left = nullptr, *right = nullptr, *gas = nullptr;
+        Button* pause = nullptr;
+    };
+    // Screen points (1920 x 1080, y down) of each control and of the gaps beside them.
+    const Vec2 L{360, 840}, R{580, 840}, G{1560, 840}, besideG{1560, 1000}, P{1560, 240}, nowhere{960, 540};
+    struct Case {
+        const char* what;
+        std::vector<Vec2> path;  // down, moves...
+        std::string heldAtEnd;   // while the finger is still down
+        int clicks;              // after it lifts
+    };
+    const Case cases[] = {
+        {"a thumb slides from left onto right", {L, {470, 840}, R}, "R", 0},
+        {"and back again", {L, R, L}, "L", 0},
+        {"a finger slides off the right button", {R, {580, 600}}, "", 0},
+        {"a finger lands beside the gas and slides onto it", {besideG, G}, "G", 0},
+        {"a finger from nowhere slides onto the pause button", {nowhere, P}, "", 0},
+        {"a finger on the pause button slides onto the gas", {P, G}, "", 0},
+        {"a tap on the pause button still clicks", {P, {1570, 250}}, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pads s;
+        s.press(c.path.front(), 1);
+        for (size_t i = 1; i < c.path.size(); ++i) s.drag(c.path[i], 1);
+        EXPECT_EQ(s.held(), c.heldAtEnd);
+        EXPECT_FALSE(s.pause->pressed && c.path.front() != P) << "slid onto a button and pressed it";
+        s.release(c.path.back(), 1);
+        EXPECT_EQ(s.held(), "");
+        EXPECT_EQ(s.counter->clicks, c.clicks);
+    }
+
+    // Two thumbs: one on the gas throughout, the other sliding left to right; the pedal a
+    // sliding finger leaves stays held while another finger is on it.
+    Pads s;
+    s.press(G, 1);
+    s.press(L, 2);
+    s.drag(R, 2);
+    EXPECT_EQ(s.held(), "RG");
+    s.press(R, 3);
+    s.drag(L, 2);
+    EXPECT_EQ(s.held(), "LRG");
+    s.release(L, 2);
+    s.release(R, 3);
+    EXPECT_EQ(s.held(), "G");
+    s.release(G, 1);
+    EXPECT_EQ(s.held(), "");
+}
+
 TEST(PointerRouting, SlidersFollowTheirPointer) {
     UiTestScene s;
     SceneObject* o = s.add("Volume", nullptr, {0, 0}, {400, 40});
