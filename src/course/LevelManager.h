@@ -36,6 +36,8 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    // How many back-key presses close what is open (the lowered upgrade panel).
+    int openPanels() const { return upgradePanelDownAnimation ? 1 : 0; }
 
     // The clock's re-arm: after `waitTime` game seconds, sets Timer.
     void WaitAndActive1(float waitTime);

@@ -103,9 +103,16 @@ void SelectCarManager::backKey() {
         setActive(privacy_btn, true);
         if (Animator* a = moreCoinsPanel.get()) a->play("MoreCoinsPanelUp");
         moreCoinsPanelDownAnimation = false;
+    } else if (const SceneObject* exit = ExitPanel.get(); exit && exit->activeInHierarchy()) {
+        NO();  // the quit question is up and no panel is down: the back key answers it as NO does
     } else {
         setActive(ExitPanel, true);
     }
+}
+
+int SelectCarManager::openPanels() const {
+    const SceneObject* exit = ExitPanel.get();
+    return (SettingPanelDownAnimation ? 1 : 0) + (moreCoinsPanelDownAnimation ? 1 : 0) + (exit && exit->activeInHierarchy() ? 1 : 0);
 }
 
 void SelectCarManager::readVolumes() {

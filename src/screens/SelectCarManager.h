@@ -69,6 +69,9 @@ public:
     void Privacy_click();
     void privacy_imgg();
 
+    // How many back-key presses close what is open (the panels that are down and the quit
+    // question) before the next one asks to quit.
+    int openPanels() const;
     // The first of Car1..Car5 active in the hierarchy (1..5), or 0 when none is.
     int shownCar() const;
     VideoAds& ads() const { return *videoAds; }

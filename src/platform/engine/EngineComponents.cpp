@@ -5,6 +5,8 @@
 #include "platform/engine/core/StaticState.h"
 #include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/input/ActionButton.h"
+#include "platform/engine/input/BackKeyButton.h"
+#include "platform/engine/input/HiddenInBrowser.h"
 #include "platform/engine/input/KeyboardHint.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/RigidBody.h"
@@ -39,6 +41,8 @@ void registerPresentationComponents() {
     registerComponent<Button>("Button");
     registerComponent<Slider>("Slider");
     registerComponent<ActionButton>("ActionButton");
+    registerComponent<BackKeyButton>("BackKeyButton");
+    registerComponent<HiddenInBrowser>("HiddenInBrowser");
     registerComponent<KeyboardHint>("KeyboardHint");
     registerComponent<Animator>("Animator");
     registerComponent<AudioSource>("AudioSource");

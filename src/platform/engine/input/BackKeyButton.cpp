@@ -1,0 +1,10 @@
+#include "platform/engine/input/BackKeyButton.h"
+
+#include "platform/engine/core/Engine.h"
+
+namespace dune {
+
+// Button commands run in the input step, so the screens see the press in this frame's update.
+void BackKeyButton::PRESS() { engine().input().pressBack(); }
+
+}  // namespace dune
