@@ -18,6 +18,8 @@ mergeInto(LibraryManager.library, {
   dune_page_saves_available: function () { return Module.duneboltSaves.available ? 1 : 0; },
   dune_page_write_saves: function () { Module.duneboltSaves.write(); },
   dune_page_set_tilt_mode: function (on) { Module.dunebolt.tiltMode = !!on; },
+  dune_page_set_back_steps: function (steps) { Module.duneboltBack.setSteps(steps); },
+  dune_page_leave: function () { Module.duneboltBack.leave(); },
   dune_page_mark: function (name) { performance.mark('dunebolt:' + UTF8ToString(name)); },
   dune_page_mark_at: function (name, ms) { performance.mark('dunebolt:' + UTF8ToString(name), { startTime: ms }); },
   dune_page_keep_awake: function (on) { Module.duneboltDevice.keepAwake(!!on); },

@@ -10,6 +10,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
+#include "app/WebBackKey.h"
 #include "app/WebConsole.h"
 #include "app/WebGhostLink.h"
 #include "app/WebSaves.h"
@@ -48,6 +49,7 @@ WebGameState* game = nullptr;
 
 void afterGameStep() {
     game->console->flushEvents();
+    webbackkey::afterFrame(game->session->engine());
     if (SelectCarState::Tilt != game->tiltMode) dune_page_set_tilt_mode(game->tiltMode = SelectCarState::Tilt);
     // A sleep timeout of "never" is the page's screen wake lock (web/device.js).
     const bool awake = game->session->engine().app().sleepTimeout == -1;

@@ -3,6 +3,9 @@
 // Driven through the UI's pointer path in the game's own scenes, as a tap would.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/BackSteps.h"
 #include "course/LevelManager.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/ui/UiSystem.h"
@@ -104,4 +107,39 @@ TEST_F(Panels, TheUpgradePanelClosesWithItsCross) {
     EXPECT_EQ(course->openPanels(), 1);
     tap("CourseCanvas/UpgradePanel/UpgradeCard/Close");
     EXPECT_EQ(course->openPanels(), 0);
+}
+
+// The browser keeps one history entry for each back press the open screen takes, so that its
+// Back closes what is open and leaves the page only from the garage with nothing open.
+TEST_F(Panels, BackStepsCountWhatABackPressWouldClose) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int steps;
+    };
+    const std::string garage = R"({"cmd":"load","scene":"SelectCarScene"})";
+    const std::string course = R"({"cmd":"set","static":"SelectCarManager.car1Play","value":true})" "\n"
+                               R"({"cmd":"set","static":"SelectLevelManager.Level1_Play","value":true})" "\n"
+                               R"({"cmd":"load","scene":"Car1_Level"})";
+    auto call = [](const char* c, const char* m) { return Json{{"cmd", "call"}, {"component", c}, {"command", m}}.dump(); };
+    const Case cases[] = {
+        {"the splash", {R"({"cmd":"load","scene":"Splash"})"}, 0},
+        {"the garage", {garage}, 0},
+        {"the garage with settings down", {garage, call("SelectCarManager", "SETTING")}, 1},
+        {"the garage with the quit question and both panels down", {garage, R"({"cmd":"key","key":"back"})",
+                                                                    call("SelectCarManager", "SETTING"),
+                                                                    call("SelectCarManager", "MORE_COINS")}, 3},
+        {"the level screen", {R"({"cmd":"load","scene":"SelectLevel"})"}, 1},
+        {"a course", {course}, 1},
+        {"a course with the upgrade panel down", {course, call("LevelManager", "UPGRADE")}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& block : c.lines) {
+            std::istringstream in(block);
+            for (std::string line; std::getline(in, line);) send(line);
+            frames(1);
+        }
+        EXPECT_EQ(backSteps(engine()), c.steps);
+    }
 }
