@@ -9,6 +9,7 @@
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/ui/Animator.h"
+#include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/UiSystem.h"
 #include "platform/engine/ui/UiWidgets.h"
 
@@ -57,7 +58,10 @@ Json describe(Engine& engine, SceneObject& o) {
     if (auto* animator = o.getComponent<Animator>())
         j["animatorState"] = animator->currentState().empty() ? Json(nullptr) : Json(animator->currentState());
     Json components = Json::object();
-    for (auto& c : o.components()) components[c->typeName()] = c->enabled();
+    for (auto& c : o.components()) {
+        components[c->typeName()] = c->enabled();
+        if (auto* hold = dynamic_cast<PointerHoldTarget*>(c.get())) j["held"] = hold->heldNow();  // a pedal pressed now
+    }
     j["components"] = components;
     if (auto* body = o.getComponent<RigidBody>()) j["velocity"] = codec::vec3Json(body->velocity());
     describeRect(engine, o, j);

@@ -36,8 +36,8 @@ Color buttonTint(const SceneObject& o) {
     return b->pressed ? b->pressedColor : b->normalColor;
 }
 
-// A pressed button or held pedal is darker, and a see-through one more solid, so that a finger
-// sees what it presses.
+// A pressed button is darker, and a see-through one more solid, so that a finger sees what it
+// presses.
 Color pressedLook(Color c) {
     c = c * Color{0.8f, 0.8f, 0.8f, 1};
     c.a = std::min(1.0f, c.a * 1.8f + 0.25f);
@@ -51,7 +51,8 @@ bool buttonPressed(const SceneObject& o) {
 
 void paintImage(ImDrawList& l, const UiNode& n, const Image& img, bool held) {
     Color c = img.color * buttonTint(*n.object);
-    if (held || buttonPressed(*n.object)) c = pressedLook(c);
+    if (held) c = Color{1.0f, 0.69f, 0.13f, std::max(c.a, 0.8f)};  // a held pedal lights up in the game's amber
+    else if (buttonPressed(*n.object)) c = pressedLook(c);
     if (c.a <= 0.002f) return;
     unsigned col = pack(c);
     Vec2 mn = n.screenMin, mx = n.screenMax;
