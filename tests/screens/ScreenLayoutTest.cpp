@@ -1,13 +1,16 @@
 // Every screen and panel fits every shape of screen a player has: 4:3 tablets, 16:10, 16:9,
-// long phones and 21:9. At each size every button that shows lies wholly on the screen and no
-// two of them overlap or lies over a read-out (the course's clock, target and speed, a finished
-// level's stars and scores); a toast covers none of them.
+// long phones, 21:9 and a tablet held upright. At each size every button that shows lies
+// wholly on the screen and no two of them overlap or lies over a read-out (the course's clock,
+// target and speed, a finished level's stars and scores); a toast covers none of them. On a
+// phone (844 x 390 CSS pixels, held landscape) every button a finger presses is at least
+// 44 x 44 and every text at least 11 pixels high, as the platforms' own guidelines ask.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/input/KeyboardHint.h"
 #include "platform/engine/ui/ReadOutArea.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/UiSystem.h"
@@ -24,12 +27,16 @@ namespace {
 struct ScreenSize {
     const char* shape;
     float w, h;
+    bool phone = false;  // in CSS pixels of a phone: the finger and text minimums hold
 };
 const ScreenSize kSizes[] = {
     {"4:3", 1024, 768}, {"4:3", 800, 600}, {"16:10", 1280, 800}, {"16:9", 1280, 720},
     {"16:9", 1920, 1080}, {"19.5:9", 2340, 1080}, {"21:9", 2560, 1080},
-    {"a window resized square", 900, 900},
+    {"a window resized square", 900, 900}, {"a phone, 19.5:9", 844, 390, true},
+    {"a tablet upright, 3:4", 768, 1024},
 };
+constexpr float kFingerPixels = 44;  // the smallest button a finger presses, CSS pixels
+constexpr float kTextPixels = 11;    // the smallest text, CSS pixels
 
 // A screen or panel as the player reaches it, through the QA console.
 struct ScreenState {
@@ -95,7 +102,15 @@ std::vector<ScreenState> states() {
 struct Shown {
     std::string name;
     Vec2 min, max;
+    bool pressable = true;  // a finger presses it (side levels of the strip only scroll it)
 };
+
+// Key hints show only where there is a keyboard, never on a phone.
+bool keyboardOnly(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p->getComponent<KeyboardHint>()) return true;
+    return false;
+}
 
 bool catchesPresses(const SceneObject& o) {
     for (auto& c : o.components())
@@ -131,7 +146,20 @@ Buttons buttonsOf(const UiLayout& layout) {
         for (const UiNode* p = top; covered && p; p = p->parent >= 0 ? &layout.nodes()[p->parent] : nullptr)
             if (p == &n) covered = false;  // its own icon or label
         if (covered) continue;
-        out.visible.push_back({n.object->path(), a, b});
+        const Button* button = n.object->getComponent<Button>();
+        out.visible.push_back({n.object->path(), a, b, !button || button->interactable});
+    }
+    return out;
+}
+
+// Every text that shows, with its height in pixels.
+std::vector<std::pair<std::string, float>> textsOf(const UiLayout& layout) {
+    std::vector<std::pair<std::string, float>> out;
+    for (const UiNode& n : layout.nodes()) {
+        if (n.parent < 0 || !n.shows()) continue;
+        if (keyboardOnly(*n.object)) continue;
+        if (auto* t = n.object->getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0.002f)
+            out.emplace_back(n.object->path() + " \"" + t->text + "\"", t->fontSize * n.pixelScale);
     }
     return out;
 }
@@ -190,6 +218,14 @@ TEST_P(ScreenLayout, EveryVisibleButtonIsOnScreenAndNoneOverlapAtEveryShape) {
         Buttons all = buttonsOf(ui->layoutNow(engine));
         const auto& buttons = all.visible;
         seen += static_cast<int>(buttons.size());
+        if (size.phone) {
+            for (const Shown& b : buttons)
+                if (b.pressable)
+                EXPECT_TRUE(b.max.x - b.min.x >= kFingerPixels - 0.01f && b.max.y - b.min.y >= kFingerPixels - 0.01f)
+                    << describe(b) << " is smaller than a finger (" << kFingerPixels << " px)";
+            for (const auto& [text, px] : textsOf(ui->layoutNow(engine)))
+                EXPECT_GE(px, kTextPixels - 0.01f) << "the text \"" << text << "\" is " << px << " px high";
+        }
         for (const Shown& b : buttons) {
             shownAt.emplace(b.name, where);
             EXPECT_TRUE(b.min.x >= -0.5f && b.min.y >= -0.5f && b.max.x <= size.w + 0.5f && b.max.y <= size.h + 0.5f)
@@ -246,12 +282,12 @@ TEST(ScreenLayoutConsole, ObjectReportsItsRectInScreenPixelsAndItsAnchors) {
     std::string error;
     ASSERT_TRUE(console.open(o, error)) << error;
     ASSERT_EQ(console.reply(std::string(R"({"cmd":"load","scene":"SelectLevel"})"))["ok"], true);
-    // The next-level arrow: 120 units square, 110 in from the right edge, 10 below the middle,
+    // The next-level arrow: 124 units square, 110 in from the right edge, 10 below the middle,
     // on a canvas of 1080 units to the screen's 600 pixels.
     Json arrow = console.reply(std::string(R"({"cmd":"object","name":"NextLevel"})"));
     ASSERT_EQ(arrow["ok"], true) << arrow;
     const float u = 600.0f / 1080;
-    const float expected[4] = {800 - 170 * u, 300 - 50 * u, 120 * u, 120 * u};
+    const float expected[4] = {800 - 172 * u, 300 - 52 * u, 124 * u, 124 * u};
     ASSERT_EQ(arrow["rect"].size(), 4u) << arrow;
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(arrow["rect"][i].get<float>(), expected[i], 0.01f) << i << ": " << arrow["rect"];
     EXPECT_EQ(arrow["anchorMin"], Json::array({1, 0.5}));

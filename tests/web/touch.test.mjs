@@ -56,16 +56,20 @@ class Fingers {
   }
 }
 
+// The level the strip rests on, once it has stopped moving (its buttons' places unchanged).
 async function settled(page) {
   let last = null;
   await waitFor(page, 'the level strip to settle', async () => {
     const flags = [];
     for (let n = 1; n <= 20; ++n) if (await flag(page, `SelectLevelManager.Level${n}_Play`)) flags.push(n);
-    const same = last && JSON.stringify(flags) === JSON.stringify(last);
-    last = flags;
+    const rect = flags.length === 1
+      ? (await command(page, { cmd: 'object', ref: `SelectLevelManager.Level${flags[0]}_Button` })).rect : null;
+    const now = JSON.stringify([flags, rect]);
+    const same = now === last;
+    last = now;
     return same && flags.length === 1;
   });
-  return last[0];
+  return JSON.parse(last)[0][0];
 }
 
 describe('a phone player\'s hands (844x390 at 3x, touch)', () => {

@@ -138,7 +138,8 @@ void paintText(ImDrawList& l, const UiNode& n, const Text& t, const UiFonts& fon
 
 void paintSlider(ImDrawList& l, const UiNode& n, const Slider& s) {
     Vec2 mn = n.screenMin, mx = n.screenMax;
-    float h = mx.y - mn.y, cy = (mn.y + mx.y) * 0.5f;
+    // A slider's row may be a finger high; its track and knob keep a slider's own size.
+    float h = std::min(mx.y - mn.y, 56.0f * n.pixelScale), cy = (mn.y + mx.y) * 0.5f;
     float track = std::max(4.0f, h * 0.34f);
     float knob = std::max(6.0f, h * 0.5f);
     float dim = s.interactable ? 1.0f : 0.5f;
