@@ -88,14 +88,18 @@ window.addEventListener('devicemotion', Module.duneboltMotion);
       var root = document.documentElement;
       if (root.requestFullscreen && !document.fullscreenElement) {
         root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
-          if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+          // A phone plays in landscape; a tablet (600 CSS px or more both ways) either way up.
+          var phone = Math.min(screen.width, screen.height) < 600;
+          if (phone && screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
         }).catch(function () {});  // a browser that will not: the page stays as it is
       }
     }
     if (!askedMotion && Module.dunebolt.tiltMode && typeof DeviceMotionEvent !== 'undefined' &&
         typeof DeviceMotionEvent.requestPermission === 'function') {
       askedMotion = true;
-      DeviceMotionEvent.requestPermission().catch(function () {});
+      // Refused: the game says so and steers with the buttons.
+      var refused = function () { Module.ccall('dunebolt_motion_refused', null, [], []); };
+      DeviceMotionEvent.requestPermission().then(function (state) { if (state !== 'granted') refused(); }, refused);
     }
     if (startedAudio && wentFullscreen && (askedMotion || !Module.dunebolt.tiltMode)) return;
   }

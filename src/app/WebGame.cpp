@@ -167,6 +167,13 @@ EMSCRIPTEN_KEEPALIVE void dunebolt_page_shown(int shown) {
     afterGameStep();
 }
 
+// The player refused the motion sensor: tilt steering says so and the buttons steer.
+EMSCRIPTEN_KEEPALIVE void dunebolt_motion_refused() {
+    using namespace dune;
+    if (!game) return;
+    if (auto* input = game->session->engine().system<InputSystem>()) input->refuseMotion();
+}
+
 // The browser refused to keep the saves (quota, private mode): one calm message, play goes on.
 EMSCRIPTEN_KEEPALIVE void dunebolt_storage_refused() { dune::refuseStorage(); }
 

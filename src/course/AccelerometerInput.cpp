@@ -1,12 +1,10 @@
 #include "course/AccelerometerInput.h"
 
-#include <cstdio>
-#include <string>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
-#include "platform/engine/ui/Gui.h"
+#include "platform/engine/ui/Toasts.h"
 #include "platform/vehicle/ControlButton.h"
+#include "state/CrossSceneState.h"
 
 namespace dune {
 
@@ -17,15 +15,24 @@ ControlButton* buttonOn(const ObjectRef& ref) {
 }
 }  // namespace
 
-std::string formatGeneral(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
-    return text;
+void AccelerometerInput::onEnable() { sensor_.begin(); }
+
+// Tilt mode with nothing to tilt: the player is told, and the run goes on in touch mode (the
+// car's layout shows the steering buttons again from its next pass).
+void AccelerometerInput::steerWithButtons() {
+    Toasts::of(engine()).show(sensor_.refused(engine().input()) ? kRefused : kNoSensor, 5.0f);
+    SelectCarState::Tilt = false;
+    SelectCarState::Touch = true;
+    setEnabled(false);
 }
 
 void AccelerometerInput::update() {
     emulation_.step(engine().input(), engine().time().unscaledDeltaTime);
-    const float x = engine().input().acceleration().x;
+    if (sensor_.step(engine().input(), engine().time().unscaledDeltaTime) == TiltSensor::State::Missing) {
+        steerWithButtons();
+        return;
+    }
+    const float x = sensor_.tilt(engine().input());
     const float dt = engine().time().deltaTime;
     ControlButton* r = buttonOn(right);
     ControlButton* l = buttonOn(left);
@@ -46,11 +53,6 @@ void AccelerometerInput::update() {
         if (l && l->input < 0) l->input = 0;
         Log::debug("Test");
     }
-}
-
-void AccelerometerInput::onGUI() {
-    // The debug read-out of the tilt, at x 300, y 5, 30 x 30 pixels.
-    gui::label(Vec4(300, 5, 30, 30), formatGeneral(engine().input().acceleration().x));
 }
 
 }  // namespace dune

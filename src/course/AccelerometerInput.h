@@ -1,9 +1,12 @@
 #pragma once
-// Tilt steering: the device's sideways acceleration drives the right and left steering buttons'
-// input values (the buttons themselves are hidden in tilt mode). Stored disabled on the player's
-// car; the Play command enables it in tilt mode. On a desktop without a motion sensor the
-// steering keys or a stick tilt an emulated device first (TiltEmulation).
+// Tilt steering: the device's sideways acceleration, from the level position held when the run
+// started, drives the right and left steering buttons' input values (the buttons themselves
+// are hidden in tilt mode). Stored disabled on the player's car; the Play command enables it in
+// tilt mode. On a desktop without a motion sensor the steering keys or a stick tilt an emulated
+// device first (TiltEmulation). Where there is no sensor to tilt (or its permission was
+// refused) the player is told so and steers with the buttons (TiltSensor).
 #include "course/TiltEmulation.h"
+#include "course/TiltSensor.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/data/Refs.h"
 
@@ -20,8 +23,12 @@ public:
     static constexpr float kRampRate = 1.5f;
     static constexpr float kReleaseRate = 3.0f;
 
+    static constexpr const char* kNoSensor = "No motion sensor here: steer with the buttons.";
+    static constexpr const char* kRefused = "Motion sensor not allowed: steer with the buttons.";
+
+    void onEnable() override;
     void update() override;
-    void onGUI() override;
+    TiltSensor& sensor() { return sensor_; }
 
     template <class B>
     static void describe(B& b) {
@@ -32,10 +39,9 @@ public:
     }
 
 private:
+    void steerWithButtons();
     TiltEmulation emulation_;
+    TiltSensor sensor_;
 };
-
-// The tilt read-out's text: the number in the general numeric format ("0.5", "-0.15", "1E-05").
-std::string formatGeneral(float value);
 
 }  // namespace dune

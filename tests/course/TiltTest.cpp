@@ -2,6 +2,11 @@
 #include "course/AccelerometerInput.h"
 #include "course/CourseTestKit.h"
 #include "course/TiltEmulation.h"
+#include "course/TiltSensor.h"
+#include "platform/engine/ui/Toasts.h"
+#include "state/CrossSceneState.h"
+
+#include <cmath>
 #include "platform/vehicle/ControlButton.h"
 #include "state/GameActions.h"
 
@@ -81,11 +86,58 @@ TEST_F(Tilt, TheDeadZoneEdgesThemselvesChangeNothing) {
     EXPECT_GT(right->input, 0.5f);
 }
 
-TEST(TiltReadout, UsesTheGeneralNumberFormat) {
-    EXPECT_EQ(formatGeneral(0.5f), "0.5");
-    EXPECT_EQ(formatGeneral(-0.15f), "-0.15");
-    EXPECT_EQ(formatGeneral(0), "0");
-    EXPECT_EQ(formatGeneral(1e-5f), "1E-05");
+// A phone's sensor: the position the player holds when the run starts is level, and tilt is
+// measured from it.
+TEST_F(Tilt, ARunStartsLevelWhereverThePlayerHoldsThePhone) {
+    engine.input().setHasAccelerometer(true);
+    tilt->setEnabled(false);
+    engine.input().setAcceleration({0.3f, 0, -0.95f});
+    tilt->setEnabled(true);  // Play in tilt mode
+    hold(0.3f, 5, 0.1f);
+    EXPECT_EQ(right->input, 0.0f) << "held as at the start: level";
+    hold(0.5f, 2, 0.1f);
+    EXPECT_NEAR(right->input, 0.3f, 1e-5f) << "0.2 g more than at the start steers right";
+    hold(0.1f, 1, 0.1f);
+    EXPECT_NEAR(left->input, 0.15f, 1e-5f) << "0.2 g less steers left";
+}
+
+// Tilt mode where nothing can tilt: on a phone with no motion sensor, or whose motion
+// permission the player refused, the player is told once and steers with the buttons.
+TEST_F(Tilt, WithNoSensorToReadThePlayerIsToldAndSteersWithTheButtons) {
+    struct Case {
+        const char* what;
+        bool refused;
+        float secondsBeforeTold;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no sensor: a first reading is waited for", false, TiltSensor::kGraceSeconds, AccelerometerInput::kNoSensor},
+        {"permission refused: at once", true, 0.1f, AccelerometerInput::kRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectCarState::Tilt = true;
+        SelectCarState::Touch = false;
+        tilt->sensor().touchPlatform = true;
+        engine.input().setMotionRefused(c.refused);
+        tilt->setEnabled(false);
+        tilt->setEnabled(true);
+        step(static_cast<int>(std::lround(c.secondsBeforeTold * 10)) - 1, 0.1f);
+        EXPECT_TRUE(SelectCarState::Tilt) << "told too soon";
+        step(2, 0.1f);
+        EXPECT_FALSE(SelectCarState::Tilt);
+        EXPECT_TRUE(SelectCarState::Touch);
+        EXPECT_FALSE(tilt->enabled());
+        const auto& toasts = Toasts::of(engine).shown();
+        ASSERT_FALSE(toasts.empty());
+        EXPECT_EQ(toasts.back().text, c.message);
+        const size_t told = toasts.size();
+        step(30, 0.1f);
+        EXPECT_LE(Toasts::of(engine).shown().size(), told) << "said once";
+    }
+    SelectCarState::Tilt = false;
+    SelectCarState::Touch = true;
+    engine.input().setMotionRefused(false);
 }
 
 // A desktop without a motion sensor: the steering keys turn an emulated device.

@@ -77,34 +77,64 @@ export function deviceSuite(device, viewport) {
       noErrors();
     });
 
-    test('in tilt mode the device\'s motion steers the car', async () => {
+    test('in tilt mode the device\'s motion steers the car, from the level it was held at when the run started', async () => {
       await command(page, { cmd: 'set', static: 'SelectCarManager.Tilt', value: true });
       await command(page, { cmd: 'set', static: 'SelectCarManager.Touch', value: false });
       await command(page, { cmd: 'load', scene: 'Car1_Level' });
       await waitFor(page, 'the course\'s Play button', async () =>
         (await command(page, { cmd: 'object', ref: 'CarChange.playButton' })).activeInHierarchy);
+      // A phone in landscape (screen turned 90 degrees), held a little tipped to the left when
+      // the run starts (that is its level), then tipped to the right: gravity's reaction runs
+      // along the device's y axis.
+      let tip = -1;  // m/s2 of gravity along the screen's x axis, to the right
+      const tilt = setInterval(() => page.evaluate((t) => {
+        const angle = screen.orientation ? screen.orientation.angle : 0;
+        const g = angle === 90 ? { x: 0, y: t, z: 9.3 } : { x: -t, y: 0, z: 9.3 };
+        window.dispatchEvent(new DeviceMotionEvent('devicemotion', { accelerationIncludingGravity: g, interval: 16 }));
+      }, tip).catch(() => {}), 50);
+      await new Promise((r) => setTimeout(r, 300));
       await tap(page, await centreOf(page, { ref: 'CarChange.playButton' }));
       await gameFrames(page, 3);
       const start = await carState(page);
-      // A phone in landscape (screen turned 90 degrees) tipped to the right: gravity's reaction
-      // runs along the device's y axis.
       const cdp = await page.createCDPSession();
       const gas = await centreOf(page, { ref: 'VehicleController.gasButton' });
       await touchDown(cdp, [gas]);
-      const tilt = setInterval(() => page.evaluate(() => {
-        const angle = screen.orientation ? screen.orientation.angle : 0;
-        const g = angle === 90 ? { x: 0, y: 4.5, z: 8.7 } : { x: -4.5, y: 0, z: 8.7 };
-        window.dispatchEvent(new DeviceMotionEvent('devicemotion', { accelerationIncludingGravity: g, interval: 16 }));
-      }).catch(() => {}), 50);
-      await gameSeconds(page, 2.5);
+      await gameSeconds(page, 1);
+      const level = await carState(page);
+      assert.ok(Math.abs(turned(start.yaw, level.yaw)) < 3, `held as at the start, the car turned ${turned(start.yaw, level.yaw)} degrees`);
+      tip = 3.5;  // 0.46 g to the right of where it started
+      await gameSeconds(page, 2);
       clearInterval(tilt);
       await touchUp(cdp);
       await cdp.detach();
       const end = await carState(page);
       assert.ok(distance(start.position, end.position) > 3, `the car moved ${distance(start.position, end.position)} m`);
-      assert.ok(turned(start.yaw, end.yaw) > 5, `the car turned ${turned(start.yaw, end.yaw)} degrees to the right`);
+      assert.ok(turned(level.yaw, end.yaw) > 5, `the car turned ${turned(level.yaw, end.yaw)} degrees to the right`);
+      assert.equal(await command(page, { cmd: 'get', static: 'SelectCarManager.Tilt' }).then((r) => r.value), true, 'a sensor that reads keeps tilt mode');
       await command(page, { cmd: 'set', static: 'SelectCarManager.Tilt', value: false });
       await command(page, { cmd: 'set', static: 'SelectCarManager.Touch', value: true });
+      noErrors();
+    });
+
+    test('in tilt mode with no motion sensor the player is told so and steers with the buttons', async () => {
+      await command(page, { cmd: 'set', static: 'SelectCarManager.Tilt', value: true });
+      await command(page, { cmd: 'set', static: 'SelectCarManager.Touch', value: false });
+      await page.reload({ waitUntil: 'load' });  // a page that has never had a reading
+      await waitForGame(page);
+      await command(page, { cmd: 'set', static: 'SelectCarManager.Tilt', value: true });
+      await command(page, { cmd: 'set', static: 'SelectCarManager.Touch', value: false });
+      await command(page, { cmd: 'set', static: 'SelectCarManager.car1Play', value: true });
+      await command(page, { cmd: 'set', static: 'SelectLevelManager.Level1_Play', value: true });
+      await command(page, { cmd: 'load', scene: 'Car1_Level' });
+      await waitFor(page, 'the course\'s Play button', async () =>
+        (await command(page, { cmd: 'object', ref: 'CarChange.playButton' })).activeInHierarchy);
+      await tap(page, await centreOf(page, { ref: 'CarChange.playButton' }));
+      await waitFor(page, 'the steering buttons', async () =>
+        (await command(page, { cmd: 'object', ref: 'VehicleController.leftButton' })).activeInHierarchy, 60000);
+      const toasts = (await command(page, { cmd: 'toasts' }));
+      assert.match(JSON.stringify(toasts), /No motion sensor/);
+      assert.equal((await command(page, { cmd: 'get', static: 'SelectCarManager.Touch' })).value, true);
+      await page.screenshot({ path: shotPath(`${device}-course-no-sensor.png`) });
       noErrors();
     });
 

@@ -16,6 +16,8 @@ const flag = async (page, name) => (await command(page, { cmd: 'get', static: na
 const shown = async (page, name) => (await command(page, { cmd: 'object', name })).activeInHierarchy;
 const held = async (page, ref) => (await command(page, { cmd: 'object', ref })).held;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Until the control is (or is no longer) held: the game takes the touches in its next frames.
+const becomes = (page, what, ref, value) => waitFor(page, what, async () => (await held(page, ref)) === value, 20000);
 
 async function history(page) {
   const cdp = await page.createCDPSession();
@@ -56,10 +58,12 @@ class Fingers {
   }
 }
 
-// The level the strip rests on, once it has stopped moving (its buttons' places unchanged).
+// The level the strip rests on, once it has stopped moving (its buttons' places unchanged over
+// a few of the game's frames: a loaded machine may draw only a few a second).
 async function settled(page) {
   let last = null;
   await waitFor(page, 'the level strip to settle', async () => {
+    await pageFrames(page, 4);
     const flags = [];
     for (let n = 1; n <= 20; ++n) if (await flag(page, `SelectLevelManager.Level${n}_Play`)) flags.push(n);
     const rect = flags.length === 1
@@ -165,26 +169,21 @@ describe('a phone player\'s hands (844x390 at 3x, touch)', () => {
     await pageFrames(page, 3);
     assert.equal(await held(page, 'VehicleController.gasButton'), false, 'a finger beside the pedal holds nothing');
     await fingers.slide(1, gas, 6);
-    await pageFrames(page, 2);
-    assert.equal(await held(page, 'VehicleController.gasButton'), true, 'the finger slid onto the gas');
+    await becomes(page, 'the finger slid onto the gas', 'VehicleController.gasButton', true);
     // The left thumb steers left, then slides across onto the right button.
     await fingers.down(2, left);
-    await sleep(600);
-    assert.equal(await held(page, 'VehicleController.leftButton'), true);
+    await becomes(page, 'the left thumb steers left', 'VehicleController.leftButton', true);
     await fingers.slide(2, right, 8);
-    await pageFrames(page, 2);
+    await becomes(page, 'the thumb steers right now', 'VehicleController.rightButton', true);
     assert.equal(await held(page, 'VehicleController.leftButton'), false, 'the thumb left the left button');
-    assert.equal(await held(page, 'VehicleController.rightButton'), true, 'the thumb steers right now');
     await page.screenshot({ path: shotPath('phone-course-thumbs.png') });
     // Off the button, onto the road: it lets go.
     await fingers.slide(2, { x: right.x + 120, y: right.y - 150 }, 6);
-    await pageFrames(page, 2);
-    assert.equal(await held(page, 'VehicleController.rightButton'), false, 'a thumb that slid off lets go');
+    await becomes(page, 'a thumb that slid off lets go', 'VehicleController.rightButton', false);
     assert.equal(await held(page, 'VehicleController.gasButton'), true, 'the other thumb still holds the gas');
     await fingers.up(2);
     await fingers.up(1);
-    await pageFrames(page, 2);
-    assert.equal(await held(page, 'VehicleController.gasButton'), false);
+    await becomes(page, 'both thumbs lifted', 'VehicleController.gasButton', false);
     await cdp.detach();
     noErrors();
   });

@@ -61,6 +61,8 @@ public:
     const Vec3& acceleration() const { return acceleration_; }
     // A motion sensor feeds acceleration() (else it moves only when something sets it).
     bool hasAccelerometer() const { return accelerometer_; }
+    // The player refused the motion sensor's permission (a browser asks), and none reads.
+    bool motionRefused() const { return motionRefused_; }
     // A player's keyboard and gamepads feed the actions (a window is open).
     bool hasPlayerDevices() const { return playerDevices_; }
 
@@ -78,6 +80,7 @@ public:
     void setDevice(const std::string& action, bool held, float value);
     void setAcceleration(const Vec3& a) { acceleration_ = a; }
     void setHasAccelerometer(bool on) { accelerometer_ = on; }
+    void setMotionRefused(bool refused) { motionRefused_ = refused; }
     void setHasPlayerDevices(bool on) { playerDevices_ = on; }
 
 private:
@@ -95,6 +98,7 @@ private:
     std::map<std::string, State, std::less<>> states_;
     Vec3 acceleration_{0, 0, -1};
     bool accelerometer_ = false;
+    bool motionRefused_ = false;
     bool playerDevices_ = false;
 };
 

@@ -130,6 +130,7 @@ void InputSystem::readDevices(Engine& engine, bool presses) {
     InputState& in = engine.input();
     in.setHasPlayerDevices(true);
     in.setHasAccelerometer(accel_ != nullptr || fed_);
+    in.setMotionRefused(refused_ && !accel_ && !fed_);
     auto events = std::move(events_);
     events_.clear();
     for (const SDL_Event& e : events) handle(engine, e, presses);

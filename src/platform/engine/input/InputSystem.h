@@ -47,6 +47,8 @@ public:
         fedAccel_ = g;
         fed_ = true;
     }
+    // The player refused the browser's motion permission: no reading will come.
+    void refuseMotion() { refused_ = true; }
     // Closes the gamepads and sensors (before SDL shuts down); events stop.
     void shutdown();
 
@@ -71,6 +73,7 @@ private:
     SDL_Sensor* accel_ = nullptr;
     Vec3 fedAccel_{0, 0, -1};
     bool fed_ = false;
+    bool refused_ = false;
 };
 
 }  // namespace dune
