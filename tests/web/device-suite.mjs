@@ -129,11 +129,11 @@ export function deviceSuite(device, viewport) {
       await waitFor(page, 'the course\'s Play button', async () =>
         (await command(page, { cmd: 'object', ref: 'CarChange.playButton' })).activeInHierarchy);
       await tap(page, await centreOf(page, { ref: 'CarChange.playButton' }));
+      await waitFor(page, 'the switch to the buttons', async () =>
+        (await command(page, { cmd: 'get', static: 'SelectCarManager.Touch' })).value, 60000);
+      assert.match(JSON.stringify(await command(page, { cmd: 'toasts' })), /No motion sensor/);
       await waitFor(page, 'the steering buttons', async () =>
-        (await command(page, { cmd: 'object', ref: 'VehicleController.leftButton' })).activeInHierarchy, 60000);
-      const toasts = (await command(page, { cmd: 'toasts' }));
-      assert.match(JSON.stringify(toasts), /No motion sensor/);
-      assert.equal((await command(page, { cmd: 'get', static: 'SelectCarManager.Touch' })).value, true);
+        (await command(page, { cmd: 'object', ref: 'VehicleController.leftButton' })).activeInHierarchy);
       await page.screenshot({ path: shotPath(`${device}-course-no-sensor.png`) });
       noErrors();
     });

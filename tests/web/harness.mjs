@@ -142,12 +142,12 @@ export async function reach(page, name, timeout = 60000) {
 }
 
 // The garage asks for a video on its first opening: the player taps its Skip button (laid out
-// on the card in units of the screen's height / 1080) once it has been up a moment, and the
-// game's frames go on.
+// on the card in units of the screen's height / 1080, or width / 1440 on a screen held
+// upright) once it has been up a moment, and the game's frames go on.
 export async function skipVideo(page) {
   const skip = await page.evaluate(() => {
     const c = Module.canvas, ratio = c.width / c.getBoundingClientRect().width;
-    const u = Math.max(0.5, c.height / 1080), top = (c.height - 640 * u) / 2;
+    const u = Math.max(0.5, Math.min(c.height / 1080, c.width / 1440)), top = (c.height - 640 * u) / 2;
     return { x: c.width / 2 / ratio, y: (top + 580 * u) / ratio };
   });
   const frame = (await command(page, { cmd: 'engine' })).frame;
