@@ -1,6 +1,7 @@
 #include "platform/engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,7 +20,12 @@ Mat4 Camera::viewMatrix() const {
 Mat4 Camera::projectionMatrix(float aspect) const {
     float n = std::max(0.01f, nearClip);
     float f = std::max(n + 0.1f, farClip);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 5.0f, 170.0f)), std::max(0.01f, aspect), n, f);
+    aspect = std::max(0.01f, aspect);
+    float fov = glm::radians(std::clamp(fieldOfView, 5.0f, 170.0f));
+    // A screen narrower than 4:3 (a tablet held upright) sees as wide as a 4:3 one does, and
+    // more above and below, instead of losing the sides of the view.
+    if (aspect < kWidestCut) fov = std::min(glm::radians(170.0f), 2 * std::atan(std::tan(fov / 2) * kWidestCut / aspect));
+    return glm::perspectiveLH_NO(fov, aspect, n, f);
 }
 
 }  // namespace dune

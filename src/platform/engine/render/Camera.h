@@ -8,7 +8,8 @@ namespace dune {
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60;  // vertical, degrees (on screens at least as wide as kWidestCut)
+    static constexpr float kWidestCut = 4.0f / 3.0f;  // narrower screens keep this one's horizontal view
     float nearClip = 0.3f;
     float farClip = 1500;
     Color clearColor{0.53f, 0.74f, 0.93f, 1};

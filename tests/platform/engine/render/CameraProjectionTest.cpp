@@ -162,3 +162,27 @@ TEST(CameraProjection, DrawnFrameKeepsLeftOnTheLeftAndLightsTheSunnySide) {
     frontBright = pixelOf({-3, 0, -1}).r;
     EXPECT_GT(topBright, frontBright + 20) << "top " << topBright << ", front " << frontBright;
 }
+
+// A screen held upright sees the sides a 4:3 screen sees (and more above and below); wider
+// screens keep the vertical view and see more at the sides.
+TEST(CameraProjection, AnUprightScreenKeepsTheSidesOfTheView) {
+    Engine engine;
+    auto* cam = engine.createObject("Camera")->addComponent<Camera>();
+    const Vec3 edgeAt43{10 * std::tan(glm::radians(30.0f)) * 4.0f / 3.0f, 0, 10};  // the right edge of a 4:3 view
+    const Vec3 topAt43{0, 10 * std::tan(glm::radians(30.0f)), 10};
+    struct Case {
+        const char* what;
+        float aspect;
+        float edgeX, topY;  // where those two points land on the screen
+    };
+    const Case cases[] = {
+        {"4:3", 4.0f / 3.0f, 1, 1},
+        {"3:4, upright", 3.0f / 4.0f, 1, 0.5625f},
+        {"16:9", 16.0f / 9.0f, 0.75f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(project(*cam, edgeAt43, c.aspect).ndc.x, c.edgeX, 1e-4f);
+        EXPECT_NEAR(project(*cam, topAt43, c.aspect).ndc.y, c.topY, 1e-4f);
+    }
+}
