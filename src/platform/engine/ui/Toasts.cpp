@@ -104,7 +104,8 @@ void Toasts::endGui(Engine& engine) {
 }
 
 // The usual place under the top bars, unless it would cover a widget kept clear of toasts or a
-// button: then the bottom edge, then the top edge, whichever is clear first.
+// button: then the bottom edge, then the top edge, then the clear place nearest the usual one
+// (between the rows of a panel that fills a phone's screen), whichever is clear first.
 float Toasts::stackTop(Engine& engine, Vec2 screen, Vec2 stack, float unit) const {
     const float usual = kTop * unit;
     UiSystem* ui = engine.system<UiSystem>();
@@ -121,8 +122,12 @@ float Toasts::stackTop(Engine& engine, Vec2 screen, Vec2 stack, float unit) cons
         auto hits = [&](const std::pair<Vec2, Vec2>& r) { return a.x < r.second.x && r.first.x < b.x && a.y < r.second.y && r.first.y < b.y; };
         return std::none_of(readOuts.begin(), readOuts.end(), hits) && std::none_of(buttons.begin(), buttons.end(), hits);
     };
-    for (float top : {usual, screen.y - 16 * unit - stack.y, 16 * unit})
+    const float lowest = screen.y - 16 * unit - stack.y, highest = 16 * unit;
+    for (float top : {usual, lowest, highest})
         if (clearAt(top)) return top;
+    for (float d = 4 * unit; d < screen.y; d += 4 * unit)
+        for (float top : {usual + d, usual - d})
+            if (top >= highest && top <= lowest && clearAt(top)) return top;
     return usual;
 }
 
