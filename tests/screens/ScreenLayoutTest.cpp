@@ -219,12 +219,14 @@ TEST_P(ScreenLayout, EveryVisibleButtonIsOnScreenAndNoneOverlapAtEveryShape) {
         const auto& buttons = all.visible;
         seen += static_cast<int>(buttons.size());
         if (size.phone) {
-            for (const Shown& b : buttons)
-                if (b.pressable)
+            for (const Shown& b : buttons) {
+                if (!b.pressable) continue;
                 EXPECT_TRUE(b.max.x - b.min.x >= kFingerPixels - 0.01f && b.max.y - b.min.y >= kFingerPixels - 0.01f)
                     << describe(b) << " is smaller than a finger (" << kFingerPixels << " px)";
-            for (const auto& [text, px] : textsOf(ui->layoutNow(engine)))
+            }
+            for (const auto& [text, px] : textsOf(ui->layoutNow(engine))) {
                 EXPECT_GE(px, kTextPixels - 0.01f) << "the text \"" << text << "\" is " << px << " px high";
+            }
         }
         for (const Shown& b : buttons) {
             shownAt.emplace(b.name, where);
