@@ -335,8 +335,8 @@ class Level:
         self.pillars_along(p0, self.pos, w)
         self.length += run
 
-    def narrow(self, run, width=3.6, speed=15):
-        self.straight(run, speed, False, width, every=8.0)
+    def narrow(self, run, width=3.6, speed=15, curbs=False):
+        self.straight(run, speed, curbs, width, every=8.0)
 
     def slope(self, run, rise, speed=24, pieces=6, width=None):
         """A smooth climb or descent: `rise` over `run` metres (eased at both ends)."""
@@ -375,9 +375,10 @@ class Level:
         self.kick_angle = angle
         self.wp(self.pos, speed)
 
-    def gap(self, run, drop, speed, landing=30.0):
+    def gap(self, run, drop, speed, landing=30.0, curbs=False, width=None):
         """Flies over `run` metres of nothing onto a road `drop` metres lower (negative: higher).
-        Checks that the jump speed carries the car well past the far edge."""
+        Checks that the jump speed carries the car well past the far edge. A wider landing strip
+        (`width`) or rails (`curbs`) give a car that comes down crooked room to straighten."""
         angle = math.radians(getattr(self, "kick_angle", 0.0))
         v = speed * 0.92  # what the ramp and the suspension leave of it
         vx, vy = v * math.cos(angle), v * math.sin(angle)
@@ -396,7 +397,7 @@ class Level:
         self.wp(self.pos, speed)
         # the landing strip: long enough for the farthest flight, with a warning stripe
         land = max(landing, reach * 1.25 - run + 10)
-        self.straight(land, speed, every=10.0)
+        self.straight(land, speed, curbs, width, every=10.0)
 
     def turn(self, angle, radius, speed=None, bank=0.0, width=None, step_deg=None):
         """A flat or banked arc; positive angles turn right."""
@@ -736,14 +737,20 @@ def level05():
     L = Level(5, "Canyon Hop", "canyon")
     L.start()
     L.straight(50)
+    # both jumps come down on a wide, long landing apron, where a car that lands crooked has
+    # room to straighten before the road narrows again
     L.kicker(12, 10, 24)
-    L.gap(10, 1, 24)
+    L.gap(10, 1, 24, landing=60, width=14)
+    # a run-out after the landing, so the car is settled and slowed before the bend
+    L.straight(15)
     L.turn(60, 40)
     L.straight(30)
     L.turn(-60, 40)
-    L.straight(30)
-    L.kicker(12, 12, 26)
-    L.gap(14, 2, 26)
+    # a long straight to line the car up with the second ramp
+    L.straight(70)
+    # as steep and fast as the first jump: a steeper one came down nose first and slewed the car
+    L.kicker(12, 10, 24)
+    L.gap(14, 1, 24, landing=60, width=14)
     L.straight(30)
     L.finish()
     return L
@@ -785,14 +792,16 @@ def level08():
     L = Level(8, "Sky Bridge", "sky")
     L.start()
     L.straight(30)
-    L.narrow(50, 3.8)
+    # the bridges are narrower than the road and railed: a car that drifts bumps the rail
+    # instead of dropping into the sky
+    L.narrow(50, 5.0, curbs=True)
     L.straight(16)
     L.kicker(10, 10, 22)
-    L.gap(10, 0, 22)
-    L.narrow(40, 3.8)
-    L.turn(40, 45, speed=16, width=5)
-    L.turn(-40, 45, speed=16, width=5)
-    L.narrow(30, 3.6)
+    L.gap(10, 0, 22, curbs=True)
+    L.narrow(40, 5.0, curbs=True)
+    L.turn(40, 60, speed=16)
+    L.turn(-40, 60, speed=16)
+    L.narrow(30, 5.0, curbs=True)
     L.finish()
     return L
 
