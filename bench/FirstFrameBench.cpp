@@ -47,10 +47,13 @@ int livePrograms() {
 // no two are the same program to the driver; one input, like every other, from the vertex
 // shader to the fragment shader.
 GLuint trivialProgram(int k, std::string& error) {
-    const std::string vertex = "#version 330 core\nout vec4 vColor;\nvoid main() {\n"
-                               "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
-                               "    vColor = vec4(" + std::to_string(k) + ".0 / 16.0, 0.5, 0.25, 1.0);\n"
-                               "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
+    const std::string vertex =
+        "#version 330 core\nout vec4 vColor;\nvoid main() {\n"
+        "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+        "    vColor = vec4(" +
+        std::to_string(k) +
+        ".0 / 16.0, 0.5, 0.25, 1.0);\n"
+        "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
     const char* fragment = "#version 330 core\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n";
     auto compile = [&](GLenum kind, const char* src) {
         GLuint s = glCreateShader(kind);

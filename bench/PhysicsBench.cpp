@@ -26,7 +26,7 @@ namespace {
 constexpr int kPieces = 300;
 constexpr float kStep = 1.0f / 120;
 constexpr float kTopSpeed = 150;  // km/h
-constexpr int kLap = 1200;  // steps before the car is put back at the start (10 s of driving)
+constexpr int kLap = 1200;        // steps before the car is put back at the start (10 s of driving)
 
 // The course: road slabs in a long line, with a ground plane far below.
 struct Piece {

@@ -46,5 +46,4 @@ void BM_FontAtlasFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_FontAtlasFromCache)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace

@@ -27,12 +27,17 @@ struct Layer {
 // The layer of a path relative to src/, or nothing for files outside every layer.
 std::optional<Layer> layerOf(const std::string& path) {
     static const std::pair<const char*, Layer> kFolders[] = {
-        {"platform/engine/", {"engine", 0}},  {"platform/vehicle/", {"vehicle", 1}},
+        {"platform/engine/", {"engine", 0}},
+        {"platform/vehicle/", {"vehicle", 1}},
         {"platform/ghost/", {"ghost", 2}},
-        {"platform/ads/", {"platform services", 2}}, {"platform/social/", {"platform services", 2}},
-        {"platform/os/", {"platform services", 2}},  {"state/", {"state", 3}},
-        {"services/", {"services", 4}},        {"screens/", {"screens", 5}},
-        {"course/", {"course", 5}},            {"app/", {"app", 6}},
+        {"platform/ads/", {"platform services", 2}},
+        {"platform/social/", {"platform services", 2}},
+        {"platform/os/", {"platform services", 2}},
+        {"state/", {"state", 3}},
+        {"services/", {"services", 4}},
+        {"screens/", {"screens", 5}},
+        {"course/", {"course", 5}},
+        {"app/", {"app", 6}},
     };
     for (const auto& [folder, layer] : kFolders)
         if (path.rfind(folder, 0) == 0) return layer;

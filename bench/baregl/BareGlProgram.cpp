@@ -30,7 +30,8 @@ bool clearAttached(GLenum format, auto attach) {
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    const GLenum point = !isDepth(format) ? GL_COLOR_ATTACHMENT0 : hasStencil(format) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    const GLenum point = !isDepth(format) ? GL_COLOR_ATTACHMENT0 : hasStencil(format) ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                                                      : GL_DEPTH_ATTACHMENT;
     attach(point);
     if (isDepth(format)) {
         glDrawBuffer(GL_NONE);

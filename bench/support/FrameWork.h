@@ -19,7 +19,11 @@ class SceneObject;
 
 namespace benchwork {
 
-enum class Kind { Spinner, Bobber, Follower };
+enum class Kind {
+    Spinner,
+    Bobber,
+    Follower
+};
 
 // One prop of each kind per `Kind` slot: objects 0..n-1 take kinds in this pattern, so a scene
 // of 2,000 holds 1,000 spinners, 500 bobbers and 500 followers.

@@ -12,11 +12,11 @@ class SceneObject;
 
 struct AutopilotResult {
     int car = 0, level = 0;
-    bool finished = false;  // the finish zone was reached
-    bool crashed = false;   // the game-over panel came up
-    float clock = 0;        // the run clock at the end (whole seconds)
-    int stars = 0;          // what the finish awarded (0 without a finish)
-    double gameSeconds = 0; // game time from Play to the end
+    bool finished = false;           // the finish zone was reached
+    bool crashed = false;            // the game-over panel came up
+    float clock = 0;                 // the run clock at the end (whole seconds)
+    int stars = 0;                   // what the finish awarded (0 without a finish)
+    double gameSeconds = 0;          // game time from Play to the end
     std::optional<unsigned> person;  // the seed of a person-like driver
 };
 
@@ -38,7 +38,7 @@ public:
         person_ = seed;
         result_.person = seed;
     }
-    static constexpr float kPersonReaction = 0.3f;       // seconds late, on average...
+    static constexpr float kPersonReaction = 0.3f;        // seconds late, on average...
     static constexpr float kPersonReactionJitter = 0.1f;  // ...give or take this much
     static constexpr float kPersonTapShift = 0.1f;        // taps this much longer than planned...
     static constexpr float kPersonTapJitter = 0.15f;      // ...give or take this much

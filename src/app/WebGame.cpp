@@ -40,9 +40,9 @@ struct WebGameState {
     std::unique_ptr<WebConsole> console;
     double last = 0;
     bool storageRefusedShown = false;
-    bool tiltMode = false;  // as the page was last told
+    bool tiltMode = false;   // as the page was last told
     bool keepAwake = false;  // as the page was last told
-    std::string reply;  // the last console reply, read by JavaScript
+    std::string reply;       // the last console reply, read by JavaScript
     std::string drawnScene;  // the scene of the last frame drawn
 };
 WebGameState* game = nullptr;
@@ -176,5 +176,4 @@ EMSCRIPTEN_KEEPALIVE void dunebolt_motion_refused() {
 
 // The browser refused to keep the saves (quota, private mode): one calm message, play goes on.
 EMSCRIPTEN_KEEPALIVE void dunebolt_storage_refused() { dune::refuseStorage(); }
-
 }

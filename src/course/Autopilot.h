@@ -22,17 +22,17 @@ class VehicleController;
 
 class Autopilot : public Component {
 public:
-    ObjectRef car;                 // the driven car; the object tagged "Player" when not wired
-    float lookAhead = 5;           // metres of path ahead that the car steers for, at least...
-    float lookAheadTime = 0.25f;   // ...plus this many seconds of travel at the current speed
-    float fullSteerAngle = 18;     // aim angle (degrees) that asks for full steering
-    float speedBand = 0.8f;        // units per second either side of the path's speed left to coast
-    float brakingDecel = 6;        // units per second squared the car is trusted to lose when braking
-    float reactionTime = 0;        // seconds late that it sees the car (0: at once)
-    bool onOffSteering = false;    // a steering key is held fully or released, never eased
-    float tapPeriod = 0.5f;        // seconds: an on/off driver taps a key within this period
-    float deadBand = 0.05f;        // share of full steering too small to press a key for
-    float tapShift = 0;            // seconds added to each tap (negative: shorter): a less exact hand
+    ObjectRef car;                // the driven car; the object tagged "Player" when not wired
+    float lookAhead = 5;          // metres of path ahead that the car steers for, at least...
+    float lookAheadTime = 0.25f;  // ...plus this many seconds of travel at the current speed
+    float fullSteerAngle = 18;    // aim angle (degrees) that asks for full steering
+    float speedBand = 0.8f;       // units per second either side of the path's speed left to coast
+    float brakingDecel = 6;       // units per second squared the car is trusted to lose when braking
+    float reactionTime = 0;       // seconds late that it sees the car (0: at once)
+    bool onOffSteering = false;   // a steering key is held fully or released, never eased
+    float tapPeriod = 0.5f;       // seconds: an on/off driver taps a key within this period
+    float deadBand = 0.05f;       // share of full steering too small to press a key for
+    float tapShift = 0;           // seconds added to each tap (negative: shorter): a less exact hand
     // Seconds of the car's turning it reckons on: a driver lets go of the key once the car is
     // seen swinging toward the road, before it points there (0: steers by where it points).
     float anticipation = 0;
@@ -45,9 +45,9 @@ public:
     int seed = 1;
 
     // Read-outs.
-    int segment = 0;               // the path segment the car is on (toward waypoint segment + 1)
-    bool driving = false;          // the car accepts control and a path is active
-    float targetSpeed = 0;         // what the throttle is holding the car to now
+    int segment = 0;        // the path segment the car is on (toward waypoint segment + 1)
+    bool driving = false;   // the car accepts control and a path is active
+    float targetSpeed = 0;  // what the throttle is holding the car to now
 
     void start() override;
     void fixedUpdate() override;
@@ -90,7 +90,7 @@ private:
         Vec3 position{0};
         Quat rotation{1, 0, 0, 0};
         Vec3 velocity{0};
-        float yawRate = 0;         // radians per second about the car's up (positive: turning right)
+        float yawRate = 0;  // radians per second about the car's up (positive: turning right)
         bool onGround = true;
     };
     Sight see(SceneObject& body, const VehicleController& controller);
@@ -101,17 +101,17 @@ private:
     void steer(const Pedals& p, float aimAngleDegrees, bool onGround);
     void throttle(const Pedals& p, float forwardSpeed);
 
-    ObjectHandle pathOwner_;       // the level whose path `segment` counts on
-    double clock_ = 0;             // seconds of physics steps it has watched the car for
-    float tapClock_ = 0;           // seconds into the current tap period
-    float tapNoise_ = 0;           // this tap period's jitter of the tap (seconds)
-    float reactionNow_ = -1;       // this tap period's reaction time (below 0: not drawn yet)
-    int keyDown_ = 0;              // the steering key held now: -1 left, 1 right, 0 none
-    float keyHeldFor_ = 0;         // seconds it has been held
-    uint32_t random_ = 0;          // the jitter's generator (0: not seeded yet)
-    float jitter(float range);     // uniform in -range..range
+    ObjectHandle pathOwner_;    // the level whose path `segment` counts on
+    double clock_ = 0;          // seconds of physics steps it has watched the car for
+    float tapClock_ = 0;        // seconds into the current tap period
+    float tapNoise_ = 0;        // this tap period's jitter of the tap (seconds)
+    float reactionNow_ = -1;    // this tap period's reaction time (below 0: not drawn yet)
+    int keyDown_ = 0;           // the steering key held now: -1 left, 1 right, 0 none
+    float keyHeldFor_ = 0;      // seconds it has been held
+    uint32_t random_ = 0;       // the jitter's generator (0: not seeded yet)
+    float jitter(float range);  // uniform in -range..range
     void newTapPeriod();
-    std::deque<Sight> seen_;       // what the car did over the last reaction time
+    std::deque<Sight> seen_;  // what the car did over the last reaction time
 };
 
 }  // namespace dune

@@ -15,7 +15,7 @@ class CarChange : public Component {
 public:
     std::vector<ObjectRef> objects;  // the object of every car controller, in the order found
     ObjectRef mainCamera;
-    bool selectScreen = true;        // staging: the camera is being framed on the car
+    bool selectScreen = true;  // staging: the camera is being framed on the car
     Vec3 cameraOffset{0, 1, 0};
     ObjectRef PlayerCar;
     ObjectRef playButton;

@@ -181,7 +181,8 @@ void CourseGhost::setReplaySpeed(float speed) {
     if (r->finished()) r->time = 0;  // a finished replay starts again at the new speed
     r->speed = speed;
     r->running = true;
-    if (Text* t = replaySpeedText.get()) t->text = speed == 0.5f ? "0.5x" : speed == 2 ? "2x" : "1x";
+    if (Text* t = replaySpeedText.get()) t->text = speed == 0.5f ? "0.5x" : speed == 2 ? "2x"
+                                                                                       : "1x";
 }
 
 void CourseGhost::REPLAY_HALF() {

@@ -28,13 +28,13 @@ class GhostLibrary;
 class CourseGhost : public Component {
 public:
     // Wired in the scene data.
-    ObjectRef replayButton, shareButton;     // on the finish panel's card
-    ObjectRef completeCard;                  // the finish panel's card, hidden during a replay
-    ComponentRef<Image> completeShade;       // the finish panel's dimming, off during a replay
-    ObjectRef replayBar;                     // the replay's own buttons
+    ObjectRef replayButton, shareButton;  // on the finish panel's card
+    ObjectRef completeCard;               // the finish panel's card, hidden during a replay
+    ComponentRef<Image> completeShade;    // the finish panel's dimming, off during a replay
+    ObjectRef replayBar;                  // the replay's own buttons
     ComponentRef<ReplayCamera> replayCamera;
     ComponentRef<Text> replaySpeedText;
-    ObjectRef raceGhostButton;               // before Play, when a friend's ghost of this level is here
+    ObjectRef raceGhostButton;  // before Play, when a friend's ghost of this level is here
     ComponentRef<Text> raceGhostText;
     TemplateRef ButtonClickAudioSource;
 

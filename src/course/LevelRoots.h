@@ -18,10 +18,10 @@ struct LevelRoots {
     // Registers "_Level1" .. "_Level20" as wired fields of component T (which derives from this).
     template <class T, class B>
     static void describeRoots(B& b) {
-        static ObjectRef LevelRoots::* const members[] = {
-            &LevelRoots::_Level1,  &LevelRoots::_Level2,  &LevelRoots::_Level3,  &LevelRoots::_Level4,
-            &LevelRoots::_Level5,  &LevelRoots::_Level6,  &LevelRoots::_Level7,  &LevelRoots::_Level8,
-            &LevelRoots::_Level9,  &LevelRoots::_Level10, &LevelRoots::_Level11, &LevelRoots::_Level12,
+        static ObjectRef LevelRoots::*const members[] = {
+            &LevelRoots::_Level1, &LevelRoots::_Level2, &LevelRoots::_Level3, &LevelRoots::_Level4,
+            &LevelRoots::_Level5, &LevelRoots::_Level6, &LevelRoots::_Level7, &LevelRoots::_Level8,
+            &LevelRoots::_Level9, &LevelRoots::_Level10, &LevelRoots::_Level11, &LevelRoots::_Level12,
             &LevelRoots::_Level13, &LevelRoots::_Level14, &LevelRoots::_Level15, &LevelRoots::_Level16,
             &LevelRoots::_Level17, &LevelRoots::_Level18, &LevelRoots::_Level19, &LevelRoots::_Level20};
         for (int n = 1; n <= kLevels; ++n)

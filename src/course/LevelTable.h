@@ -11,10 +11,26 @@ struct Level {
 };
 
 inline constexpr Level kLevels[] = {
-    {15, true, false},  {15, false, false}, {20, false, false}, {30, false, false}, {30, false, false},
-    {25, false, false}, {30, false, false}, {25, false, false}, {25, false, false}, {30, false, false},
-    {30, false, false}, {45, false, true},  {45, true, true},   {45, false, true},  {30, false, false},
-    {30, false, false}, {30, false, false}, {30, false, false}, {45, false, false}, {50, false, false},
+    {15, true, false},
+    {15, false, false},
+    {20, false, false},
+    {30, false, false},
+    {30, false, false},
+    {25, false, false},
+    {30, false, false},
+    {25, false, false},
+    {25, false, false},
+    {30, false, false},
+    {30, false, false},
+    {45, false, true},
+    {45, true, true},
+    {45, false, true},
+    {30, false, false},
+    {30, false, false},
+    {30, false, false},
+    {30, false, false},
+    {45, false, false},
+    {50, false, false},
 };
 inline constexpr float kHighCamera = 6;
 

@@ -14,8 +14,8 @@ class TiltEmulation {
 public:
     // A flick of the wrist: a key tilts the device past the dead zone at once and lays it level
     // as soon as the key is up, so a tap of a key is a tilt of about the same length.
-    float rate = 8.0f;   // g per second the emulated tilt may change
-    float full = 0.5f;   // g of tilt at full steering (about 30 degrees)
+    float rate = 8.0f;  // g per second the emulated tilt may change
+    float full = 0.5f;  // g of tilt at full steering (about 30 degrees)
 
     // One frame of `realDt` seconds.
     void step(InputState& in, float realDt);

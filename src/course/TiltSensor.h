@@ -14,7 +14,11 @@ class InputState;
 
 class TiltSensor {
 public:
-    enum class State { Waiting, Reading, Missing };
+    enum class State {
+        Waiting,
+        Reading,
+        Missing
+    };
     static constexpr float kGraceSeconds = 2;
 
     bool touchPlatform;  // no keyboard: nothing but a sensor can tilt the device

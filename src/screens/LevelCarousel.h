@@ -14,11 +14,11 @@ namespace dune {
 
 class LevelCarousel : public Component, public PointerDragTarget {
 public:
-    float spacing = 360;       // reference units between neighbouring buttons
-    float focusScale = 1.6f;   // the centred button
-    float sideScale = 1.0f;    // buttons a whole step or more away
-    float settleSpeed = 12;    // how fast it eases towards its resting button (1/s)
-    int startIndex = 0;        // the button centred when the screen opens
+    float spacing = 360;      // reference units between neighbouring buttons
+    float focusScale = 1.6f;  // the centred button
+    float sideScale = 1.0f;   // buttons a whole step or more away
+    float settleSpeed = 12;   // how fast it eases towards its resting button (1/s)
+    int startIndex = 0;       // the button centred when the screen opens
 
     static constexpr float kChosenScale = 1.5f;
     static constexpr float kNearMaxScale = 1.45f;  // the largest scale of a button not nearest the centre

@@ -21,7 +21,7 @@ SelectLevelManager::SelectLevelManager() : subject(kTitle), body(links::productP
 Button* SelectLevelManager::levelButton(int n) const {
     static ComponentRef<Button> SelectLevelManager::*const buttons[] = {nullptr,
 #define DUNE_LEVEL_BUTTON_PTR(n) &SelectLevelManager::Level##n##_Button,
-        DUNE_FOR_EACH_LEVEL(DUNE_LEVEL_BUTTON_PTR)
+                                                                        DUNE_FOR_EACH_LEVEL(DUNE_LEVEL_BUTTON_PTR)
 #undef DUNE_LEVEL_BUTTON_PTR
     };
     return (this->*buttons[n]).get();
@@ -31,7 +31,7 @@ SceneObject* SelectLevelManager::starImage(int n, int star) const {
     static ObjectRef SelectLevelManager::*const stars[][3] = {{nullptr, nullptr, nullptr},
 #define DUNE_LEVEL_STAR_PTRS(n) \
     {&SelectLevelManager::Level##n##Star1Fill, &SelectLevelManager::Level##n##Star2Fill, &SelectLevelManager::Level##n##Star3Fill},
-        DUNE_FOR_EACH_LEVEL(DUNE_LEVEL_STAR_PTRS)
+                                                              DUNE_FOR_EACH_LEVEL(DUNE_LEVEL_STAR_PTRS)
 #undef DUNE_LEVEL_STAR_PTRS
     };
     return (this->*stars[n][star - 1]).get();
@@ -40,7 +40,7 @@ SceneObject* SelectLevelManager::starImage(int n, int star) const {
 SceneObject* SelectLevelManager::lockImage(int n) const {
     static ObjectRef SelectLevelManager::*const locks[] = {nullptr, nullptr,
 #define DUNE_LEVEL_LOCK_PTR(n) &SelectLevelManager::LockImageLeve##n,
-        DUNE_FOR_EACH_LOCKED_LEVEL(DUNE_LEVEL_LOCK_PTR)
+                                                           DUNE_FOR_EACH_LOCKED_LEVEL(DUNE_LEVEL_LOCK_PTR)
 #undef DUNE_LEVEL_LOCK_PTR
     };
     return (this->*locks[n]).get();

@@ -11,11 +11,13 @@
 #include "services/OwnedVideoAds.h"
 #include "state/CrossSceneState.h"
 
-// X(n) for every level.
+// X(n) for every level. (Lists of X() the formatter would break at random: kept as written.)
+// clang-format off
 #define DUNE_FOR_EACH_LEVEL(X) \
     X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20)
 #define DUNE_FOR_EACH_LOCKED_LEVEL(X) \
     X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20)
+// clang-format on
 
 namespace dune {
 

@@ -13,12 +13,12 @@ struct SelectCarState {
     static inline bool car3Play = false;
     static inline bool car4Play = false;
     static inline bool car5Play = false;
-    static inline bool Tilt = false;   // steering by tilting the device
-    static inline bool Touch = true;   // steering by the on-screen buttons; always !Tilt
+    static inline bool Tilt = false;  // steering by tilting the device
+    static inline bool Touch = true;  // steering by the on-screen buttons; always !Tilt
     static inline float MasterVolumeSliderValue = 0.5f;
     static inline float MusicVolumeSliderValue = 0.5f;
     static inline float SoundFxVolumeSliderValue = 0.5f;
-    static inline int adCounter = 0;   // garage openings in this run of the game
+    static inline int adCounter = 0;  // garage openings in this run of the game
 
     static constexpr int kCarCount = 5;
     // The flag of car n (1..5).

@@ -8,14 +8,14 @@ namespace dune::actions {
 
 inline constexpr const char* kGas = "Gas";
 inline constexpr const char* kBrake = "Brake";
-inline constexpr const char* kLeft = "Left";            // steering, and the previous car / level in the menus
-inline constexpr const char* kRight = "Right";          // steering, and the next car / level in the menus
+inline constexpr const char* kLeft = "Left";    // steering, and the previous car / level in the menus
+inline constexpr const char* kRight = "Right";  // steering, and the next car / level in the menus
 inline constexpr const char* kHandbrake = "Handbrake";
-inline constexpr const char* kFire = "Fire1";           // the thrower prop's virtual button
+inline constexpr const char* kFire = "Fire1";  // the thrower prop's virtual button
 inline constexpr const char* kNextCamera = "NextCamera";
-inline constexpr const char* kSubmit = "Submit";        // the screen's main button
-inline constexpr const char* kPause = "Pause";          // pause and resume a run
-inline constexpr const char* kRestart = "Restart";      // the game-over panel's RESTART
-inline constexpr const char* kBack = InputState::kBack; // the back key
+inline constexpr const char* kSubmit = "Submit";         // the screen's main button
+inline constexpr const char* kPause = "Pause";           // pause and resume a run
+inline constexpr const char* kRestart = "Restart";       // the game-over panel's RESTART
+inline constexpr const char* kBack = InputState::kBack;  // the back key
 
 }  // namespace dune::actions

@@ -20,7 +20,7 @@ namespace {
 
 // Fields that are the state of a live session rather than wiring: a copy starts without them.
 const std::set<std::string> kNotCarried = {
-    "InterstitialLoader.isLoaded",   // a copy never shares the original's interstitial
+    "InterstitialLoader.isLoaded",  // a copy never shares the original's interstitial
     "InterstitialLoader.didClose",
 };
 // Kinds a copy makes afresh: each screen manager builds its own advertisement object.

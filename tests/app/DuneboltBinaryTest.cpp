@@ -44,10 +44,11 @@ TEST(DuneboltBinary, CheckDataNamesTheFileObjectComponentAndFieldOfABrokenScene)
 TEST(DuneboltBinary, AutomationScriptRepliesToEveryLineAndExitsZeroAtItsEnd) {
     dune::test::TempDir dir;
     dir.write("data/scenes/Splash.json", R"({"objects": [{"name": "Logo", "tag": "Player"}]})");
-    dir.write("script.jsonl", "{\"cmd\":\"load\"}\nnot json\n\n{\"cmd\":\"step\",\"frames\":3}\n{\"cmd\":\"object\",\"tag\":\"Player\"}\n"
-                              "{\"cmd\":\"nonsense\"}\n{\"cmd\":\"engine\"}");
+    dir.write("script.jsonl",
+              "{\"cmd\":\"load\"}\nnot json\n\n{\"cmd\":\"step\",\"frames\":3}\n{\"cmd\":\"object\",\"tag\":\"Player\"}\n"
+              "{\"cmd\":\"nonsense\"}\n{\"cmd\":\"engine\"}");
     RunResult r = runDunebolt("--headless --automation --data " + quoted(dir / "data") + " --profile " + quoted(dir / "profile") +
-                        " --script " + quoted(dir / "script.jsonl"));
+                              " --script " + quoted(dir / "script.jsonl"));
     EXPECT_EQ(r.exitCode, 0);
     std::vector<nlohmann::json> replies;
     std::istringstream in(r.out);

@@ -58,9 +58,9 @@ int childChecks() {
     char* block = static_cast<char*>(std::malloc(size));
     const Mapping m = mappingOf(block + size - 1);  // its first page may lie before the reserve's first large page
     int code = 0;
-    if (m.name != "[heap]") code = 2;                                    // mapped apart from the heap
-    else if (m.end - m.begin < kHugePageHeapReserve) code = 3;           // not reserved ahead
-    else if (m.flags.find(" hg ") == std::string::npos) code = 4;        // no large pages asked for
+    if (m.name != "[heap]") code = 2;                              // mapped apart from the heap
+    else if (m.end - m.begin < kHugePageHeapReserve) code = 3;     // not reserved ahead
+    else if (m.flags.find(" hg ") == std::string::npos) code = 4;  // no large pages asked for
     std::free(block);
     return code;
 }

@@ -37,8 +37,8 @@ TEST(Install, TheInstalledGameStartsHeadlessFromAnotherFolderWithItsOwnData) {
 
     const std::string id = DUNEBOLT_APP_ID;
     for (const std::string& rel : std::vector<std::string>{"bin/dunebolt", "share/dunebolt/scenes/Splash.json", "share/dunebolt/levels/level20.json",
-                                  "share/applications/" + id + ".desktop", "share/metainfo/" + id + ".metainfo.xml",
-                                  "share/icons/hicolor/64x64/apps/" + id + ".png", "share/icons/hicolor/512x512/apps/" + id + ".png"})
+                                                           "share/applications/" + id + ".desktop", "share/metainfo/" + id + ".metainfo.xml",
+                                                           "share/icons/hicolor/64x64/apps/" + id + ".png", "share/icons/hicolor/512x512/apps/" + id + ".png"})
         EXPECT_TRUE(fs::exists(prefix / rel)) << rel << " was not installed";
 
     // From a folder that has nothing of the game, with no hint where its data is.

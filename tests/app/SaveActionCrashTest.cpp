@@ -54,35 +54,20 @@ std::string show(const Keys& keys) {
 std::vector<SaveAction> actions() {
     std::vector<SaveAction> list;
     const Keys purchase = {{"TotalCoins", 20000}, {"Car3Unlock", 0}};
-    list.push_back({"buying car 3", 1, 1,
-                    [purchase](test::ConsoleSession& c) { prepare(c, purchase, "SelectCarScene"); },
-                    [](test::ConsoleSession& c) {
+    list.push_back({"buying car 3", 1, 1, [purchase](test::ConsoleSession& c) { prepare(c, purchase, "SelectCarScene"); }, [](test::ConsoleSession& c) {
                         for (int i = 0; i < 2; ++i) ok(c, {{"cmd", "call"}, {"component", "SelectCarManager"}, {"command", "NEXT_CAR"}});
                         ok(c, {{"cmd", "call"}, {"component", "SelectCarManager"}, {"command", "PLAY"}});
-                        ok(c, {{"cmd", "step"}});
-                    },
-                    purchase,
-                    {{"TotalCoins", 0}, {"Car3Unlock", 1}}});
+                        ok(c, {{"cmd", "step"}}); }, purchase, {{"TotalCoins", 0}, {"Car3Unlock", 1}}});
     const Keys award = {{"TotalCoins", 7000}, {"Level2Complete", 0}};
-    list.push_back({"the first-completion award of level 2", 1, 2,
-                    [award](test::ConsoleSession& c) { prepare(c, award, "Car1_Level"); },
-                    [](test::ConsoleSession& c) {
+    list.push_back({"the first-completion award of level 2", 1, 2, [award](test::ConsoleSession& c) { prepare(c, award, "Car1_Level"); }, [](test::ConsoleSession& c) {
                         ok(c, {{"cmd", "call"}, {"component", "LevelManager"}, {"command", "NEXTLEVEL"}});
-                        ok(c, {{"cmd", "step"}});
-                    },
-                    award,
-                    {{"TotalCoins", 7500}, {"Level2Complete", 1}}});
+                        ok(c, {{"cmd", "step"}}); }, award, {{"TotalCoins", 7500}, {"Level2Complete", 1}}});
     const Keys finish = {{"TotalCoins", 100}, {"Level2StarValue", 0}, {"Level2Unlock", 0}, {"Level3Unlock", 0}};
-    list.push_back({"a three-star finish of level 2", 1, 2,
-                    [finish](test::ConsoleSession& c) { prepare(c, finish, "Car1_Level"); },
-                    [](test::ConsoleSession& c) {
+    list.push_back({"a three-star finish of level 2", 1, 2, [finish](test::ConsoleSession& c) { prepare(c, finish, "Car1_Level"); }, [](test::ConsoleSession& c) {
                         // The car is put into the finish zone with the clock still at 0.
                         Json zone = c.reply(Json{{"cmd", "object"}, {"component", "LevelCompleted"}});
                         ok(c, {{"cmd", "set"}, {"tag", "Player"}, {"position", zone["position"]}, {"velocity", {0, 0, 5}}});
-                        ok(c, {{"cmd", "step"}, {"frames", 3}});
-                    },
-                    finish,
-                    {{"TotalCoins", 1100}, {"Level2StarValue", 3}, {"Level2Unlock", 1}, {"Level3Unlock", 1}}});
+                        ok(c, {{"cmd", "step"}, {"frames", 3}}); }, finish, {{"TotalCoins", 1100}, {"Level2StarValue", 3}, {"Level2Unlock", 1}, {"Level3Unlock", 1}}});
     return list;
 }
 

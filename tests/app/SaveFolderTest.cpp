@@ -85,8 +85,7 @@ std::filesystem::path readableData(const std::filesystem::path& into) {
     fs::copy(from, data, fs::copy_options::recursive);
     fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     for (auto& e : fs::recursive_directory_iterator(data))
-        fs::permissions(e.path(), e.is_directory() ? fs::perms::group_exec | fs::perms::others_exec | fs::perms::group_read | fs::perms::others_read
-                                                   : fs::perms::group_read | fs::perms::others_read,
+        fs::permissions(e.path(), e.is_directory() ? fs::perms::group_exec | fs::perms::others_exec | fs::perms::group_read | fs::perms::others_read : fs::perms::group_read | fs::perms::others_read,
                         fs::perm_options::add);
     return data;
 }

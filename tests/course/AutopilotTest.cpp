@@ -217,7 +217,7 @@ TEST(Autopilot, WithAReactionTimeItDrivesTheSameAtAnyFrameRate) {
     ASSERT_GT(at30.back().z, 200.0f) << "the car is well into the level";
     for (size_t s = 0; s < at30.size(); ++s)
         EXPECT_LT(glm::length(at30[s] - at60[s]), 0.05f) << "after " << s + 1 << " s: at 30 frames a second " << at30[s].x << ", "
-                                                        << at30[s].z << "; at 60: " << at60[s].x << ", " << at60[s].z;
+                                                         << at30[s].z << "; at 60: " << at60[s].x << ", " << at60[s].z;
 }
 
 // The command line's outcome line, as scripts read it.

@@ -27,7 +27,12 @@
 
 namespace dune::flatroad {
 
-enum class SteerBy { Keys, Finger, Tilt, TiltKeys };
+enum class SteerBy {
+    Keys,
+    Finger,
+    Tilt,
+    TiltKeys
+};
 inline const char* nameOf(SteerBy s) {
     switch (s) {
         case SteerBy::Keys: return "keys";
@@ -39,11 +44,11 @@ inline const char* nameOf(SteerBy s) {
 }
 
 struct Turn {
-    float degrees = 0;          // heading turned, from the press to where it settled
-    float atRelease = 0;        // heading turned by the moment of letting go
-    float settleSeconds = 0;    // from letting go until the heading stays within kSettleBand of its end
-    float overshootDegrees = 0; // how far the heading went past where it ended (swinging back)
-    float speed = 0;            // body speed (m/s) at the press
+    float degrees = 0;           // heading turned, from the press to where it settled
+    float atRelease = 0;         // heading turned by the moment of letting go
+    float settleSeconds = 0;     // from letting go until the heading stays within kSettleBand of its end
+    float overshootDegrees = 0;  // how far the heading went past where it ended (swinging back)
+    float speed = 0;             // body speed (m/s) at the press
 };
 
 inline constexpr float kSpeed = 15;         // m/s

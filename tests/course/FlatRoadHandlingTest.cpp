@@ -15,8 +15,8 @@ namespace {
 
 constexpr float kTap = 0.3f, kHold = 1.0f;
 constexpr float kMostForATap = 6, kLeastForAHold = 30;  // degrees
-constexpr float kSettleWithin = 0.3f;                    // seconds after letting go
-constexpr float kMostOvershoot = 0.5f;                   // degrees swung back
+constexpr float kSettleWithin = 0.3f;                   // seconds after letting go
+constexpr float kMostOvershoot = 0.5f;                  // degrees swung back
 
 struct Case {
     int car;

@@ -64,7 +64,7 @@ TEST_F(RunController, WithoutALevelFlagNothingIsShownAndTheTargetStays) {
 TEST_F(RunController, ClockTicksOnTheFrameAfterPlayAndOnTheFirstFrameAfterEachSecond) {
     open();
     step(10, 0.25f);
-    EXPECT_EQ(clock(), "0.00");  // staging
+    EXPECT_EQ(clock(), "0.00");   // staging
     LevelRunState::Timer = true;  // the Play command
     step(1, 0.25f);
     EXPECT_EQ(clock(), "1.00");

@@ -96,7 +96,7 @@ TEST_F(Progression, AFinishedSkipVideoAdvancesOnTheNextFrameAndOpensOnlyTheLevel
     EXPECT_EQ(prefs(prefkeys::levelStarValue(7)), 0);
     EXPECT_EQ(prefs(prefkeys::levelUnlock(7)), 0);  // the skipped level itself is not written
     EXPECT_EQ(prefs(prefkeys::levelUnlock(8)), 1);  // back on the carousel, level 8 stays open
-    EXPECT_TRUE(LevelRunState::skipLevel);  // cleared only by the next Play
+    EXPECT_TRUE(LevelRunState::skipLevel);          // cleared only by the next Play
     EXPECT_TRUE(engine.sceneLoadPending() || requestedScenes().back() == "Car2_Level");
 }
 

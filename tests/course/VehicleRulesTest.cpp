@@ -11,7 +11,7 @@ using namespace dune::testkit;
 namespace {
 
 TEST(SpeedRule, BodySpeedTimesTheHighestChosenCarsFactor) {
-    const Vec3 v{0, 6, 8};  // 10 units per second
+    const Vec3 v{0, 6, 8};                          // 10 units per second
     EXPECT_FALSE(courseSpeedValue(v).has_value());  // no car chosen: left as it was
     const float factors[] = {2.5f, 3.0f, 3.5f, 4.0f, 4.5f};
     for (int n = 1; n <= 5; ++n) {

@@ -118,17 +118,17 @@ TEST_F(Panels, BackStepsCountWhatABackPressWouldClose) {
         int steps;
     };
     const std::string garage = R"({"cmd":"load","scene":"SelectCarScene"})";
-    const std::string course = R"({"cmd":"set","static":"SelectCarManager.car1Play","value":true})" "\n"
-                               R"({"cmd":"set","static":"SelectLevelManager.Level1_Play","value":true})" "\n"
+    const std::string course = R"({"cmd":"set","static":"SelectCarManager.car1Play","value":true})"
+                               "\n"
+                               R"({"cmd":"set","static":"SelectLevelManager.Level1_Play","value":true})"
+                               "\n"
                                R"({"cmd":"load","scene":"Car1_Level"})";
     auto call = [](const char* c, const char* m) { return Json{{"cmd", "call"}, {"component", c}, {"command", m}}.dump(); };
     const Case cases[] = {
         {"the splash", {R"({"cmd":"load","scene":"Splash"})"}, 0},
         {"the garage", {garage}, 0},
         {"the garage with settings down", {garage, call("SelectCarManager", "SETTING")}, 1},
-        {"the garage with the quit question and both panels down", {garage, R"({"cmd":"key","key":"back"})",
-                                                                    call("SelectCarManager", "SETTING"),
-                                                                    call("SelectCarManager", "MORE_COINS")}, 3},
+        {"the garage with the quit question and both panels down", {garage, R"({"cmd":"key","key":"back"})", call("SelectCarManager", "SETTING"), call("SelectCarManager", "MORE_COINS")}, 3},
         {"the level screen", {R"({"cmd":"load","scene":"SelectLevel"})"}, 1},
         {"a course", {course}, 1},
         {"a course with the upgrade panel down", {course, call("LevelManager", "UPGRADE")}, 2},

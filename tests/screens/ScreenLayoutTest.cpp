@@ -30,9 +30,15 @@ struct ScreenSize {
     bool phone = false;  // in CSS pixels of a phone: the finger and text minimums hold
 };
 const ScreenSize kSizes[] = {
-    {"4:3", 1024, 768}, {"4:3", 800, 600}, {"16:10", 1280, 800}, {"16:9", 1280, 720},
-    {"16:9", 1920, 1080}, {"19.5:9", 2340, 1080}, {"21:9", 2560, 1080},
-    {"a window resized square", 900, 900}, {"a phone, 19.5:9", 844, 390, true},
+    {"4:3", 1024, 768},
+    {"4:3", 800, 600},
+    {"16:10", 1280, 800},
+    {"16:9", 1280, 720},
+    {"16:9", 1920, 1080},
+    {"19.5:9", 2340, 1080},
+    {"21:9", 2560, 1080},
+    {"a window resized square", 900, 900},
+    {"a phone, 19.5:9", 844, 390, true},
     {"a tablet upright, 3:4", 768, 1024},
 };
 constexpr float kFingerPixels = 44;  // the smallest button a finger presses, CSS pixels
@@ -46,11 +52,17 @@ struct ScreenState {
 };
 
 const std::string kCourse = R"({"cmd":"set","static":"SelectCarManager.car3Play","value":true})"
-                            "\n" R"({"cmd":"set","static":"SelectLevelManager.Level4_Play","value":true})"
-                            "\n" R"({"cmd":"load","scene":"Car3_Level"})"
-                            "\n" R"({"cmd":"step","frames":90})";
-const std::string kDriving = kCourse + "\n" R"({"cmd":"call","component":"CarChange","command":"GAME_PLAY"})"
-                                       "\n" R"({"cmd":"step","frames":60})";
+                            "\n"
+                            R"({"cmd":"set","static":"SelectLevelManager.Level4_Play","value":true})"
+                            "\n"
+                            R"({"cmd":"load","scene":"Car3_Level"})"
+                            "\n"
+                            R"({"cmd":"step","frames":90})";
+const std::string kDriving = kCourse +
+                             "\n"
+                             R"({"cmd":"call","component":"CarChange","command":"GAME_PLAY"})"
+                             "\n"
+                             R"({"cmd":"step","frames":60})";
 
 std::vector<ScreenState> states() {
     auto lines = [](const std::string& text) {
@@ -59,42 +71,82 @@ std::vector<ScreenState> states() {
         for (std::string l; std::getline(in, l);) out.push_back(l);
         return out;
     };
-    const std::string garage = R"({"cmd":"load","scene":"SelectCarScene"})" "\n" R"({"cmd":"step","frames":10})";
-    const std::string carousel = R"({"cmd":"load","scene":"SelectLevel"})" "\n" R"({"cmd":"step","frames":10})";
+    const std::string garage = R"({"cmd":"load","scene":"SelectCarScene"})"
+                               "\n"
+                               R"({"cmd":"step","frames":10})";
+    const std::string carousel = R"({"cmd":"load","scene":"SelectLevel"})"
+                                 "\n"
+                                 R"({"cmd":"step","frames":10})";
     std::vector<ScreenState> all = {
-        {"splash", lines(R"({"cmd":"load","scene":"Splash"})" "\n" R"({"cmd":"step","frames":30})"), true},
+        {"splash", lines(R"({"cmd":"load","scene":"Splash"})"
+                         "\n"
+                         R"({"cmd":"step","frames":30})"),
+         true},
         {"garage", lines(garage)},
-        {"garage, car 3", lines(garage + "\n" R"({"cmd":"call","component":"SelectCarManager","command":"NEXT_CAR"})"
-                                         "\n" R"({"cmd":"call","component":"SelectCarManager","command":"NEXT_CAR"})")},
-        {"garage, settings", lines(garage + "\n" R"({"cmd":"call","component":"SelectCarManager","command":"SETTING"})"
-                                            "\n" R"({"cmd":"step","frames":90})")},
-        {"garage, more coins", lines(garage + "\n" R"({"cmd":"call","component":"SelectCarManager","command":"MORE_COINS"})"
-                                              "\n" R"({"cmd":"step","frames":90})")},
-        {"garage, exit", lines(garage + "\n" R"({"cmd":"key","key":"back"})" "\n" R"({"cmd":"step","frames":5})")},
-        {"garage, privacy notice closed", lines(garage + "\n" R"({"cmd":"call","component":"SelectCarManager","command":"privacy_imgg"})"
-                                                         "\n" R"({"cmd":"step","frames":2})")},
+        {"garage, car 3", lines(garage + "\n"
+                                         R"({"cmd":"call","component":"SelectCarManager","command":"NEXT_CAR"})"
+                                         "\n"
+                                         R"({"cmd":"call","component":"SelectCarManager","command":"NEXT_CAR"})")},
+        {"garage, settings", lines(garage + "\n"
+                                            R"({"cmd":"call","component":"SelectCarManager","command":"SETTING"})"
+                                            "\n"
+                                            R"({"cmd":"step","frames":90})")},
+        {"garage, more coins", lines(garage + "\n"
+                                              R"({"cmd":"call","component":"SelectCarManager","command":"MORE_COINS"})"
+                                              "\n"
+                                              R"({"cmd":"step","frames":90})")},
+        {"garage, exit", lines(garage + "\n"
+                                        R"({"cmd":"key","key":"back"})"
+                                        "\n"
+                                        R"({"cmd":"step","frames":5})")},
+        {"garage, privacy notice closed", lines(garage + "\n"
+                                                         R"({"cmd":"call","component":"SelectCarManager","command":"privacy_imgg"})"
+                                                         "\n"
+                                                         R"({"cmd":"step","frames":2})")},
         {"carousel, level 1", lines(carousel)},
-        {"carousel, level 2", lines(carousel + "\n" R"({"cmd":"focus","level":2})")},
-        {"carousel, level 10", lines(carousel + "\n" R"({"cmd":"focus","level":10})")},
-        {"carousel, level 20", lines(carousel + "\n" R"({"cmd":"focus","level":20})")},
-        {"carousel, loading", lines(carousel + "\n" R"({"cmd":"set","ref":"SelectLevelManager.LoadingScree","active":true})"), true},
+        {"carousel, level 2", lines(carousel + "\n"
+                                               R"({"cmd":"focus","level":2})")},
+        {"carousel, level 10", lines(carousel + "\n"
+                                                R"({"cmd":"focus","level":10})")},
+        {"carousel, level 20", lines(carousel + "\n"
+                                                R"({"cmd":"focus","level":20})")},
+        {"carousel, loading", lines(carousel + "\n"
+                                               R"({"cmd":"set","ref":"SelectLevelManager.LoadingScree","active":true})"),
+         true},
         {"course, staging", lines(kCourse)},
         {"course, driving", lines(kDriving)},
-        {"course, paused", lines(kDriving + "\n" R"({"cmd":"call","component":"LevelManager","command":"PAUSE"})"
-                                            "\n" R"({"cmd":"step","frames":5})")},
-        {"course, upgrade", lines(kDriving + "\n" R"({"cmd":"call","component":"LevelManager","command":"UPGRADE"})"
-                                             "\n" R"({"cmd":"step","frames":90})")},
-        {"course, game over", lines(kDriving + "\n" R"({"cmd":"set","name":"GameOverPanel","active":true})")},
-        {"course, level complete", lines(kDriving + "\n" R"({"cmd":"set","name":"LevelCompletePanel","active":true})"
-                                                    "\n" R"({"cmd":"set","name":"ReplayButton","active":true})"
-                                                    "\n" R"({"cmd":"set","name":"ShareButton","active":true})")},
-        {"course, replay", lines(kDriving + "\n" R"({"cmd":"set","name":"LevelCompletePanel","active":true})"
-                                            "\n" R"({"cmd":"set","name":"LevelCompletePanelCard","active":false})"
-                                            "\n" R"({"cmd":"set","name":"ReplayBar","active":true})")},
-        {"course, a friend's ghost", lines(kCourse + "\n" R"({"cmd":"set","name":"RaceGhostButton","active":true})")},
+        {"course, paused", lines(kDriving + "\n"
+                                            R"({"cmd":"call","component":"LevelManager","command":"PAUSE"})"
+                                            "\n"
+                                            R"({"cmd":"step","frames":5})")},
+        {"course, upgrade", lines(kDriving + "\n"
+                                             R"({"cmd":"call","component":"LevelManager","command":"UPGRADE"})"
+                                             "\n"
+                                             R"({"cmd":"step","frames":90})")},
+        {"course, game over", lines(kDriving + "\n"
+                                               R"({"cmd":"set","name":"GameOverPanel","active":true})")},
+        {"course, level complete", lines(kDriving + "\n"
+                                                    R"({"cmd":"set","name":"LevelCompletePanel","active":true})"
+                                                    "\n"
+                                                    R"({"cmd":"set","name":"ReplayButton","active":true})"
+                                                    "\n"
+                                                    R"({"cmd":"set","name":"ShareButton","active":true})")},
+        {"course, replay", lines(kDriving + "\n"
+                                            R"({"cmd":"set","name":"LevelCompletePanel","active":true})"
+                                            "\n"
+                                            R"({"cmd":"set","name":"LevelCompletePanelCard","active":false})"
+                                            "\n"
+                                            R"({"cmd":"set","name":"ReplayBar","active":true})")},
+        {"course, a friend's ghost", lines(kCourse + "\n"
+                                                     R"({"cmd":"set","name":"RaceGhostButton","active":true})")},
         {"course, tilt steering", lines(R"({"cmd":"set","static":"SelectCarManager.Tilt","value":true})"
-                                        "\n" R"({"cmd":"set","static":"SelectCarManager.Touch","value":false})" "\n" + kDriving)},
-        {"menu", lines(R"({"cmd":"load","scene":"Level_1"})" "\n" R"({"cmd":"step","frames":5})")},
+                                        "\n"
+                                        R"({"cmd":"set","static":"SelectCarManager.Touch","value":false})"
+                                        "\n" +
+                                        kDriving)},
+        {"menu", lines(R"({"cmd":"load","scene":"Level_1"})"
+                       "\n"
+                       R"({"cmd":"step","frames":5})")},
     };
     return all;
 }
@@ -120,8 +172,8 @@ bool catchesPresses(const SceneObject& o) {
 }
 
 struct Buttons {
-    std::vector<Shown> visible;   // what a player sees and can press
-    std::vector<Shown> offScreen; // laid out wholly beyond the screen's edges
+    std::vector<Shown> visible;    // what a player sees and can press
+    std::vector<Shown> offScreen;  // laid out wholly beyond the screen's edges
 };
 
 // The buttons (and sliders and driving controls) of the layout: those a player sees (on the

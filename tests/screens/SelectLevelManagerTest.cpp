@@ -26,11 +26,11 @@ struct LevelScreen : ::testing::Test {
             SceneObject* click = e.createTemplate("Click");
             click->addComponent<DestroyAudioSource>();
             screen->ButtonClickAudioSource = click;
-#define WIRE(n)                                                                                        \
-    screen->Level##n##_Button = e.createObject("Level" #n)->addComponent<Button>();                    \
-    for (ObjectRef* s : {&screen->Level##n##Star1Fill, &screen->Level##n##Star2Fill, &screen->Level##n##Star3Fill}) { \
-        *s = e.createObject("Star");                                                                   \
-        (*s)->setActive(false);                                                                        \
+#define WIRE(n)                                                                                                        \
+    screen->Level##n##_Button = e.createObject("Level" #n)->addComponent<Button>();                                    \
+    for (ObjectRef * s : {&screen->Level##n##Star1Fill, &screen->Level##n##Star2Fill, &screen->Level##n##Star3Fill}) { \
+        *s = e.createObject("Star");                                                                                   \
+        (*s)->setActive(false);                                                                                        \
     }
             DUNE_FOR_EACH_LEVEL(WIRE)
 #undef WIRE

@@ -18,9 +18,9 @@ inline bool inCi() {
 
 }  // namespace dune::test
 
-#define DUNE_SKIP_OR_FAIL()                                                                                                        \
+#define DUNE_SKIP_OR_FAIL()                                                                                                     \
     return ::testing::internal::AssertHelper(::dune::test::inCi() ? ::testing::TestPartResult::kFatalFailure                    \
                                                                   : ::testing::TestPartResult::kSkip,                           \
-                                             __FILE__, __LINE__,                                                                 \
+                                             __FILE__, __LINE__,                                                                \
                                              ::dune::test::inCi() ? "under CI=true a test that cannot run here fails: " : "") = \
-        ::testing::Message()
+               ::testing::Message()

@@ -6,11 +6,11 @@
 
 namespace dune {
 
-void registerAdsCommands(CommandTable& table);  // AdsCommands.cpp
-void registerFrontCommands(CommandTable& table);  // FrontCommands.cpp
+void registerAdsCommands(CommandTable& table);        // AdsCommands.cpp
+void registerFrontCommands(CommandTable& table);      // FrontCommands.cpp
 void registerAutopilotCommands(CommandTable& table);  // AutopilotCommands.cpp
-void registerToastCommands(CommandTable& table);  // ToastCommands.cpp
-void registerGhostCommands(CommandTable& table);  // GhostCommands.cpp
+void registerToastCommands(CommandTable& table);      // ToastCommands.cpp
+void registerGhostCommands(CommandTable& table);      // GhostCommands.cpp
 
 // One line per command group. A later add() of a name replaces an earlier one, so the
 // placeholders come first and the subsystems' own groups after them.

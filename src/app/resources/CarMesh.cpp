@@ -14,8 +14,7 @@ void carBody(MeshBuilder& b, Vec3 s) {
     float hw = s.x * 0.5f, hh = s.y * 0.5f, hl = s.z * 0.5f;
     float belt = -hh + s.y * 0.52f;  // beltline height
     std::vector<Vec2> hull = {
-        {-hl, -hh + 0.12f * s.y}, {-hl + 0.04f * s.z, belt + 0.04f * s.y}, {hl - 0.3f * s.z, belt},
-        {hl, -hh + 0.3f * s.y},   {hl - 0.03f * s.z, -hh},                   {-hl + 0.05f * s.z, -hh}};
+        {-hl, -hh + 0.12f * s.y}, {-hl + 0.04f * s.z, belt + 0.04f * s.y}, {hl - 0.3f * s.z, belt}, {hl, -hh + 0.3f * s.y}, {hl - 0.03f * s.z, -hh}, {-hl + 0.05f * s.z, -hh}};
     meshExtrudeProfile(b, hull, hw, hw * 0.94f, -hh, belt + 0.04f * s.y);
     std::vector<Vec2> cabin = {
         {-hl + 0.12f * s.z, belt}, {-hl + 0.2f * s.z, hh}, {hl - 0.52f * s.z, hh}, {hl - 0.3f * s.z, belt}};

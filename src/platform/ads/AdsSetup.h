@@ -10,7 +10,11 @@ class Engine;
 
 // --ads on|off|fail: on shows test cards; off leaves every placement unready; fail makes
 // every video show report Failed.
-enum class AdsMode { On, Off, Fail };
+enum class AdsMode {
+    On,
+    Off,
+    Fail
+};
 std::optional<AdsMode> parseAdsMode(const std::string& text);
 
 // Installs OfflineVideoAds and OfflineInterstitials as the engine's VideoAdService and

@@ -177,7 +177,10 @@ bool CardPainter::button(const CardRect& r, const std::string& label, bool prima
     const bool held = hover && pointer_.down;
     ImDrawList* d = drawList();
     const float round = r.h / 2;
-    ImU32 fill = primary ? rgb(accent, 1, held ? 0.8f : hover ? 1.15f : 1.0f) : IM_COL32(255, 255, 255, held ? 60 : hover ? 45 : 28);
+    ImU32 fill = primary ? rgb(accent, 1, held ? 0.8f : hover ? 1.15f
+                                                              : 1.0f)
+                         : IM_COL32(255, 255, 255, held ? 60 : hover ? 45
+                                                                     : 28);
     d->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), fill, round);
     ImFont* font = ImGui::GetFont();
     const float px = r.h * 0.45f;

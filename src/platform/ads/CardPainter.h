@@ -17,8 +17,8 @@ struct CardRect {
 struct CardPointer {
     float x = -1, y = -1;
     bool down = false;
-    bool released = false;       // went up this frame
-    float downX = -1, downY = -1;  // where the press began
+    bool released = false;               // went up this frame
+    float downX = -1, downY = -1;        // where the press began
     bool escape = false, enter = false;  // went down this frame
 
     CardPointer() = default;
@@ -66,7 +66,11 @@ public:
     CardRect card(float w, float h, const float accent[3]);
     void text(const std::string& s, float cx, float y, float size, unsigned rgba, bool centered = true);
     void progress(const CardRect& r, float fraction, const float accent[3]);
-    enum class Key { None, Escape, Enter };
+    enum class Key {
+        None,
+        Escape,
+        Enter
+    };
     // A button; true when it was clicked this frame (or `key` went down).
     bool button(const CardRect& r, const std::string& label, bool primary, const float accent[3], Key key = Key::None);
     // True when the pointer was clicked inside r this frame.

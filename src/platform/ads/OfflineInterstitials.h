@@ -27,7 +27,14 @@ public:
 
 private:
     friend class OfflineInterstitials;
-    enum class State { Idle, Loading, Loaded, Showing, Closed, Disposed };
+    enum class State {
+        Idle,
+        Loading,
+        Loaded,
+        Showing,
+        Closed,
+        Disposed
+    };
     OfflineInterstitials* network_;
     std::string placement_;
     ObjectHandle receiver_;

@@ -8,7 +8,11 @@
 namespace dune {
 
 // How a shown video ended, with the service's own numbering.
-enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
+enum class ShowResult {
+    Failed = 0,
+    Skipped = 1,
+    Finished = 2
+};
 
 const char* showResultName(ShowResult result);
 

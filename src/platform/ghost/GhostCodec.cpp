@@ -12,12 +12,12 @@ namespace dune::ghostcodec {
 namespace {
 
 constexpr std::array<uint8_t, 3> kMagic{'D', 'B', 'G'};
-constexpr float kPositionStep = 0.02f;        // metres
-constexpr float kRotationScale = 1024.f;      // quaternion components
-constexpr float kSteerScale = 100.f;          // steps a radian
+constexpr float kPositionStep = 0.02f;    // metres
+constexpr float kRotationScale = 1024.f;  // quaternion components
+constexpr float kSteerScale = 100.f;      // steps a radian
 constexpr float kTurn = 6.28318530718f;
-constexpr int kSpinSteps = 64;                // a wheel turn
-constexpr float kMaxCoordinate = 100000.f;    // metres from the origin a sample may lie
+constexpr int kSpinSteps = 64;              // a wheel turn
+constexpr float kMaxCoordinate = 100000.f;  // metres from the origin a sample may lie
 
 // --- writing ---
 

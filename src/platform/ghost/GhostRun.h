@@ -28,8 +28,8 @@ struct GhostRun {
 
     int level = 0;
     int car = 0;
-    int clock = 0;             // whole seconds the run's clock read at the finish
-    float finishTime = 0;      // game seconds from the start to the finish
+    int clock = 0;                      // whole seconds the run's clock read at the finish
+    float finishTime = 0;               // game seconds from the start to the finish
     int sampleRate = kSampleRate;       // a shared run may carry fewer (15 or 10 a second)
     std::vector<GhostSample> samples;   // samples[i] at i / sampleRate seconds
     std::vector<uint32_t> tickSamples;  // the sample each clock tick fell on, in order

@@ -16,10 +16,10 @@ public:
     std::string leftAction = "Left", rightAction = "Right", upAction = "Gas", downAction = "Brake";
     bool orbit = false;
     float distance = 8, height = 2.6f;
-    float yaw = 0, pitch = 18;     // the orbit's angles about the car, degrees
-    float turnRate = 90;           // degrees a second a held key turns the orbit
-    float dragDegrees = 0.25f;     // degrees per reference unit dragged
-    float damping = 4;             // per second, how fast the chase view swings in behind a turn
+    float yaw = 0, pitch = 18;  // the orbit's angles about the car, degrees
+    float turnRate = 90;        // degrees a second a held key turns the orbit
+    float dragDegrees = 0.25f;  // degrees per reference unit dragged
+    float damping = 4;          // per second, how fast the chase view swings in behind a turn
 
     void follow(ObjectHandle target);
     void release();

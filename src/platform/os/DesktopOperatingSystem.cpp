@@ -28,7 +28,7 @@ void DesktopOperatingSystem::reapFinished() {
             running.push_back(std::move(o));
         } else if (done == o.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             failures_.push_back({o.url, WIFEXITED(status) ? opener_ + " ended with status " + std::to_string(WEXITSTATUS(status))
-                                                         : opener_ + " was stopped by a signal"});
+                                                          : opener_ + " was stopped by a signal"});
         }
     }
     openers_ = std::move(running);

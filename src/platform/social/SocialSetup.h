@@ -14,7 +14,10 @@ class LocalGameServices;
 class ScriptedGameServices;
 
 // --social ok|fail: fail makes every sign-in fail, as a cancelled sign-in would.
-enum class SocialMode { Ok, Fail };
+enum class SocialMode {
+    Ok,
+    Fail
+};
 std::optional<SocialMode> parseSocialMode(const std::string& text);
 
 // The offline client with its achievements screen and the game's catalogue.

@@ -15,15 +15,21 @@ public:
     ObjectRef cameraObject;  // the camera this switcher moves
     int cameraChangeCount = 0;
     std::string action = "NextCamera";  // the input action that changes the camera
-    void ChangeCamera();     // advances the count and applies the mode
+    void ChangeCamera();                // advances the count and applies the mode
     void applyMode();
     void update() override;
     void lateUpdate() override;
 
-    enum Mode { kChase = 0, kOrbit = 1, kHood = 2, kBumper = 3, kTop = 4 };
-    int mode() const;                // the count as a mode (out-of-range counts read as the chase view)
-    SceneObject* camera() const;     // cameraObject, or this object when none is wired
-    Vec3 hoodOffset{0, 1.15f, 0.2f};   // car-local camera place in the hood view
+    enum Mode {
+        kChase = 0,
+        kOrbit = 1,
+        kHood = 2,
+        kBumper = 3,
+        kTop = 4
+    };
+    int mode() const;                 // the count as a mode (out-of-range counts read as the chase view)
+    SceneObject* camera() const;      // cameraObject, or this object when none is wired
+    Vec3 hoodOffset{0, 1.15f, 0.2f};  // car-local camera place in the hood view
     Vec3 bumperOffset{0, 0.55f, 2.25f};
     float orbitDistance = 9, orbitHeight = 3.5f, orbitSpeed = 0.4f;  // radians per second
     float topHeight = 30;

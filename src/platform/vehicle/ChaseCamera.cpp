@@ -12,9 +12,9 @@ namespace dune {
 namespace {
 float yawOf(const Vec3& forward) { return std::atan2(forward.x, forward.z); }
 float wrapPi(float a) { return std::remainder(a, 2 * glm::pi<float>()); }
-constexpr float kLookLift = 1;        // how far above the car's origin the camera looks
-constexpr float kFullLiftReach = 4;   // pulled in closer than this, it looks lower, down to the origin
-constexpr float kSkin = 0.05f;  // kept between the camera's sphere and what it touched
+constexpr float kLookLift = 1;       // how far above the car's origin the camera looks
+constexpr float kFullLiftReach = 4;  // pulled in closer than this, it looks lower, down to the origin
+constexpr float kSkin = 0.05f;       // kept between the camera's sphere and what it touched
 }  // namespace
 
 float ChaseCamera::clearReach(const SceneObject& car, const Vec3& from, const Vec3& to) const {

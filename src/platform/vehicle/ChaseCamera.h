@@ -9,7 +9,7 @@ namespace dune {
 
 class ChaseCamera : public Component {
 public:
-    ObjectRef playerCar;     // the followed car
+    ObjectRef playerCar;  // the followed car
     float height = 3.5f;
     float distance = 8;
     float heightDamping = 2;
@@ -31,10 +31,10 @@ public:
 private:
     // The free length from the car toward where the camera wants to be.
     float clearReach(const SceneObject& car, const Vec3& from, const Vec3& to) const;
-    float yaw_ = 0;           // the eased heading the camera follows from
-    float followY_ = 0;       // the eased height, kept apart from where an obstacle put the camera
-    float reach_ = -1;        // how far out along the line from the car the camera is (-1: not yet placed)
-    Vec3 placedAt_{0};        // where it put the camera last; anything else moved it when they differ
+    float yaw_ = 0;      // the eased heading the camera follows from
+    float followY_ = 0;  // the eased height, kept apart from where an obstacle put the camera
+    float reach_ = -1;   // how far out along the line from the car the camera is (-1: not yet placed)
+    Vec3 placedAt_{0};   // where it put the camera last; anything else moved it when they differ
 };
 
 }  // namespace dune

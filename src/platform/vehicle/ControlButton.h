@@ -22,7 +22,11 @@ public:
     bool actionHolds = true;  // the action may hold it now (its car is in the driver's hands)
 
     // Several sources may hold the button at once; it is pressed while any of them holds it.
-    enum class Source { Pointer = 0, Action = 1, Script = 2 };
+    enum class Source {
+        Pointer = 0,
+        Action = 1,
+        Script = 2
+    };
     void setHeld(Source source, bool held);
     bool isHeld(Source source) const { return (held_ >> static_cast<int>(source)) & 1u; }
     // The UI system holds the button while a pointer presses it.

@@ -8,9 +8,9 @@ namespace dune {
 
 class EngineSound : public Component {
 public:
-    ObjectRef sound;          // the object whose AudioSource carries the loop
-    float idlePitch = 0.7f;   // pitch at idle...
-    float maxPitch = 2.0f;    // ...and at the top of the rev range
+    ObjectRef sound;         // the object whose AudioSource carries the loop
+    float idlePitch = 0.7f;  // pitch at idle...
+    float maxPitch = 2.0f;   // ...and at the top of the rev range
 
     void update() override;
     void onDisable() override;

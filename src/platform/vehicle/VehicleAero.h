@@ -9,8 +9,8 @@ class RigidBody;
 class VehicleAero {
 public:
     struct Settings {
-        float drag = 0.35f;    // N per (m/s)^2
-        float downforce = 3;   // N per (m/s)^2, while a wheel touches
+        float drag = 0.35f;   // N per (m/s)^2
+        float downforce = 3;  // N per (m/s)^2, while a wheel touches
     };
     static void step(const Settings& s, RigidBody& body, const Vec3& velocity, const Vec3& up, bool onWheels);
 };

@@ -21,8 +21,8 @@ namespace dune {
 namespace {
 
 constexpr float kKmh = 3.6f;
-constexpr float kParkSpeed = 0.6f;    // m/s: below this with no pedal the car holds still
-constexpr float kReverseSpeed = 1.0f; // m/s: the brake pedal turns into reverse below this
+constexpr float kParkSpeed = 0.6f;     // m/s: below this with no pedal the car holds still
+constexpr float kReverseSpeed = 1.0f;  // m/s: the brake pedal turns into reverse below this
 
 // Four wheels from the chassis size when the car lists none.
 std::vector<WheelSettings> defaultWheels(const Vec3& chassis) {
@@ -210,7 +210,7 @@ bool VehicleController::buildRig() {
     const Vec3 com = rb->centerOfMass;
     for (const WheelSettings& w : wheels) {
         btWheelInfo& info = impl->rig->addWheel(toBt(w.position - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                 w.suspensionRestLength, w.radius, tuning, w.steer);
+                                                w.suspensionRestLength, w.radius, tuning, w.steer);
         info.m_suspensionStiffness = w.suspensionStiffness;
         info.m_wheelsDampingRelaxation = w.suspensionDamping;
         info.m_wheelsDampingCompression = w.suspensionCompression;

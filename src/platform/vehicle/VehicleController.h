@@ -47,14 +47,14 @@ public:
     const DriverInput& driverInput() const { return input_; }
 
     // --- Flags the game drives ---
-    bool canControl = true;           // driver input ignored while clear
+    bool canControl = true;  // driver input ignored while clear
     bool engineRunning = false;
-    bool engineStarting = false;      // in the start-up sequence
+    bool engineStarting = false;  // in the start-up sequence
     bool runEngineAtAwake = true;
-    bool useOnScreenButtons = true;   // driven by its on-screen buttons (laid out in the GUI pass)
-    void startStopEngine();           // starts a stopped engine, stops a running one
+    bool useOnScreenButtons = true;  // driven by its on-screen buttons (laid out in the GUI pass)
+    void startStopEngine();          // starts a stopped engine, stops a running one
     void killEngine();
-    float speed = 0;                  // the speed value, by the plugged-in rule, every physics step
+    float speed = 0;  // the speed value, by the plugged-in rule, every physics step
 
     // --- On-screen buttons (shown and placed by the layout step) ---
     ObjectRef gasButton, brakeButton, leftButton, rightButton, handbrakeButton;
@@ -69,34 +69,34 @@ public:
     Vec3 centerOfMassOffset{0, -0.45f, 0};
     std::vector<WheelSettings> wheels;
     float idleRpm = 900, maxRpm = 7000;
-    float maxEngineTorque = 420;          // N m at peak
-    std::vector<float> torqueCurve;       // 0..1 samples over idle..max rpm
+    float maxEngineTorque = 420;     // N m at peak
+    std::vector<float> torqueCurve;  // 0..1 samples over idle..max rpm
     std::vector<float> gearRatios{3.2f, 2.1f, 1.5f, 1.15f, 0.92f};
     float finalDrive = 3.6f;
     float reverseTorque = 0.6f;
-    float brakeForce = 3500;              // N per wheel at full brake
-    float handbrakeForce = 6000;          // N per handbrake wheel
-    float handbrakeGrip = 0.55f;          // side grip left on the handbrake wheels while it is pulled
+    float brakeForce = 3500;      // N per wheel at full brake
+    float handbrakeForce = 6000;  // N per handbrake wheel
+    float handbrakeGrip = 0.55f;  // side grip left on the handbrake wheels while it is pulled
     // Steering narrows with speed: full lock is maxSteerAngle at a standstill and halves by
     // steerFadeSpeed, falling with the square of the speed beyond it (so that full lock asks for
     // about the same cornering at any speed), but never below highSpeedSteerAngle. The speed is
     // the speed value (the plugged-in rule's units, as topSpeed).
-    float maxSteerAngle = 32;             // degrees at standstill
-    float highSpeedSteerAngle = 1.5f;     // degrees, the least full lock at any speed
-    float steerFadeSpeed = 30;            // speed value at which full lock is half of maxSteerAngle
-    float steerFadePower = 2;             // how steeply it narrows beyond (2: the same cornering at any speed)
-    float topSpeed = 200;                 // km/h for steering and gearbox scaling
+    float maxSteerAngle = 32;          // degrees at standstill
+    float highSpeedSteerAngle = 1.5f;  // degrees, the least full lock at any speed
+    float steerFadeSpeed = 30;         // speed value at which full lock is half of maxSteerAngle
+    float steerFadePower = 2;          // how steeply it narrows beyond (2: the same cornering at any speed)
+    float topSpeed = 200;              // km/h for steering and gearbox scaling
     float antiRoll = 8000;
     float downforce = 3;
     float airControl = 1.5f;
     float engineStartTime = 0.6f;
-    float aeroDrag = 0.35f;               // N per (m/s)^2
+    float aeroDrag = 0.35f;  // N per (m/s)^2
     // The wheels ease in: a short tap turns them a little, a held key to full lock. Let go (or
     // steered the other way) they come back to the centre quicker.
-    float steerSpeed = 2;                 // steering travel per second toward lock (full lock = 1)...
-    float steerEaseIn = 0.3f;             // ...of which this share at the centre, growing with the
-                                          // square root of the travel (1: a steady rate)
-    float steerReturnSpeed = 8;           // steering travel per second back toward the centre
+    float steerSpeed = 2;        // steering travel per second toward lock (full lock = 1)...
+    float steerEaseIn = 0.3f;    // ...of which this share at the centre, growing with the
+                                 // square root of the travel (1: a steady rate)
+    float steerReturnSpeed = 8;  // steering travel per second back toward the centre
     // On the ground the body's yaw rate is pulled toward the rate its steering asks for, at this
     // rate per second: a released key straightens the car, a tap corrects rather than spins.
     float yawDamping = 5;
@@ -104,13 +104,13 @@ public:
     // Read-outs
     float rpm() const { return rpm_; }
     int gear() const { return gear_; }
-    float steerInput() const;             // the steering the driver asks for now (-1..1)
-    bool wheelsOnGround() const;          // at least one wheel touches something
+    float steerInput() const;     // the steering the driver asks for now (-1..1)
+    bool wheelsOnGround() const;  // at least one wheel touches something
     int wheelsTouching() const;
-    float forwardSpeed() const;           // m/s along the car's nose (negative rolling back)
-    float steeringAngle() const;          // degrees the steered wheels point now (positive: right)
-    float steerLock() const;              // degrees of full lock at the current speed value
-    float wheelbase() const;              // metres between the front and rear wheels
+    float forwardSpeed() const;   // m/s along the car's nose (negative rolling back)
+    float steeringAngle() const;  // degrees the steered wheels point now (positive: right)
+    float steerLock() const;      // degrees of full lock at the current speed value
+    float wheelbase() const;      // metres between the front and rear wheels
     // The car as the physics last stepped it. Its object shows a pose interpolated between the
     // last two steps for drawing, which lags by part of a step that depends on the frame length:
     // code that steers or measures the car on the physics steps reads these.

@@ -71,7 +71,7 @@ TEST_F(LocalClient, UnlocksSurviveARestartOfTheClient) {
     social::authenticateLocalUser(engine, nullptr);
     report("ach_b");
     engine.setPrefs(nullptr);  // the game closes its save folder
-    Engine next;  // the next run of the game
+    Engine next;               // the next run of the game
     next.setPrefs(PreferenceStore::open(dir.path(), error));
     LocalGameServices again(next);
     EXPECT_EQ(again.unlockedAt("ach_b"), std::int64_t{1700000000});

@@ -40,7 +40,8 @@ struct CarTemplateRig {
             {"name": "Left", "components": [{"type": "ControlButton"}]},
             {"name": "Right", "components": [{"type": "ControlButton"}]},
             {"name": "Handbrake", "components": [{"type": "ControlButton"}]}]},
-          {"include": "templates/cars/car)" + std::to_string(carNumber) + R"(.json", "position": [0, 1, 0],
+          {"include": "templates/cars/car)" + std::to_string(carNumber) +
+                                                             R"(.json", "position": [0, 1, 0],
            "set": {"VehicleController": {"gasButton": "Canvas/Gas", "brakeButton": "Canvas/Brake", "leftButton": "Canvas/Left",
                                          "rightButton": "Canvas/Right", "handbrakeButton": "Canvas/Handbrake"}}}]})";
         engine.setSceneSource(std::make_shared<SceneFiles>(root));

@@ -87,7 +87,12 @@ TEST(ControlButtonInput, TheSameKeysDriveTheSamePathAtAnyFrameRate) {
         std::vector<const char*> keys;
     };
     const std::vector<Step> script = {
-        {1.5f, {"Gas"}}, {0.5f, {"Gas", "Left"}}, {0.5f, {"Gas"}}, {0.5f, {"Gas", "Right"}}, {1.0f / 3, {"Gas", "Left"}}, {1.0f, {"Gas"}},
+        {1.5f, {"Gas"}},
+        {0.5f, {"Gas", "Left"}},
+        {0.5f, {"Gas"}},
+        {0.5f, {"Gas", "Right"}},
+        {1.0f / 3, {"Gas", "Left"}},
+        {1.0f, {"Gas"}},
     };
     struct Path {
         Vec3 end;
@@ -123,4 +128,3 @@ TEST(ControlButtonInput, TheSameKeysDriveTheSamePathAtAnyFrameRate) {
 }
 
 }  // namespace
-

@@ -175,7 +175,7 @@ TEST(VehicleController, SameInputsGiveTheSameTrajectory) {
     auto drive = [](DrivingWorld& w) {
         std::vector<Vec3> path;
         for (int i = 0; i < 240; ++i) {
-            w.controller->setDriverInput(i > 20, 0, i > 100 && i < 160, i > 140 && i < 150);
+            w.controller->setDriverInput(i > 20, 0, i > 100 && i<160, i> 140 && i < 150);
             w.engine.frame(1.0f / 60);
             path.push_back(w.car->position());
         }

@@ -12,8 +12,8 @@ namespace dune {
 
 class AudioSource : public Component {
 public:
-    std::string clip;     // a clip of the ClipLibrary: "click", "explosion", "music_menu", a registered one, ...
-    float volume = 1;     // 0..1
+    std::string clip;  // a clip of the ClipLibrary: "click", "explosion", "music_menu", a registered one, ...
+    float volume = 1;  // 0..1
     float pitch = 1;
     bool loop = false;
     bool playOnAwake = true;

@@ -28,7 +28,6 @@ struct Noise {
     }
 };
 
-
 // Adds a voice into a looping buffer: positions past the end wrap to the start.
 void addWrapped(std::vector<float>& buf, size_t start, size_t length, const std::function<float(float t)>& voice) {
     const size_t n = buf.size();

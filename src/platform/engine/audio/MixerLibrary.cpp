@@ -17,9 +17,9 @@ struct Loaded {
 #ifdef __EMSCRIPTEN__
 Loaded link() {
     Loaded l;
-    l.lib = {&Mix_OpenAudioDevice, &Mix_AllocateChannels, &Mix_QuerySpec,        &Mix_CloseAudio, &Mix_Quit,
-             &Mix_Playing,         &Mix_QuickLoad_RAW,    &Mix_FreeChunk,        &Mix_RegisterEffect, &Mix_UnregisterAllEffects,
-             &Mix_Volume,          &Mix_PlayChannelTimed, &Mix_HaltChannel,      &Mix_Pause,      &Mix_Paused, &Mix_Resume};
+    l.lib = {&Mix_OpenAudioDevice, &Mix_AllocateChannels, &Mix_QuerySpec, &Mix_CloseAudio, &Mix_Quit,
+             &Mix_Playing, &Mix_QuickLoad_RAW, &Mix_FreeChunk, &Mix_RegisterEffect, &Mix_UnregisterAllEffects,
+             &Mix_Volume, &Mix_PlayChannelTimed, &Mix_HaltChannel, &Mix_Pause, &Mix_Paused, &Mix_Resume};
     l.ok = true;
     return l;
 }

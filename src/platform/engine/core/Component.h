@@ -22,9 +22,9 @@ class PreferenceStore;
 
 // A contact reported to onCollisionEnter.
 struct Collision {
-    ObjectHandle other;             // the object that was hit
-    Handle<Collider> otherCollider; // its collider (empty for a wheel's ray hit on a plain object)
-    Vec3 relativeVelocity{0};       // velocity of the other body relative to this one at the contact
+    ObjectHandle other;              // the object that was hit
+    Handle<Collider> otherCollider;  // its collider (empty for a wheel's ray hit on a plain object)
+    Vec3 relativeVelocity{0};        // velocity of the other body relative to this one at the contact
     Vec3 point{0};
     Vec3 normal{0};
     SceneObject* gameObject() const;

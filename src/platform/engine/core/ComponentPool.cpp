@@ -27,9 +27,9 @@ namespace dune {
 namespace {
 
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kLargest = 1024;                // bigger components go to the general heap
+constexpr std::size_t kLargest = 1024;  // bigger components go to the general heap
 constexpr std::size_t kClasses = kLargest / kGranule;
-constexpr std::size_t kBlockBytes = 64 * 1024;        // blocks are aligned to their size
+constexpr std::size_t kBlockBytes = 64 * 1024;  // blocks are aligned to their size
 
 struct FreeCell {
     FreeCell* next;

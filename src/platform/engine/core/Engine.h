@@ -242,7 +242,7 @@ private:
     Scene* building_ = nullptr;
     std::shared_ptr<SceneSource> source_;
     std::string pendingScene_;
-    bool running_ = false;  // the current scene has been started
+    bool running_ = false;      // the current scene has been started
     bool tearingDown_ = false;  // a whole scene is going; no destroy events for its objects
 
     std::vector<Component*> live_;

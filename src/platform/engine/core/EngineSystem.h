@@ -14,14 +14,14 @@ class Engine;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void processInput(Engine&) {}                 // input and UI events; button commands run here
-    virtual void fixedStep(Engine&, float /*dt*/) {}      // one fixed physics step
+    virtual void processInput(Engine&) {}                      // input and UI events; button commands run here
+    virtual void fixedStep(Engine&, float /*dt*/) {}           // one fixed physics step
     virtual void afterFixedSteps(Engine&, float /*alpha*/) {}  // interpolation for drawing
-    virtual void beginGui(Engine&) {}                     // before the components' onGUI
-    virtual void endGui(Engine&) {}                       // after it
-    virtual void render(Engine&) {}                       // drawing; never called headless
-    virtual void sceneUnloading(Engine&) {}               // the old scene's components are gone; free what is left of it
-    virtual void sceneLoaded(Engine&) {}                  // a new scene has woken and started
+    virtual void beginGui(Engine&) {}                          // before the components' onGUI
+    virtual void endGui(Engine&) {}                            // after it
+    virtual void render(Engine&) {}                            // drawing; never called headless
+    virtual void sceneUnloading(Engine&) {}                    // the old scene's components are gone; free what is left of it
+    virtual void sceneLoaded(Engine&) {}                       // a new scene has woken and started
 };
 
 }  // namespace dune

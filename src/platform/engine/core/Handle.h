@@ -55,10 +55,13 @@ private:
     // A table id is its place in tables_ (low bits) and the reuse count of that place.
     static constexpr uint32_t kSlotBits = 16;
     static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
-    static inline std::vector<SlotTable*> tables_;   // live tables by place; null where free
-    static inline std::vector<uint16_t> tableReuse_; // reuse count of each place
+    static inline std::vector<SlotTable*> tables_;    // live tables by place; null where free
+    static inline std::vector<uint16_t> tableReuse_;  // reuse count of each place
 
-    struct Slot { void* target = nullptr; uint32_t generation = 0; };
+    struct Slot {
+        void* target = nullptr;
+        uint32_t generation = 0;
+    };
     uint32_t id_ = 0;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;

@@ -20,8 +20,8 @@ public:
     Handle() = default;
     // A handle to a component of class U is a handle to each of U's bases too.
     template <class U>
-        requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
-    Handle(const Handle<U>& other) : bits_(other.bits_) {}  // NOLINT: widening, implicit by design
+    Handle(const Handle<U>& other) requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
+        : bits_(other.bits_) {}  // NOLINT: widening, implicit by design
 
     // The target, while it lives in the engine that issued this handle; else null.
     T* get() const {

@@ -20,9 +20,9 @@ namespace dune {
 
 // What a gamepad axis contributes to an action: one direction of a stick or a trigger.
 struct AxisBinding {
-    int axis = 0;              // SDL_GameControllerAxis
-    float direction = 1;       // +1: positive travel holds the action, -1: negative travel
-    float deadZone = 0.2f;     // travel (0..1) below which the axis counts as at rest
+    int axis = 0;           // SDL_GameControllerAxis
+    float direction = 1;    // +1: positive travel holds the action, -1: negative travel
+    float deadZone = 0.2f;  // travel (0..1) below which the axis counts as at rest
 };
 
 // The device inputs bound to one action. Codes are SDL's: SDL_Scancode for keys,
@@ -56,7 +56,7 @@ public:
     bool getButtonDown(std::string_view action) const;  // went down this frame
     float value(std::string_view action) const;         // 0..1
     bool backDown() const { return getButtonDown(kBack); }
-    bool anyDown() const;                               // some action went down this frame
+    bool anyDown() const;  // some action went down this frame
     // Device acceleration in g, as a phone reports it (x: tilt to the right is positive).
     const Vec3& acceleration() const { return acceleration_; }
     // A motion sensor feeds acceleration() (else it moves only when something sets it).
@@ -67,7 +67,7 @@ public:
     bool hasPlayerDevices() const { return playerDevices_; }
 
     // --- Scripted presses (the QA console, tests, drivers) ---
-    void pressButton(const std::string& action);    // held until released
+    void pressButton(const std::string& action);  // held until released
     void releaseButton(const std::string& action);
     void pressBack() { tap(kBack); }
     // Down this frame without being held (a press and release within the frame).

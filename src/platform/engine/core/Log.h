@@ -9,7 +9,12 @@
 
 namespace dune {
 
-enum class LogLevel { Debug, Info, Warning, Error };
+enum class LogLevel {
+    Debug,
+    Info,
+    Warning,
+    Error
+};
 
 class Log {
 public:
@@ -40,7 +45,10 @@ public:
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
-    struct Line { LogLevel level; std::string text; };
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
     const std::vector<Line>& lines() const { return lines_; }
     bool contains(std::string_view text) const;
     int count(LogLevel level) const;

@@ -47,9 +47,9 @@ public:
     const std::vector<SceneObject*>& children() const { return children_; }
     // Keeps the world pose when keepWorld is set, else keeps the local one.
     void setParent(SceneObject* parent, bool keepWorld = true);
-    SceneObject* findChild(std::string_view name) const;        // direct child by name
-    SceneObject* findPath(std::string_view slashPath) const;    // "A/B/C" below this object
-    std::string path() const;                                   // "Root/Child/This"
+    SceneObject* findChild(std::string_view name) const;      // direct child by name
+    SceneObject* findPath(std::string_view slashPath) const;  // "A/B/C" below this object
+    std::string path() const;                                 // "Root/Child/This"
 
     // Transform: local values relative to the parent; world values derived from them. The world
     // matrix and rotation are kept until this object's or an ancestor's transform or parent

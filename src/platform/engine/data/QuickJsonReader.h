@@ -81,14 +81,15 @@ private:
     bool object() {
         h_.start_object(static_cast<std::size_t>(-1));
         return list('}', [this] {
-            if (p_ >= end_ || *p_ != '"' || !string(text_)) return false;
-            h_.key(text_);
-            skipSpace();
-            if (p_ >= end_ || *p_ != ':') return false;
-            ++p_;
-            skipSpace();
-            return value();
-        }) && (h_.end_object(), true);
+                   if (p_ >= end_ || *p_ != '"' || !string(text_)) return false;
+                   h_.key(text_);
+                   skipSpace();
+                   if (p_ >= end_ || *p_ != ':') return false;
+                   ++p_;
+                   skipSpace();
+                   return value();
+               }) &&
+               (h_.end_object(), true);
     }
 
     bool array() {

@@ -98,7 +98,7 @@ Registry::TypeBuilder<T> Registry::component(const std::string& name) {
         t.clone = [](const Component& c) -> std::unique_ptr<Component> { return std::make_unique<T>(static_cast<const T&>(c)); };
     ComponentType& added = add(std::move(t));
     TypeBuilder<T> b(added);
-    if constexpr (requires(TypeBuilder<T>& x) { T::describe(x); }) T::describe(b);
+    if constexpr (requires(TypeBuilder<T> & x) { T::describe(x); }) T::describe(b);
     return b;
 }
 

@@ -16,7 +16,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // The keys of an object entry, in the order they are applied.
-enum ObjectKey { kName, kTag, kLayer, kActive, kPosition, kRotation, kScale, kComponents, kChildren, kObjectKeyCount };
+enum ObjectKey {
+    kName,
+    kTag,
+    kLayer,
+    kActive,
+    kPosition,
+    kRotation,
+    kScale,
+    kComponents,
+    kChildren,
+    kObjectKeyCount
+};
 constexpr std::string_view kObjectKeyNames[kObjectKeyCount] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
 
 // The key's place in the list above, kObjectKeyCount for a comment, -1 for anything else.

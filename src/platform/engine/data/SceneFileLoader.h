@@ -77,8 +77,8 @@ public:
     // What one scene may build, far above what the shipped scenes do (files inside one another
     // four deep, objects sixteen, about 4,000 objects): past these the data is refused, naming
     // the file, before anything of it is built.
-    static constexpr std::size_t kMaxIncludeDepth = 16;     // files including one another
-    static constexpr int kMaxHierarchyDepth = 64;           // objects inside one another
+    static constexpr std::size_t kMaxIncludeDepth = 16;    // files including one another
+    static constexpr int kMaxHierarchyDepth = 64;          // objects inside one another
     static constexpr std::uint64_t kMaxObjects = 1000000;  // objects and templates of one scene
 
     // LoadContext
@@ -110,7 +110,12 @@ private:
     // while building waits for the end of the file, so that bad JSON is still the error reported.
     class SceneFileStream : public JsonTopLevelSink {
     public:
-        enum Part { kInclude, kTemplates, kObjects, kParts };
+        enum Part {
+            kInclude,
+            kTemplates,
+            kObjects,
+            kParts
+        };
         SceneFileStream(SceneFileLoader& loader, const std::string& file, const std::vector<std::string>& keys);
         bool has(Part p) const { return present_[p]; }
         bool streamElements(const std::string& key) override;
@@ -186,8 +191,8 @@ private:
     FieldPlace reading_;
     SceneObject* current_ = nullptr;
     std::size_t streamFrom_ = kStreamFromBytes;
-    std::uint64_t built_ = 0;                       // objects and templates made so far
-    std::unordered_map<std::string, std::uint64_t> census_;  // by file's path: what one build of it makes
+    std::uint64_t built_ = 0;                                          // objects and templates made so far
+    std::unordered_map<std::string, std::uint64_t> census_;            // by file's path: what one build of it makes
     std::unordered_map<std::string, std::filesystem::path> resolved_;  // include names, found
 };
 

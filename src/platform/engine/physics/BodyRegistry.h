@@ -17,8 +17,8 @@ public:
     void enableBody(RigidBody& rb);
     void disableBody(RigidBody& rb);
     void destroyBody(RigidBody& rb);
-    void applySettings(RigidBody& rb);      // mass, kinematic, gravity, damping, constraints
-    void bodyTransformSet(RigidBody& rb);   // teleport from the object's pose
+    void applySettings(RigidBody& rb);     // mass, kinematic, gravity, damping, constraints
+    void bodyTransformSet(RigidBody& rb);  // teleport from the object's pose
 
     void enableCollider(Collider& c);
     void disableCollider(Collider& c);
@@ -26,11 +26,11 @@ public:
     void colliderTransformSet(Collider& c);
 
     void setGravity(const btVector3& g);
-    void flush();                  // rebuilds bodies whose colliders changed
-    void beforeStep(float dt);     // kinematic poses in, velocities noted
-    void afterStep();              // poses noted for drawing, riding triggers moved
-    void interpolate(float alpha); // drawn poses out to the objects
-    void removeAll();              // the scene is going away
+    void flush();                   // rebuilds bodies whose colliders changed
+    void beforeStep(float dt);      // kinematic poses in, velocities noted
+    void afterStep();               // poses noted for drawing, riding triggers moved
+    void interpolate(float alpha);  // drawn poses out to the objects
+    void removeAll();               // the scene is going away
 
 private:
     RigidBody* bodyFor(const Collider& c) const;  // the live body this collider belongs to
@@ -45,7 +45,7 @@ private:
     PhysicsWorld& world_;
     btDiscreteDynamicsWorld& bullet_;
     btVector3 gravity_{0, -9.81f, 0};
-    std::vector<std::unique_ptr<RigidBody::Impl>> bodies_;       // in creation order: steps stay deterministic
+    std::vector<std::unique_ptr<RigidBody::Impl>> bodies_;  // in creation order: steps stay deterministic
     std::vector<std::unique_ptr<Collider::Impl>> colliders_;
     std::vector<RigidBody::Impl*> dirty_;
     std::vector<Collider::Impl*> followers_;  // in the world and riding on a body: moved after each step

@@ -16,7 +16,10 @@ namespace dune {
 class PhysicsWorld;
 
 struct PhysicsEntry {
-    enum class Kind { Body, Collider };
+    enum class Kind {
+        Body,
+        Collider
+    };
     explicit PhysicsEntry(Kind k) : kind(k) {}
     virtual ~PhysicsEntry() = default;
     Kind kind;
@@ -57,11 +60,11 @@ struct RigidBody::Impl : PhysicsEntry {
     std::vector<Handle<Collider>> parts;  // the collider of each compound child, in child order
     bool inWorld = false;
     bool shapeDirty = false;
-    bool kinematicInWorld = false;        // the kinematic flag the body was added with
-    RigidBody::Applied applied{};         // the fields as last applied
-    btVector3 comLocal{0, 0, 0};          // centre of mass in the object's frame
+    bool kinematicInWorld = false;                                                    // the kinematic flag the body was added with
+    RigidBody::Applied applied{};                                                     // the fields as last applied
+    btVector3 comLocal{0, 0, 0};                                                      // centre of mass in the object's frame
     btTransform prev = btTransform::getIdentity(), cur = btTransform::getIdentity();  // body poses, for drawing
-    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities before the last step
+    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};                                // velocities before the last step
     btVector3 velocityAt(const btVector3& worldPoint) const {
         return preLinear + preAngular.cross(worldPoint - body->getCenterOfMassPosition());
     }
@@ -71,10 +74,10 @@ struct RigidBody::Impl : PhysicsEntry {
 struct Collider::Impl : PhysicsEntry {
     Impl() : PhysicsEntry(Kind::Collider) {}
     Handle<Collider> owner;
-    Handle<RigidBody> body;               // set while this collider is part of a body's shape
+    Handle<RigidBody> body;                  // set while this collider is part of a body's shape
     std::unique_ptr<btCollisionObject> own;  // its own object: a static collider or a trigger
     ShapeSet shapes;
-    bool followsBody = false;             // a trigger riding on a body: moved after every step
+    bool followsBody = false;  // a trigger riding on a body: moved after every step
     bool inWorld = false;
 };
 

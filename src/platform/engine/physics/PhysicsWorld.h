@@ -30,9 +30,9 @@ class ContactDispatcher;
 class BodyRegistry;
 
 struct RaycastHit {
-    ObjectHandle object;        // the object of the collider that was hit
+    ObjectHandle object;  // the object of the collider that was hit
     Handle<Collider> collider;
-    Handle<RigidBody> body;     // empty for static colliders
+    Handle<RigidBody> body;  // empty for static colliders
     Vec3 point{0};
     Vec3 normal{0};
     float distance = 0;
@@ -45,7 +45,7 @@ struct ExternalContact {
     const btCollisionObject* other = nullptr;
     int otherPart = -1;  // child index of a compound, -1 when unknown
     Vec3 point{0};
-    Vec3 normal{0};      // pointing toward `self`
+    Vec3 normal{0};  // pointing toward `self`
 };
 
 class ContactSource {

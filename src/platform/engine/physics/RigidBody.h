@@ -7,7 +7,12 @@ class btRigidBody;
 
 namespace dune {
 
-enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
+enum class ForceMode {
+    Force,
+    Impulse,
+    VelocityChange,
+    Acceleration
+};
 
 // Motion constraints, as flags.
 enum Freeze : int {

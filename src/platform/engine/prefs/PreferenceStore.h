@@ -78,7 +78,11 @@ public:
 
     // Test hook, run at every point where a write happens: each setInt, each row a commit
     // writes, and the final step of a commit. A test ends the process there to act out a crash.
-    enum class WritePoint { Set, Row, Commit };
+    enum class WritePoint {
+        Set,
+        Row,
+        Commit
+    };
     void setWriteProbe(std::function<void(WritePoint)> probe) { probe_ = std::move(probe); }
 
     // The open database, for reading the other local tables kept beside the preferences.
@@ -88,7 +92,13 @@ public:
     std::uint64_t serial() const { return serial_; }
 
 private:
-    enum class Opened { Ok, Broken, Busy, Unwritable, Full };
+    enum class Opened {
+        Ok,
+        Broken,
+        Busy,
+        Unwritable,
+        Full
+    };
     PreferenceStore(sqlite3* db, std::filesystem::path file);
     static Opened openWritable(const std::filesystem::path& file, sqlite3*& db, std::string& error);
     static Opened openReadOnly(const std::filesystem::path& file, sqlite3*& db, std::string& error, std::filesystem::path& scratch);
@@ -113,8 +123,8 @@ private:
     bool attemptDue_ = false;  // a change arrived since the last commit attempt
     std::string lastError_;
     std::string whyNotKept_;
-    bool setUp_ = true;               // the file has its table and write statement (a full disk at the start: not yet)
-    std::filesystem::path scratch_;   // a read-only store's copy, read where SQLite may keep its index
+    bool setUp_ = true;              // the file has its table and write statement (a full disk at the start: not yet)
+    std::filesystem::path scratch_;  // a read-only store's copy, read where SQLite may keep its index
     std::function<void()> commitListener_;
     std::function<void(WritePoint)> probe_;
 };

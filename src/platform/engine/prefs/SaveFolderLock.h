@@ -11,7 +11,11 @@ namespace dune {
 
 class SaveFolderLock {
 public:
-    enum class Outcome { Held, InUse, Unavailable };
+    enum class Outcome {
+        Held,
+        InUse,
+        Unavailable
+    };
     // Takes the lock on `folder` (which must exist). InUse: another running game holds it.
     // Unavailable: the folder cannot be locked at all (`error` says why); the caller goes on
     // without a lock rather than refusing to start.

@@ -8,12 +8,12 @@ namespace dune {
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;  // vertical, degrees (on screens at least as wide as kWidestCut)
+    float fieldOfView = 60;                           // vertical, degrees (on screens at least as wide as kWidestCut)
     static constexpr float kWidestCut = 4.0f / 3.0f;  // narrower screens keep this one's horizontal view
     float nearClip = 0.3f;
     float farClip = 1500;
     Color clearColor{0.53f, 0.74f, 0.93f, 1};
-    bool drawSky = true;     // the sky gradient instead of the flat clear colour
+    bool drawSky = true;  // the sky gradient instead of the flat clear colour
     template <class B>
     static void describe(B& b) {
         b.field("fieldOfView", &Camera::fieldOfView)

@@ -15,8 +15,8 @@ namespace dune {
 
 class GroundNoise {
 public:
-    static constexpr int kSize = 512;         // texels along each side of the tile
-    static constexpr float kTileMetres = 720; // the shader samples at world xz / kTileMetres
+    static constexpr int kSize = 512;          // texels along each side of the tile
+    static constexpr float kTileMetres = 720;  // the shader samples at world xz / kTileMetres
 
     // The tile's values, row after row (0 to 255), seamless across its edges.
     static std::vector<uint8_t> bake(int size = kSize);

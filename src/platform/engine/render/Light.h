@@ -10,7 +10,7 @@ public:
     Color color{1.0f, 0.96f, 0.88f, 1};
     float intensity = 1.1f;
     bool shadows = true;
-    float shadowDistance = 120;         // metres around the camera's focus that receive shadows
+    float shadowDistance = 120;  // metres around the camera's focus that receive shadows
     Color ambientColor{0.42f, 0.48f, 0.6f, 1};
     float ambientIntensity = 1;
     Color skyTopColor{0.22f, 0.45f, 0.85f, 1};

@@ -7,9 +7,11 @@
 
 namespace dune {
 
+// clang-format off
 #define DUNE_MATERIALS(X)                                                                          \
     X(Plain, "plain") X(Track, "track") X(Checker, "checker") X(Ground, "ground") X(Metal, "metal") \
     X(Glass, "glass") X(Rubber, "rubber") X(Emissive, "emissive") X(Paint, "paint")
+// clang-format on
 
 enum class Material : int {
 #define DUNE_MATERIAL_ENUM(id, name) id,

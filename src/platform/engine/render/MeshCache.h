@@ -26,9 +26,9 @@ struct MeshInstance {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0;
     GLsizei vertexCount = 0;
-    Vec3 center{0};      // bounding sphere in mesh space, for culling
+    Vec3 center{0};  // bounding sphere in mesh space, for culling
     float radius = 0;
-    bool closed = false;  // a closed solid (isClosedMeshKind)
+    bool closed = false;               // a closed solid (isClosedMeshKind)
     std::vector<MeshVertex> vertices;  // kept for merging still copies into batches
     ~GpuMesh();
     // Points the instance attributes at `count` MeshInstances in `buffer` from byte `offset`.

@@ -18,23 +18,23 @@ struct Particle {
 
 class ParticleEffect : public Component {
 public:
-    int burst = 0;               // particles emitted at once when it starts playing
-    float rate = 10;             // particles per second while emitting
-    float duration = 0;          // seconds of emission; 0 keeps emitting
-    float lifetime = 1.5f;       // seconds a particle lives (varied by +-25%)
-    float speed = 3;             // initial speed
-    float spread = 30;           // cone half-angle around the object's up axis, degrees (180: every way)
-    float gravity = 0;           // upward pull is negative; 9.81 falls like a stone
-    float drag = 0.5f;           // velocity lost per second, as a fraction
+    int burst = 0;          // particles emitted at once when it starts playing
+    float rate = 10;        // particles per second while emitting
+    float duration = 0;     // seconds of emission; 0 keeps emitting
+    float lifetime = 1.5f;  // seconds a particle lives (varied by +-25%)
+    float speed = 3;        // initial speed
+    float spread = 30;      // cone half-angle around the object's up axis, degrees (180: every way)
+    float gravity = 0;      // upward pull is negative; 9.81 falls like a stone
+    float drag = 0.5f;      // velocity lost per second, as a fraction
     float startSize = 0.5f, endSize = 1.5f;
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
-    bool additive = false;       // glowing (fire) instead of blended (smoke, dust)
+    bool additive = false;  // glowing (fire) instead of blended (smoke, dust)
     bool playOnAwake = true;
     int maxParticles = 400;
 
     void play();
-    void stop();                 // stops emitting; living particles fade out
+    void stop();  // stops emitting; living particles fade out
     bool emitting() const { return emitting_; }
     const std::vector<Particle>& particles() const { return particles_; }
 

@@ -10,10 +10,10 @@ namespace dune {
 class Engine;
 
 struct PresentationOptions {
-    bool offscreen = false;     // render into an offscreen surface (no display needed)
+    bool offscreen = false;  // render into an offscreen surface (no display needed)
     bool fullscreen = false;
     int width = 1280, height = 720;
-    bool audio = true;          // open an audio device
+    bool audio = true;  // open an audio device
     bool vsync = true;
     std::string title = "Dunebolt";
     std::string screenshotDir;  // where F12 writes (the player's data folder)

@@ -94,10 +94,10 @@ struct Section {
 void sweep(Builder& b, const std::vector<Section>& secs, float width, float thickness, bool caps = true) {
     float hw = width * 0.5f;
     auto corners = [&](const Section& s, Vec3 out[4]) {
-        out[0] = s.centre - s.across * hw;                      // top left
-        out[1] = s.centre + s.across * hw;                      // top right
-        out[2] = s.centre + s.across * hw - s.up * thickness;   // bottom right
-        out[3] = s.centre - s.across * hw - s.up * thickness;   // bottom left
+        out[0] = s.centre - s.across * hw;                     // top left
+        out[1] = s.centre + s.across * hw;                     // top right
+        out[2] = s.centre + s.across * hw - s.up * thickness;  // bottom right
+        out[3] = s.centre - s.across * hw - s.up * thickness;  // bottom left
     };
     for (size_t i = 0; i + 1 < secs.size(); ++i) {
         Vec3 a[4], c[4];

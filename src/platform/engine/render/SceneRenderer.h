@@ -34,7 +34,10 @@ public:
     // Called when the engine destroys this system (the presentation lets go of it).
     std::function<void()> onDestroyed;
 
-    void setDrawableSize(int w, int h) { width_ = w; height_ = h; }
+    void setDrawableSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
     // Drawable pixels per window point: above 1 the 3D view may be drawn smaller when frames
     // come slowly (ViewScale).
     void setPixelRatio(float ratio) {
@@ -105,7 +108,7 @@ private:
         ShadowMap movingShadow;  // what moves, every frame
         GroundNoise groundNoise;
         MeshCache meshes;
-        StaticBatches batches;   // after the meshes: it points into them
+        StaticBatches batches;  // after the meshes: it points into them
         UiRenderer ui;
         ViewScale viewScale;
         static constexpr int kMaterials = materials::kCount;
@@ -150,7 +153,7 @@ private:
     };
     std::vector<MovingCaster> movingCasters_;  // this frame's, drawn into the moving map
     std::vector<std::array<int, 4>> shadowRects_;
-    float movingMargin_ = 0;  // how far past a caster's outline its soft shadow reaches, metres
+    float movingMargin_ = 0;       // how far past a caster's outline its soft shadow reaches, metres
     glm::mat3 movingLightRot_{1};  // world to the moving map's axes
     bool movingShadowFine_ = false;
     // The widest texel (metres) of the moving map that one filtered tap still shows as soft as

@@ -90,7 +90,8 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     const bool software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
                           rendererName.find("swrast") != std::string::npos;
 #endif
-    p->renderer_->setSamples(options.samples > 0 ? options.samples : software ? 1 : 4);
+    p->renderer_->setSamples(options.samples > 0 ? options.samples : software ? 1
+                                                                              : 4);
     // Whichever goes first, the engine (with its systems) or this presentation, the other lets go.
     SdlPresentation* self = p.get();
     self->ui_->onDestroyed = [self] { self->ui_ = nullptr; };

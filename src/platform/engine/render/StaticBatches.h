@@ -41,7 +41,7 @@ public:
         int material = 0;
         bool castShadows = true;
         bool closed = false;  // closed solids only: drawn with the faces turned away culled
-        Vec3 lo{0}, hi{0};  // the box around its vertices
+        Vec3 lo{0}, hi{0};    // the box around its vertices
         Vec3 center{0};
         float radius = 0;
     };

@@ -16,10 +16,10 @@ public:
     // Frames of this duration or longer are too slow, of the lower one fast enough to grow.
     static constexpr float kSlowFrame = 1.0f / 50;
     static constexpr float kFastFrame = 1.0f / 57;
-    static constexpr float kStep = 0.05f;      // the share moves in steps of this (a new target each)
-    static constexpr float kMinShare = 0.5f;   // never below half the width and height
-    static constexpr float kWindow = 0.4f;     // seconds of frames averaged before a decision
-    static constexpr float kStall = 0.25f;     // a longer frame is a stall (loading, a tab coming back), not a pace
+    static constexpr float kStep = 0.05f;     // the share moves in steps of this (a new target each)
+    static constexpr float kMinShare = 0.5f;  // never below half the width and height
+    static constexpr float kWindow = 0.4f;    // seconds of frames averaged before a decision
+    static constexpr float kStall = 0.25f;    // a longer frame is a stall (loading, a tab coming back), not a pace
     static constexpr int kFastWindowsToGrow = 5;
     static constexpr float kCeilingSeconds = 10;  // after slow frames, how long no larger share is tried
 
@@ -45,8 +45,8 @@ private:
     float windowTime_ = 0;
     int windowFrames_ = 0;
     int fastWindows_ = 0;
-    float ceiling_ = 1;         // the share adopted at the last slow frames: not exceeded for a while
-    float ceilingLeft_ = 0;     // seconds
+    float ceiling_ = 1;      // the share adopted at the last slow frames: not exceeded for a while
+    float ceilingLeft_ = 0;  // seconds
 };
 
 }  // namespace dune

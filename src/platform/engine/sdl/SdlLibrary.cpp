@@ -73,8 +73,8 @@ void SdlLibrary::preload() {
 using dune::function;
 
 // Each function resolves its counterpart once, at its first call.
-#define DUNE_SDL_FORWARD(name, ...)                                   \
-    static const auto real = function<decltype(&::name)>(#name);      \
+#define DUNE_SDL_FORWARD(name, ...)                              \
+    static const auto real = function<decltype(&::name)>(#name); \
     return real(__VA_ARGS__)
 
 extern "C" {

@@ -13,7 +13,7 @@ namespace dune {
 
 struct AnimatorKey {
     float time = 0;
-    Vec2 position{0};   // anchored position of the RectTransform (or local x, y of a 3D object)
+    Vec2 position{0};  // anchored position of the RectTransform (or local x, y of a 3D object)
     Vec3 scale{1};
     Color color{1, 1, 1, 1};
 };

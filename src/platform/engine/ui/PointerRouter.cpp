@@ -153,7 +153,7 @@ Vec2 PointerRouter::swipeVelocity(const Press& press) const {
     for (const Sample& s : press.track)
         if (now_ - s.t >= kSwipeWindow) from = &s;
     const double dt = std::max(now_ - from->t, 1.0 / 60);  // events of one frame share its time
-    if (now_ - to.t > kSwipeWindow) return Vec2(0);  // held still before letting go
+    if (now_ - to.t > kSwipeWindow) return Vec2(0);        // held still before letting go
     const Vec2 v = (to.p - from->p) / static_cast<float>(dt);
     return {v.x, -v.y};
 }

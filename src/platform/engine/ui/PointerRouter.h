@@ -35,12 +35,18 @@ public:
     // Whether a pointer holds a hold target on this object (pedals show it).
     bool holdsObject(const SceneObject& object) const;
     size_t activePresses() const { return presses_.size(); }
-    static constexpr float kDragStart = 14;  // screen pixels
+    static constexpr float kDragStart = 14;      // screen pixels
     static constexpr double kSwipeWindow = 0.1;  // seconds of movement a swipe's speed is taken over
 
 private:
     // Roam: a finger on no control now that takes the hold target it slides onto.
-    enum class Kind { None, Button, Slider, Hold, Roam };
+    enum class Kind {
+        None,
+        Button,
+        Slider,
+        Hold,
+        Roam
+    };
     struct Sample {
         double t;
         Vec2 p;
@@ -49,7 +55,7 @@ private:
         int pointer;
         Kind kind;
         Handle<Component> target;
-        Handle<Component> drag;  // the drag target around the press, if any
+        Handle<Component> drag;   // the drag target around the press, if any
         Handle<SceneObject> hit;  // the topmost object under the press when it went down
         Vec2 start{0}, last{0};
         bool dragging = false;

@@ -58,9 +58,9 @@ void arrow(ImDrawList& l, Box b, unsigned col, Vec2 dir) {
     l.AddConvexPolyFilled(shaft, 4, col);
 }
 
-const std::vector<std::string> kBuiltIn = {"",        "rounded", "panel", "circle", "ring",    "star",  "lock",
-                                           "arrow",   "arrow_right", "arrow_left", "arrow_up", "arrow_down", "pause",
-                                           "play",    "gear",    "home",  "restart", "close", "check",   "speaker", "trophy"};
+const std::vector<std::string> kBuiltIn = {"", "rounded", "panel", "circle", "ring", "star", "lock",
+                                           "arrow", "arrow_right", "arrow_left", "arrow_up", "arrow_down", "pause",
+                                           "play", "gear", "home", "restart", "close", "check", "speaker", "trophy"};
 
 }  // namespace
 

@@ -16,8 +16,8 @@ namespace dune {
 
 // A square drawing box centred in the sprite's rectangle: sprites keep their proportions.
 struct SpriteBox {
-    Vec2 c;   // centre, screen pixels
-    float s;  // side, screen pixels
+    Vec2 c;                                                         // centre, screen pixels
+    float s;                                                        // side, screen pixels
     Vec2 at(float x, float y) const { return c + Vec2(x, y) * s; }  // x, y in -0.5..0.5
 };
 // Draws a sprite of the game's own into its box in colour `rgba` (ImGui packed).

@@ -52,8 +52,8 @@ public:
 private:
     std::vector<Baked> baked_;
     bool fromFiles_ = false;
-    ImGuiContext* context_ = nullptr;    // the context the bake goes to
-    ImFontAtlas* pending_ = nullptr;     // built by the worker, owned until wait() hands it over
+    ImGuiContext* context_ = nullptr;  // the context the bake goes to
+    ImFontAtlas* pending_ = nullptr;   // built by the worker, owned until wait() hands it over
     std::thread worker_;
 };
 

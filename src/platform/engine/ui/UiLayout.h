@@ -28,8 +28,8 @@ struct UiNode {
     UiAffine toScreen;
     Vec2 screenMin{0}, screenMax{0};
     Vec2 clipMin{0}, clipMax{0};  // what of the screen it may show on: the screen cut by its ancestors' masks
-    float pixelScale = 1;  // screen pixels per canvas unit (vertical), for text sizes
-    int parent = -1;       // index of the parent node
+    float pixelScale = 1;         // screen pixels per canvas unit (vertical), for text sizes
+    int parent = -1;              // index of the parent node
     bool contains(Vec2 p) const {
         return p.x >= screenMin.x && p.x <= screenMax.x && p.y >= screenMin.y && p.y <= screenMax.y && p.x >= clipMin.x &&
                p.x <= clipMax.x && p.y >= clipMin.y && p.y <= clipMax.y;

@@ -54,7 +54,7 @@ bool UiSystem::clickAtCentre(Engine& engine, const SceneObject& object) {
     const UiNode* n = layoutNow(engine).find(&object);
     if (!n || !n->shows()) return false;
     Vec2 c = (n->visibleMin() + n->visibleMax()) * 0.5f;  // the part a mask leaves showing
-    const int id = 9000;  // a pointer of its own, never a finger's
+    const int id = 9000;                                  // a pointer of its own, never a finger's
     router_.down(layout_, id, c);
     bool taken = router_.takes(id);
     router_.up(layout_, id, c);

@@ -64,7 +64,11 @@ public:
 
 private:
     void touchScene(Engine& engine, Vec2 p);
-    enum class Ev { Down, Move, Up };
+    enum class Ev {
+        Down,
+        Move,
+        Up
+    };
     struct PointerEvent {
         Ev kind;
         int id;

@@ -28,7 +28,12 @@ public:
     }
 };
 
-enum class FillMethod { None = 0, Horizontal = 1, Radial = 2, Vertical = 3 };
+enum class FillMethod {
+    None = 0,
+    Horizontal = 1,
+    Radial = 2,
+    Vertical = 3
+};
 
 class Image : public Component {
 public:
@@ -42,11 +47,16 @@ public:
     static void describe(B& b) {
         b.field("color", &Image::color).field("sprite", &Image::sprite, KnownNames{"sprite", isSprite}).field("fillMethod", &Image::fillMethod).field("fillAmount", &Image::fillAmount_).field("raycastTarget", &Image::raycastTarget);
     }
+
 private:
     float fillAmount_ = 1;
 };
 
-enum class TextAlign { Left = 0, Center = 1, Right = 2 };
+enum class TextAlign {
+    Left = 0,
+    Center = 1,
+    Right = 2
+};
 
 class Text : public Component {
 public:
@@ -100,6 +110,7 @@ public:
             .field("fillColor", &Slider::fillColor)
             .field("handleColor", &Slider::handleColor);
     }
+
 private:
     float value_ = 0;
 };

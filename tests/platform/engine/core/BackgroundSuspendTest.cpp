@@ -15,7 +15,9 @@ namespace {
 struct Ticker : Component {
     int updates = 0;
     bool fired = false;
-    void start() override { invoke(1.0f, [this] { fired = true; }); }
+    void start() override {
+        invoke(1.0f, [this] { fired = true; });
+    }
     void update() override { ++updates; }
 };
 

@@ -55,7 +55,7 @@ TEST(JsonTopLevelSink, GetsEachElementOfAStreamedListAndEveryOtherValueWhole) {
     Recorder r;
     const Json left = parseJsonText(text, r);
     EXPECT_EQ(r.events, (std::vector<std::string>{R"(include value ["a","b"])", R"(objects element {"children":[{"name":"B"}],"name":"A"})",
-                                                   "objects element 7", "objects element [1,[2]]", "objects value []", "n value 3"}));
+                                                  "objects element 7", "objects element [1,[2]]", "objects value []", "n value 3"}));
     EXPECT_EQ(left, Json::parse(R"({"include": ["a", "b"], "objects": [], "n": 3})"));
 
     // Text the quick reader leaves to nlohmann's (an escape of a code point, bytes beyond ASCII)
@@ -63,7 +63,7 @@ TEST(JsonTopLevelSink, GetsEachElementOfAStreamedListAndEveryOtherValueWhole) {
     Recorder later;
     parseJsonText("{\"objects\": [{\"name\": \"A\"}, {\"name\": \"caf\\u00e9 \xc3\xa9\"}, 3], \"n\": 1}", later);
     EXPECT_EQ(later.events, (std::vector<std::string>{R"(objects element {"name":"A"})", "objects element {\"name\":\"caf\xc3\xa9 \xc3\xa9\"}",
-                                                       "objects element 3", "objects value []", "n value 1"}));
+                                                      "objects element 3", "objects value []", "n value 1"}));
 
     // Bad JSON inside an element: the place of the fault is that element's, as when read whole.
     Recorder bad;
@@ -142,13 +142,78 @@ TEST(JsonReader, TheStrtodNumberPathRoundsAsNlohmannDoes) {
 
 TEST(JsonReader, ReadsWhatNlohmannReadsAndRefusesWhatItRefuses) {
     const std::vector<std::string> values = {
-        "0", "-0", "-0.0", "1", "-1", "01", "-01", "1.", ".5", "1.5", "-1.5e3", "1E+2", "1e-2", "1e", "1e+", "-", "+1", "00",
-        "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "1e308", "1e309",
-        "-1e400", "1e-400", "4.9e-324", "2.2250738585072014e-308", "0.1", "123456789012345678901234567890", "1.7976931348623157e308",
-        "true", "false", "null", "tru", "nul", "nulll", "True", "\"\"", "\"a\\\"b\"", "\"\\\\\"", "\"\\/\\b\\f\\n\\r\\t\"",
-        "\"\\u0041\"", "\"\\ud83d\\ude00\"", "\"\\ud800\"", "\"\\x\"", "\"\t\"", "\"\x01\"", "\"caf\xc3\xa9\"", "\"\xc3\"", "\"\xff\"",
-        "\"\xed\xa0\x80\"", "\"unterminated", "[]", "[1,]", "[,1]", "[1 2]", "{}", "{\"a\":1,}", "{\"a\" 1}", "{a:1}", "{\"a\":1,\"a\":2}",
-        "[[[[]]]]", "{\"a\":{\"b\":[1,{\"c\":null}]}}", "", " ", "1 2", "[1]x", "\xEF\xBB\xBF[1]", "\xEF\xBB[1]", "/* c */ 1", "[1e5, -0e-0]",
+        "0",
+        "-0",
+        "-0.0",
+        "1",
+        "-1",
+        "01",
+        "-01",
+        "1.",
+        ".5",
+        "1.5",
+        "-1.5e3",
+        "1E+2",
+        "1e-2",
+        "1e",
+        "1e+",
+        "-",
+        "+1",
+        "00",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "1e308",
+        "1e309",
+        "-1e400",
+        "1e-400",
+        "4.9e-324",
+        "2.2250738585072014e-308",
+        "0.1",
+        "123456789012345678901234567890",
+        "1.7976931348623157e308",
+        "true",
+        "false",
+        "null",
+        "tru",
+        "nul",
+        "nulll",
+        "True",
+        "\"\"",
+        "\"a\\\"b\"",
+        "\"\\\\\"",
+        "\"\\/\\b\\f\\n\\r\\t\"",
+        "\"\\u0041\"",
+        "\"\\ud83d\\ude00\"",
+        "\"\\ud800\"",
+        "\"\\x\"",
+        "\"\t\"",
+        "\"\x01\"",
+        "\"caf\xc3\xa9\"",
+        "\"\xc3\"",
+        "\"\xff\"",
+        "\"\xed\xa0\x80\"",
+        "\"unterminated",
+        "[]",
+        "[1,]",
+        "[,1]",
+        "[1 2]",
+        "{}",
+        "{\"a\":1,}",
+        "{\"a\" 1}",
+        "{a:1}",
+        "{\"a\":1,\"a\":2}",
+        "[[[[]]]]",
+        "{\"a\":{\"b\":[1,{\"c\":null}]}}",
+        "",
+        " ",
+        "1 2",
+        "[1]x",
+        "\xEF\xBB\xBF[1]",
+        "\xEF\xBB[1]",
+        "/* c */ 1",
+        "[1e5, -0e-0]",
     };
     for (const std::string& v : values) {
         expectReadAsNlohmannDoes(v);

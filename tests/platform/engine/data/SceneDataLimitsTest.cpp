@@ -35,8 +35,8 @@ struct Crate : Component {
 struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // scenes/Broken.json among them
-    std::vector<std::string> mentions;                        // each must appear in the error
-    std::vector<std::string> absent = {};                     // none may appear
+    std::vector<std::string> mentions;                       // each must appear in the error
+    std::vector<std::string> absent = {};                    // none may appear
 };
 
 class SceneDataLimits : public ::testing::Test {
@@ -221,10 +221,8 @@ TEST_F(SceneDataLimits, IncludesStayInsideTheDataFolderAndNameRegularFiles) {
     std::filesystem::create_directories(dir / "links");
     std::filesystem::create_symlink(away / "a.json", dir / "links" / "out.json");
     std::filesystem::create_directory_symlink(away.path(), dir / "links" / "away");
-    expectRefused({"a link to a file outside", {{"scenes/Broken.json", objectInclude("links/out.json")}},
-                   {"scenes/Broken.json", "links/out.json", "outside the data folder"}});
-    expectRefused({"a link to a folder outside", {{"scenes/Broken.json", include("links/away/a.json")}},
-                   {"scenes/Broken.json", "links/away/a.json", "outside the data folder"}});
+    expectRefused({"a link to a file outside", {{"scenes/Broken.json", objectInclude("links/out.json")}}, {"scenes/Broken.json", "links/out.json", "outside the data folder"}});
+    expectRefused({"a link to a folder outside", {{"scenes/Broken.json", include("links/away/a.json")}}, {"scenes/Broken.json", "links/away/a.json", "outside the data folder"}});
     std::filesystem::create_symlink(away / "a.json", dir / "scenes" / "Linked.json");
     std::string error;
     EXPECT_FALSE(engine.validateScene("Linked", error));
@@ -245,15 +243,11 @@ TEST_F(SceneDataLimits, NumbersOutsideFloatRangeAreErrorsNamingFileAndField) {
         return R"({"objects": [{"name": "Yard", "components": [{"type": "LimitCrate", )" + fields + "}]}]}";
     };
     for (const char* big : {"1e39", "-1e39", "1e308"})
-        expectRefused({big, {{"scenes/Broken.json", crate(std::string(R"("weight": )") + big)}},
-                       {"scenes/Broken.json", "\"Yard\"", "\"LimitCrate\"", "\"weight\"", "range of a float"}});
-    expectRefused({"1e999", {{"scenes/Broken.json", crate(R"("weight": 1e999)")}},
-                   {"scenes/Broken.json", "\"Yard\"", "\"LimitCrate\"", "\"weight\"", "1e999"}});
+        expectRefused({big, {{"scenes/Broken.json", crate(std::string(R"("weight": )") + big)}}, {"scenes/Broken.json", "\"Yard\"", "\"LimitCrate\"", "\"weight\"", "range of a float"}});
+    expectRefused({"1e999", {{"scenes/Broken.json", crate(R"("weight": 1e999)")}}, {"scenes/Broken.json", "\"Yard\"", "\"LimitCrate\"", "\"weight\"", "1e999"}});
     expectRefused({"in a vector", {{"scenes/Broken.json", crate(R"("offset": [0, 1e39, 0])")}}, {"scenes/Broken.json", "\"offset\"", "range of a float"}});
-    expectRefused({"in a position", {{"scenes/Broken.json", R"({"objects": [{"name": "Yard", "position": [1e39, 0, 0]}]})"}},
-                   {"scenes/Broken.json", "\"Yard\"", "\"position\"", "range of a float"}});
-    expectRefused({"an integer beyond 32 bits", {{"scenes/Broken.json", crate(R"("count": 4294967297)")}},
-                   {"scenes/Broken.json", "\"count\"", "32-bit"}});
+    expectRefused({"in a position", {{"scenes/Broken.json", R"({"objects": [{"name": "Yard", "position": [1e39, 0, 0]}]})"}}, {"scenes/Broken.json", "\"Yard\"", "\"position\"", "range of a float"}});
+    expectRefused({"an integer beyond 32 bits", {{"scenes/Broken.json", crate(R"("count": 4294967297)")}}, {"scenes/Broken.json", "\"count\"", "32-bit"}});
 }
 
 TEST_F(SceneDataLimits, AnOverrideOfAnIncludedTemplateIsReportedAgainstTheFileHoldingIt) {
@@ -262,22 +256,17 @@ TEST_F(SceneDataLimits, AnOverrideOfAnIncludedTemplateIsReportedAgainstTheFileHo
     auto scene = [](const std::string& overrides) {
         return R"({"objects": [{"include": "levels/crate.json", )" + overrides + "}]}";
     };
-    expectRefused({"a set field", {{"scenes/Broken.json", scene(R"("set": {"LimitCrate": {"weight": 1e39}})")}, crate},
-                   {"scenes/Broken.json", "\"Crate\"", "\"LimitCrate\"", "\"weight\""}, {"levels/crate.json"}});
-    expectRefused({"an overridden key", {{"scenes/Broken.json", scene(R"("position": [1e39, 0, 0])")}, crate},
-                   {"scenes/Broken.json", "\"Crate\"", "\"position\""}, {"levels/crate.json"}});
-    expectRefused({"an added component", {{"scenes/Broken.json", scene(R"("components": [{"type": "LimitCrate", "count": "x"}])")}, crate},
-                   {"scenes/Broken.json", "\"count\""}, {"levels/crate.json"}});
-    expectRefused({"an unknown key", {{"scenes/Broken.json", scene(R"("colour": "red")")}, crate},
-                   {"scenes/Broken.json", "\"colour\""}, {"levels/crate.json"}});
+    expectRefused({"a set field", {{"scenes/Broken.json", scene(R"("set": {"LimitCrate": {"weight": 1e39}})")}, crate}, {"scenes/Broken.json", "\"Crate\"", "\"LimitCrate\"", "\"weight\""}, {"levels/crate.json"}});
+    expectRefused({"an overridden key", {{"scenes/Broken.json", scene(R"("position": [1e39, 0, 0])")}, crate}, {"scenes/Broken.json", "\"Crate\"", "\"position\""}, {"levels/crate.json"}});
+    expectRefused({"an added component", {{"scenes/Broken.json", scene(R"("components": [{"type": "LimitCrate", "count": "x"}])")}, crate}, {"scenes/Broken.json", "\"count\""}, {"levels/crate.json"}});
+    expectRefused({"an unknown key", {{"scenes/Broken.json", scene(R"("colour": "red")")}, crate}, {"scenes/Broken.json", "\"colour\""}, {"levels/crate.json"}});
     // What the included file holds itself stays its own.
     expectRefused({"the template's own field",
                    {{"scenes/Broken.json", scene(R"("position": [0, 1, 0])")},
                     {"levels/crate.json", R"({"objects": [{"name": "Crate", "components": [{"type": "LimitCrate", "weight": 1e39}]}]})"}},
                    {"levels/crate.json", "\"weight\""}});
     // Every error names a file, even one the JSON reader found.
-    expectRefused({"bad JSON in an include", {{"scenes/Broken.json", scene(R"("position": [0, 1, 0])")}, {"levels/crate.json", "{\"objects\": ["}},
-                   {"levels/crate.json", "bad JSON"}});
+    expectRefused({"bad JSON in an include", {{"scenes/Broken.json", scene(R"("position": [0, 1, 0])")}, {"levels/crate.json", "{\"objects\": ["}}, {"levels/crate.json", "bad JSON"}});
 }
 
 TEST_F(SceneDataLimits, UnknownMeshMaterialSpriteAndClipNamesAreErrors) {

@@ -190,10 +190,10 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAsNamed) {
         float expectedSpeed;  // after one second without gravity, mass 2
     };
     const Case cases[] = {
-        {ForceMode::Force, {4, 0, 0}, 2},          // a = F / m for 1 s
-        {ForceMode::Acceleration, {4, 0, 0}, 4},   // a for 1 s
-        {ForceMode::Impulse, {4, 0, 0}, 2},        // once: dv = J / m
-        {ForceMode::VelocityChange, {4, 0, 0}, 4}, // once: dv
+        {ForceMode::Force, {4, 0, 0}, 2},           // a = F / m for 1 s
+        {ForceMode::Acceleration, {4, 0, 0}, 4},    // a for 1 s
+        {ForceMode::Impulse, {4, 0, 0}, 2},         // once: dv = J / m
+        {ForceMode::VelocityChange, {4, 0, 0}, 4},  // once: dv
     };
     for (const Case& c : cases) {
         SceneObject* b = nullptr;

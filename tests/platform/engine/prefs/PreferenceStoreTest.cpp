@@ -344,8 +344,9 @@ TEST(PreferenceStore, ASharedMemoryFileThatIsNotAPlainFileIsMovedAsideAloneKeepi
 TEST(PreferenceStore, OnlyIntegersOf32BitsAreReadAndKeysHoldingANulAreRefused) {
     test::TempDir dir;
     openStore(dir.path())->setInt("Level4Unlock", 1);
-    onFile(dir.path(), "INSERT INTO prefs VALUES ('Car2Unlock', 4294967297), ('TotalCoins', 1e300), ('Level2Unlock', 'one'),"
-                       " ('Level3Unlock', -2147483649), ('Level5Unlock', 2147483647), (CAST(X'546F74616C436F696E73006A756E6B' AS TEXT), 900);");
+    onFile(dir.path(),
+           "INSERT INTO prefs VALUES ('Car2Unlock', 4294967297), ('TotalCoins', 1e300), ('Level2Unlock', 'one'),"
+           " ('Level3Unlock', -2147483649), ('Level5Unlock', 2147483647), (CAST(X'546F74616C436F696E73006A756E6B' AS TEXT), 900);");
     LogCapture log;
     auto store = openStore(dir.path());
     for (const char* key : {"Car2Unlock", "TotalCoins", "Level2Unlock", "Level3Unlock"}) EXPECT_EQ(store->getInt(key), 0) << key;

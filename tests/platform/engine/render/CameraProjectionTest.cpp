@@ -34,9 +34,9 @@ Projected project(const Camera& cam, const Vec3& world, float aspect = 16.0f / 9
 TEST(CameraProjection, PointsLandWhereTheGamesFrameSaysTheyAre) {
     struct Case {
         const char* what;
-        Vec3 cameraEuler;   // degrees
-        Vec3 point;         // world, camera at the origin
-        int side, height;   // expected sign of the screen x and y (0: on the centre line)
+        Vec3 cameraEuler;  // degrees
+        Vec3 point;        // world, camera at the origin
+        int side, height;  // expected sign of the screen x and y (0: on the centre line)
     };
     const Case cases[] = {
         {"ahead", {0, 0, 0}, {0, 0, 10}, 0, 0},
@@ -61,7 +61,8 @@ TEST(CameraProjection, PointsLandWhereTheGamesFrameSaysTheyAre) {
         ASSERT_TRUE(p.inFront);
         EXPECT_LE(std::abs(p.ndc.x), 1.0f);
         EXPECT_LE(std::abs(p.ndc.y), 1.0f);
-        auto sign = [](float v) { return std::abs(v) < 1e-4f ? 0 : v > 0 ? 1 : -1; };
+        auto sign = [](float v) { return std::abs(v) < 1e-4f ? 0 : v > 0 ? 1
+                                                                         : -1; };
         EXPECT_EQ(sign(p.ndc.x), c.side) << p.ndc.x;
         EXPECT_EQ(sign(p.ndc.y), c.height) << p.ndc.y;
     }

@@ -25,9 +25,9 @@ TEST(GroundNoise, TileRepeatsWithoutASeamAndVaries) {
 }
 
 TEST(GroundNoise, EachMipLevelIsTheMeanOfFourTexels) {
-    const std::vector<uint8_t> level{0, 4, 10, 20,  //
-                                     8, 12, 30, 40,  //
-                                     255, 255, 1, 2, //
+    const std::vector<uint8_t> level{0, 4, 10, 20,    //
+                                     8, 12, 30, 40,   //
+                                     255, 255, 1, 2,  //
                                      255, 253, 3, 5};
     EXPECT_EQ(GroundNoise::halve(level, 4), (std::vector<uint8_t>{6, 25, 255, 3}));
     EXPECT_EQ(GroundNoise::halve(GroundNoise::halve(level, 4), 2), (std::vector<uint8_t>{72}));

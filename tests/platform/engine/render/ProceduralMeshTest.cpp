@@ -31,7 +31,8 @@ TEST(ProceduralMesh, EveryKindBuildsFiniteTrianglesWithUnitNormals) {
     for (const std::string& kind : meshKinds()) {
         SCOPED_TRACE(kind);
         MeshRenderer r = renderer(kind);
-        r.angle = kind == "loop" ? 360 : kind == "pipe" ? 180 : 90;
+        r.angle = kind == "loop" ? 360 : kind == "pipe" ? 180
+                                                        : 90;
         MeshData m = buildProceduralMesh(r);
         ASSERT_GT(m.triangleCount(), 0u);
         EXPECT_EQ(m.vertices.size() % 3, 0u);
@@ -123,7 +124,8 @@ TEST(ProceduralMesh, ClosedKindsAreWatertightWithEveryFaceOutward) {
         if (!isClosedMeshKind(kind)) continue;
         SCOPED_TRACE(kind);
         MeshRenderer r = renderer(kind);
-        r.angle = kind == "loop" ? 360 : kind == "pipe" ? 180 : 90;
+        r.angle = kind == "loop" ? 360 : kind == "pipe" ? 180
+                                                        : 90;
         r.radius = 12;  // as a course's pieces are: a bend far wider than its track
         r.width = 6;
         const MeshData m = buildProceduralMesh(r);

@@ -74,8 +74,8 @@ void buildFloor(Engine& e, const char* material = "plain", float size = 400) {
 TEST(Shadows, WhatMovesDarkensTheFloorWithATightOrAWideMap) {
     struct Case {
         const char* name;
-        bool farMover;  // a second mover 60 m off spreads the moving map over both
-        const char* floor;  // the ground reads the moving map only about what moves
+        bool farMover;            // a second mover 60 m off spreads the moving map over both
+        const char* floor;        // the ground reads the moving map only about what moves
         bool sideBySide = false;  // the cars 12 m apart, each shadowing its own patch of ground
         float floorSize = 400;    // a small floor: only what moves above it may shadow it
     };

@@ -178,10 +178,13 @@ TEST(WindowEvents, ARealWindowMinimizedUnderAWindowManagerSuspendsTheGameUntilIt
         auto p = open(engine, o, error);
         if (p) {
             AppState& app = engine.app();
-            pumpUntil(*p, [] { return false; }, 0.5f);  // mapped and managed
+            pumpUntil(
+                *p, [] { return false; }, 0.5f);  // mapped and managed
             const std::string xdo = "DISPLAY=" + display + " xdotool search --name 'Dunebolt window test' ";
             ASSERT_EQ(std::system((xdo + "windowminimize >/dev/null 2>&1").c_str()), 0);
-            EXPECT_TRUE(pumpUntil(*p, [&] { return app.suspended(); }, 3)) << "the minimized window did not suspend the game";
+            EXPECT_TRUE(pumpUntil(
+                *p, [&] { return app.suspended(); }, 3))
+                << "the minimized window did not suspend the game";
             const double time = engine.time().time;
             const long frames = engine.time().frameCount;
             for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);
@@ -189,7 +192,9 @@ TEST(WindowEvents, ARealWindowMinimizedUnderAWindowManagerSuspendsTheGameUntilIt
             EXPECT_EQ(engine.time().frameCount, frames);
 
             ASSERT_EQ(std::system((xdo + "windowactivate >/dev/null 2>&1").c_str()), 0);
-            EXPECT_TRUE(pumpUntil(*p, [&] { return !app.suspended(); }, 3)) << "the restored window did not resume the game";
+            EXPECT_TRUE(pumpUntil(
+                *p, [&] { return !app.suspended(); }, 3))
+                << "the restored window did not resume the game";
             engine.frame(1.0f / 60);
             EXPECT_EQ(engine.time().frameCount, frames + 1);
         } else {

@@ -47,7 +47,9 @@ std::vector<int> codepoints(const std::string& s) {
     std::vector<int> out;
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1
+                                     : c < 0xF0   ? 2
+                                                  : 3;
         int cp = extra == 0 ? c : c & (0x3F >> extra);
         for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(cp);

@@ -20,7 +20,10 @@ struct ClickCounter : Component {
 struct HoldProbe : Component, PointerHoldTarget {
     int changes = 0;
     bool held = false;
-    void setPointerHeld(bool h) override { held = h; ++changes; }
+    void setPointerHeld(bool h) override {
+        held = h;
+        ++changes;
+    }
 };
 
 struct ClickScene : UiTestScene {

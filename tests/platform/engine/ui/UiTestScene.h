@@ -46,9 +46,18 @@ public:
     }
     std::pair<Vec2, Vec2> rect(const SceneObject* o) { return *ui->screenRect(engine, *o); }
     // One pointer gesture, routed in the next frame.
-    void press(Vec2 p, int id = -1) { ui->pointerDown(id, p); engine.frame(1.0f / 60); }
-    void release(Vec2 p, int id = -1) { ui->pointerUp(id, p); engine.frame(1.0f / 60); }
-    void drag(Vec2 p, int id = -1) { ui->pointerMove(id, p); engine.frame(1.0f / 60); }
+    void press(Vec2 p, int id = -1) {
+        ui->pointerDown(id, p);
+        engine.frame(1.0f / 60);
+    }
+    void release(Vec2 p, int id = -1) {
+        ui->pointerUp(id, p);
+        engine.frame(1.0f / 60);
+    }
+    void drag(Vec2 p, int id = -1) {
+        ui->pointerMove(id, p);
+        engine.frame(1.0f / 60);
+    }
 
     Engine engine;
     UiSystem* ui = nullptr;

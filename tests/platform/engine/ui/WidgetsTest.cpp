@@ -13,7 +13,12 @@ using dune::test::UiTestScene;
 
 TEST(Widgets, FillAmountStaysWithinZeroToOne) {
     const std::pair<float, float> cases[] = {
-        {0.3f, 0.3f}, {-0.5f, 0}, {1.7f, 1}, {0, 0}, {1, 1}, {std::numeric_limits<float>::quiet_NaN(), 0},
+        {0.3f, 0.3f},
+        {-0.5f, 0},
+        {1.7f, 1},
+        {0, 0},
+        {1, 1},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
         {std::numeric_limits<float>::infinity(), 1},
     };
     for (auto [in, out] : cases) {
