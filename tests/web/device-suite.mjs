@@ -67,13 +67,20 @@ export function deviceSuite(device, viewport) {
       const right = await centreOf(page, { ref: 'VehicleController.rightButton' });
       const cdp = await page.createCDPSession();
       await touchDown(cdp, [gas, right]);
-      await gameSeconds(page, 2.5);
+      // Held long enough the car leaves the road to the right and may land any way round: the
+      // turn is read while it drives.
+      let most = 0;
+      const from = (await command(page, { cmd: 'engine' })).time;
+      while ((await command(page, { cmd: 'engine' })).time - from < 2.5) {
+        most = Math.max(most, turned(start.yaw, (await carState(page)).yaw));
+        await new Promise((r) => setTimeout(r, 100));
+      }
       await page.screenshot({ path: shotPath(`${device}-course.png`) });
       await touchUp(cdp);
       await cdp.detach();
       const end = await carState(page);
       assert.ok(distance(start.position, end.position) > 3, `the car moved ${distance(start.position, end.position)} m`);
-      assert.ok(turned(start.yaw, end.yaw) > 5, `the car turned ${turned(start.yaw, end.yaw)} degrees to the right`);
+      assert.ok(most > 5, `the car turned at most ${most} degrees to the right`);
       noErrors();
     });
 
