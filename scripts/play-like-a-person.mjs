@@ -341,10 +341,21 @@ try {
       // Crashed: RESTART on the game-over panel; stalled: pause, then RESTART on the pause panel.
       // Whatever comes up in between (a card, a panel left standing) the player deals with as
       // seen, and each press is counted.
-      const end = performance.now() + 90000;
+      let end = performance.now() + 60000;
       let idle = performance.now();
       while (!(await device.shown('PlayButton'))) {
-        if (performance.now() > end) throw new Error('no way back to the Play button');
+        if (performance.now() > end) {
+          // Nothing on screen leads back: the player starts the level again from outside.
+          if (presses.includes('stuck')) throw new Error('no way back to the Play button');
+          await device.screenshot(`${input}-level${level}-seed${seedArg}-try${n}-stuck.png`);
+          const state = {};
+          for (const name of ['GameOverPanel', 'PauseButton', 'GameOverRestartButton', 'PauseRestartButton'])
+            state[name] = await device.shown(name);
+          console.log(JSON.stringify({ stuck: state, engine: await device.command({ cmd: 'engine' }) }));
+          presses.push('stuck');
+          await device.command({ cmd: 'load', scene: 'Car1_Level' });
+          end = performance.now() + 60000;
+        }
         await device.clearCard();
         const restart = ((await device.shown('GameOverRestartButton')) ? 'GameOverRestartButton'
             : (await device.shown('PauseRestartButton')) ? 'PauseRestartButton' : null);
