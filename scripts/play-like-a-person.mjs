@@ -298,9 +298,15 @@ async function drive(device, tryNumber) {
     const progress = at.i + at.t;
     if (progress > lastProgress.s + 0.05) lastProgress = { t, s: progress };
     if (t - lastProgress.t > 20 || t > 150) { reason = 'stalled'; break; }
+    // A person also sees the car swinging and where it will point by the time a press acts:
+    // the heading a reaction time on at the rate it turned over the last tenth of a second seen.
+    const before = seen.findLast((s) => s.t <= old.t - 0.1) || old;
+    const rate = old.t > before.t ? wrap(old.yaw - before.yaw) / (old.t - before.t) : 0;
     const ahead = pointAhead(at, 7 + 0.7 * old.speed);
     const wanted = (Math.atan2(ahead.x - old.x, ahead.z - old.z) * 180) / Math.PI;
-    const error = wrap(wanted - old.yaw);
+    const error = wrap(wanted - (old.yaw + rate * react));
+    // The slowest bend within the next two seconds sets the speed, as its boards come into view.
+    const bend = Math.min(...[0.5, 1, 1.5, 2].map((s) => pointAhead(at, old.speed * s).speed));
     // Steering: press towards the road when it is clearly off, keep a press at least a tap long,
     // let go once the car points at the road again (as seen a reaction time ago).
     const side = error > 0 ? 'Right' : 'Left';
@@ -316,11 +322,15 @@ async function drive(device, tryNumber) {
       await device.press(side, true);
     }
     // Pedals: gas up to the speed the road ahead takes, off above it, brake well above it.
-    const want = old.speed > ahead.speed * 1.25 ? 'Brake' : old.speed > ahead.speed * 1.05 ? null : 'Gas';
+    const want = old.speed > bend * 1.15 ? 'Brake' : old.speed > bend * 1.02 ? null : 'Gas';
     if (want !== pedal) {
       if (pedal) await device.press(pedal, false);
       if (want) await device.press(want, true);
       pedal = want;
+    }
+    if (process.env.DUNEBOLT_PLAY_TRACE && Math.floor(t * 4) !== Math.floor((seen.at(-2)?.t ?? -1) * 4)) {
+      console.error(JSON.stringify({ t: Number(t.toFixed(2)), x: Number(old.x.toFixed(2)), y: Number(seen.at(-1).y.toFixed(2)), z: Number(old.z.toFixed(1)),
+        yaw: Number(old.yaw.toFixed(1)), error: Number(error.toFixed(1)), speed: Number(old.speed.toFixed(1)), steering, pedal }));
     }
     if (tryNumber === 1 && Math.abs(t - 6) < 0.05) await device.screenshot(`${input}-level${level}-seed${seedArg}-driving.png`);
   }
