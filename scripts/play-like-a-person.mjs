@@ -195,7 +195,7 @@ async function keysDevice() {
   if (!process.env.DISPLAY) throw new Error('keys: no X display (run under xvfb-run)');
   const binary = process.env.DUNEBOLT_BINARY || path.join(repo, 'build', 'dunebolt');
   const profile = mkdtempSync(path.join(tmpdir(), 'dunebolt-play-'));
-  const game = spawn(binary, ['--automation', '--offline-services', '--size', '1280x720', '--profile', profile, '--level', String(level)],
+  const game = spawn(binary, ['--automation', '--offline-services', '--size', '1280x720', '--profile', profile, '--car', '1', '--level', String(level)],
                      { stdio: ['pipe', 'pipe', 'inherit'] });
   const replies = [], waiting = [];
   readline.createInterface({ input: game.stdout }).on('line', (line) => {
