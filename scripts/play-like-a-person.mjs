@@ -281,12 +281,15 @@ async function drive(device, tryNumber) {
   await until(device, 'Gas');
   await device.ensureButtons();
   const seen = [];  // what the player saw, oldest first: {t, x, z, yaw, speed}
-  const start = performance.now();
+  // The player's clock is the game's: on a machine too slow for real time the game runs slower,
+  // and so does the player, as on a phone fast enough for it.
+  const gameTime = async () => (await device.command({ cmd: 'engine' })).time;
+  const start = await gameTime(), startReal = performance.now();
   let steering = null, steeringSince = 0, pedal = null, lastProgress = { t: 0, s: -1 }, react = reaction(), minTap = tapLength();
   let reason = null;
   for (;;) {
     await device.step();
-    const t = (performance.now() - start) / 1000;
+    const t = (await gameTime()) - start;
     const car = await device.command({ cmd: 'object', tag: 'Player' });
     const v = car.velocity || [0, 0, 0];
     seen.push({ t, x: car.position[0], y: car.position[1], z: car.position[2], yaw: car.rotation[1], speed: Math.hypot(v[0], v[2]) });
@@ -335,9 +338,9 @@ async function drive(device, tryNumber) {
     if (tryNumber === 1 && Math.abs(t - 6) < 0.05) await device.screenshot(`${input}-level${level}-seed${seedArg}-driving.png`);
   }
   await device.liftAll();
-  const seconds = (performance.now() - start) / 1000;
+  const seconds = (await gameTime()) - start, realSeconds = (performance.now() - startReal) / 1000;
   await device.screenshot(`${input}-level${level}-seed${seedArg}-try${tryNumber}-${reason}.png`);
-  return { try: tryNumber, finished: reason === 'finished', reason, seconds: Number(seconds.toFixed(1)),
+  return { try: tryNumber, finished: reason === 'finished', reason, seconds: Number(seconds.toFixed(1)), realSeconds: Number(realSeconds.toFixed(1)),
            reached: `${(alongRoad(seen.at(-1).x, seen.at(-1).z).i + 1)}/${road.length - 1}` };
 }
 
