@@ -111,9 +111,12 @@ async function touchDevice() {
     requestAnimationFrame(tick);
   });
   const cdp = await page.createCDPSession();
-  const fingers = new Map();  // id -> point; every event lists the fingers that stay down
+  // id -> point. The DevTools protocol matches the points of an event by their order, and its
+  // touchEnd lifts every finger: a finger lifted alone is all lifted and the others put back.
+  const fingers = new Map();
   const send = (type) => cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: [...fingers].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 6, radiusY: 6, force: 1 })) });
+    type, touchPoints: type === 'touchEnd' ? [] : [...fingers].sort(([a], [b]) => a - b)
+      .map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 6, radiusY: 6, force: 1 })) });
   const centre = (name) => h.centreOf(page, address(name));
   const shown = async (name) => (await h.command(page, { cmd: 'object', ...address(name) })).activeInHierarchy;
   const buttons = {};
@@ -157,7 +160,8 @@ async function touchDevice() {
         await send(had ? 'touchMove' : 'touchStart');
       } else if (fingers.has(id)) {
         fingers.delete(id);
-        await send(fingers.size ? 'touchMove' : 'touchEnd');
+        await send('touchEnd');
+        if (fingers.size) await send('touchStart');
       }
     },
     // A full-screen card (the offline interstitial) holds the game's frames: the player taps its
