@@ -2,10 +2,10 @@
 // link's fragment, and a page opened from that link in another browser offers "Race this ghost"
 // on level 1, with the run kept apart from that player's own; a damaged link is refused with one
 // message and the page plays on. The player's own best run outlasts a reload, kept with the saves. Screenshots land in build-web/test-shots/.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { PHONE, command, launchBrowser, openGame, shotPath, startSite, waitFor, waitForGame } from './harness.mjs';
+import { PHONE, command, openGame, shotPath, waitFor, waitForGame, withPageAndBrowser } from './harness.mjs';
 
 mkdirSync(shotPath(''), { recursive: true });
 
@@ -15,14 +15,7 @@ async function toasts(page) {
 
 describe('a ghost shared by link', () => {
   let site, browser;
-  before(async () => {
-    site = await startSite();
-    browser = await launchBrowser(PHONE);
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
-  });
+  withPageAndBrowser(PHONE, (s, b) => { site = s; browser = b; });
 
   test('the link carries the run, and the page it opens offers to race it on its level', async () => {
     const maker = await openGame(await browser.createBrowserContext(), site.url, PHONE);

@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../scripts/serve-web.mjs';
 
@@ -180,4 +181,19 @@ export async function touchUp(cdp) {
 export function shotPath(name) {
   const dir = process.env.DUNEBOLT_WEB_SHOTS || path.join(repo, 'build-web', 'test-shots');
   return path.join(dir, name);
+}
+
+// The served page and a browser at `viewport` for the tests of one describe block: started before
+// them (and handed to `take`), closed after them.
+export function withPageAndBrowser(viewport, take) {
+  let site, browser;
+  before(async () => {
+    site = await startSite();
+    browser = await launchBrowser(viewport);
+    take(site, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
 }

@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { PHONE, command, gameFrames, launchBrowser, openGame, shotPath, startSite, tap, waitFor, waitForGame } from './harness.mjs';
+import { PHONE, command, gameFrames, openGame, shotPath, startSite, tap, waitFor, waitForGame, withPageAndBrowser } from './harness.mjs';
 import { settled, trial } from './save-trials.mjs';
 
 mkdirSync(shotPath(''), { recursive: true });
@@ -23,14 +23,7 @@ describe('a change and then the end of the page', () => {
 
 describe('two tabs of the game', () => {
   let site, browser;
-  before(async () => {
-    site = await startSite();
-    browser = await launchBrowser(PHONE);
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
-  });
+  withPageAndBrowser(PHONE, (s, b) => { site = s; browser = b; });
 
   const cover = (page) => page.evaluate(() => {
     const c = document.getElementById('other-tab');

@@ -2,23 +2,16 @@
 // a slow connection, the sound through an AudioWorklet that sleeps while the page is hidden, the
 // share sheet given the link as a link, and the browser asked to keep the storage once there is
 // progress. Screenshots of the loading bar land in build-web/test-shots/.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { PHONE, command, launchBrowser, openGame, shotPath, startSite, waitFor, waitForGame } from './harness.mjs';
+import { PHONE, command, openGame, shotPath, waitFor, waitForGame, withPageAndBrowser } from './harness.mjs';
 
 mkdirSync(shotPath(''), { recursive: true });
 
 describe('the page beside the game', () => {
   let site, browser;
-  before(async () => {
-    site = await startSite();
-    browser = await launchBrowser(PHONE);
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
-  });
+  withPageAndBrowser(PHONE, (s, b) => { site = s; browser = b; });
 
   test('on a slow connection the bar fills with the code and the data together, and is full only once both are in', async () => {
     const context = await browser.createBrowserContext();

@@ -1,26 +1,16 @@
 // Where the page keeps the game: the service worker's copy starts it with no network at all, and
 // a browser that will not keep the saves gets one calm notice while the game plays on.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import {
-  PHONE, TABLET, centreOf, command, gameFrames, launchBrowser, openGame, reach, shotPath, skipVideo, startSite, tap, waitFor,
-  waitForGame,
-} from './harness.mjs';
+import { PHONE, TABLET, centreOf, command, gameFrames, openGame, reach, shotPath, skipVideo, tap, waitFor, waitForGame, withPageAndBrowser } from './harness.mjs';
 
 mkdirSync(shotPath(''), { recursive: true });
 const NO_STORAGE = 'This browser keeps no saved progress for this page (private browsing or no storage space). Playing on without saving.';
 
 describe('the offline copy', () => {
   let site, browser;
-  before(async () => {
-    site = await startSite();
-    browser = await launchBrowser(TABLET);
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
-  });
+  withPageAndBrowser(TABLET, (s, b) => { site = s; browser = b; });
 
   test('once the page has been opened, it starts again with the network gone; its first visit fetched each file once', async () => {
     const fetched = {};
@@ -69,14 +59,7 @@ const refusals = [
 
 describe('a browser that refuses storage', () => {
   let site, browser;
-  before(async () => {
-    site = await startSite();
-    browser = await launchBrowser(PHONE);
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
-  });
+  withPageAndBrowser(PHONE, (s, b) => { site = s; browser = b; });
 
   for (const [how, refuse] of refusals) {
     test(`${how}: one calm notice, and the game plays on`, async () => {
