@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <set>
 #include <vector>
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
+#include "platform/engine/prefs/StoreFileAside.h"
 
 namespace fs = std::filesystem;
 
@@ -29,11 +29,6 @@ bool exec(sqlite3* db, const std::string& sql, std::string& error) {
     error = msg ? msg : sqlite3_errmsg(db);
     sqlite3_free(msg);
     return false;
-}
-
-std::string timestamp() {
-    return std::to_string(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace
@@ -211,27 +206,14 @@ void GhostStore::moveAsideAndStartAfresh(const std::string& why) {
     attached_ = false;
     std::string where = ":memory:";
     if (!file_.empty()) {
-        fs::path aside = file_;
-        aside += ".broken-" + timestamp();
-        for (int n = 1; fs::exists(aside); ++n) {
-            aside = file_;
-            aside += ".broken-" + timestamp() + "-" + std::to_string(n);
-        }
-        std::error_code ec;
-        fs::rename(file_, aside, ec);
-        if (!ec) {
-            for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-                fs::path side = file_, sideAside = aside;
-                side += suffix;
-                sideAside += suffix;
-                std::error_code e2;
-                if (fs::exists(side, e2)) fs::rename(side, sideAside, e2);
-            }
-            Log::error("Ghosts: " + file_.string() + " cannot be used (" + why + "); it was moved aside as " +
-                       aside.string() + " and the ghosts start afresh");
+        fs::path aside;
+        std::string moveWhy;
+        if (moveStoreAside(file_, aside, moveWhy)) {
+            Log::error("Ghosts: " + file_.string() + " cannot be used (" + why + "); it was moved aside as " + aside.string() +
+                       " and the ghosts start afresh");
             where = file_.string();
         } else {
-            Log::error("Ghosts: " + file_.string() + " cannot be used (" + why + ") nor moved aside (" + ec.message() +
+            Log::error("Ghosts: " + file_.string() + " cannot be used (" + why + ") nor moved aside (" + moveWhy +
                        "); this run's ghosts are not kept");
             file_.clear();
         }

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
@@ -13,6 +12,7 @@
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/prefs/SaveFolderLock.h"
+#include "platform/engine/prefs/StoreFileAside.h"
 
 namespace dune {
 namespace fs = std::filesystem;
@@ -118,17 +118,6 @@ std::string notPlain(const fs::path& file) {
     return file.filename().string() + " is " + kind + ", not a plain file";
 }
 
-fs::path companion(const fs::path& file, const char* suffix) {
-    fs::path p = file;
-    p += suffix;
-    return p;
-}
-
-std::string timestamp() {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
-}
-
 // A file name as an SQLite URI path: the characters that would end or escape the path, escaped.
 std::string uriPath(const fs::path& file) {
     std::string out;
@@ -143,36 +132,6 @@ std::string uriPath(const fs::path& file) {
         }
     }
     return out;
-}
-
-// A name beside the file that no earlier broken store holds: those are kept, never overwritten.
-fs::path asideName(const fs::path& file) {
-    std::error_code ec;
-    fs::path base = file;
-    base += ".broken-" + timestamp();
-    fs::path aside = base;
-    for (int n = 1; fs::exists(aside, ec); ++n) {
-        aside = base;
-        aside += "-" + std::to_string(n);
-    }
-    return aside;
-}
-
-// Moves the file and its -wal / -shm companions aside; false when the file could not be moved.
-bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
-    aside = asideName(file);
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const fs::path side = companion(file, suffix);
-        std::error_code ignored;
-        if (fs::exists(fs::symlink_status(side, ignored))) fs::rename(side, companion(aside, suffix), ignored);
-    }
-    return true;
 }
 
 std::string inUseMessage(const fs::path& file, const std::string& why) {
@@ -193,7 +152,7 @@ fs::path PreferenceStore::defaultDirectory() {
 // rows is what tells a file that is not a store from one that is merely busy.
 PreferenceStore::Opened PreferenceStore::openWritable(const fs::path& file, sqlite3*& db, std::string& error) {
     db = nullptr;
-    for (const fs::path& f : {file, companion(file, "-wal")})
+    for (const fs::path& f : {file, storeCompanion(file, "-wal")})
         if (error = notPlain(f); !error.empty()) return Opened::Broken;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](Opened kind) {
@@ -247,19 +206,19 @@ PreferenceStore::Opened PreferenceStore::openReadOnly(const fs::path& file, sqli
         error = "there is no saved progress yet";
         return Opened::Unwritable;
     }
-    for (const fs::path& f : {file, companion(file, "-wal")})
+    for (const fs::path& f : {file, storeCompanion(file, "-wal")})
         if (error = notPlain(f); !error.empty()) return Opened::Broken;
     // Saves still in the write-ahead log, without the shared-memory file SQLite reads the log
     // through, which a read-only folder cannot get: the file and its log are read from a copy
     // in a folder of this run's own, where SQLite can make one.
     fs::path source = file;
-    if (fs::exists(companion(file, "-wal"), ec) && !fs::exists(companion(file, "-shm"), ec)) {
+    if (fs::exists(storeCompanion(file, "-wal"), ec) && !fs::exists(storeCompanion(file, "-shm"), ec)) {
         std::string tmpl = (fs::temp_directory_path(ec) / "dunebolt-saves-XXXXXX").string();
         if (::mkdtemp(tmpl.data())) {
             scratch = tmpl;
             std::error_code copied;
             fs::copy_file(file, scratch / file.filename(), copied);
-            if (!copied) fs::copy_file(companion(file, "-wal"), companion(scratch / file.filename(), "-wal"), copied);
+            if (!copied) fs::copy_file(storeCompanion(file, "-wal"), storeCompanion(scratch / file.filename(), "-wal"), copied);
             if (!copied) source = scratch / file.filename();
         }
     }
@@ -370,9 +329,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& directory
 
     // The shared-memory file is only SQLite's index of the write-ahead log, made again from the
     // log when missing: one that is not a plain file is moved aside alone, and no save is lost.
-    if (std::string odd = notPlain(companion(file, "-shm")); !odd.empty()) {
-        const fs::path shm = companion(file, "-shm");
-        const fs::path aside = companion(asideName(file), "-shm");
+    if (std::string odd = notPlain(storeCompanion(file, "-shm")); !odd.empty()) {
+        const fs::path shm = storeCompanion(file, "-shm");
+        const fs::path aside = storeCompanion(brokenStoreName(file), "-shm");
         std::error_code moved;
         fs::rename(shm, aside, moved);
         if (moved) {
@@ -428,7 +387,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& directory
     // Not a store the game can use: kept beside under another name, and a fresh store takes its place.
     fs::path aside;
     std::string moveWhy;
-    if (!moveAside(file, aside, moveWhy)) {
+    if (!moveStoreAside(file, aside, moveWhy)) {
         Log::error("PreferenceStore: " + file.string() + " could not be opened as a store (" + why +
                    ") and could not be moved aside (" + moveWhy + "); progress is kept in memory for this run");
         return inMemoryFor("the save file " + file.string() + " is not a store and cannot be replaced");
