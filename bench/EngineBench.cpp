@@ -2,9 +2,9 @@
 // work through plain indirect calls. Scene loading has its own file (SceneLoadBench.cpp).
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/EngineSystem.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/EngineSystem.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/data/Registry.h"
 #include "support/FrameWork.h"
 

@@ -19,10 +19,10 @@
 
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
-#include "platform/engine/core/StaticState.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/StaticState.h"
+#include "platform/engine/runtime/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 #include <algorithm>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/social/LocalGameServices.h"
 #include "platform/social/SocialSetup.h"

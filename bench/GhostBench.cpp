@@ -9,8 +9,8 @@
 #include "app/AutopilotRun.h"
 #include "app/GameSession.h"
 #include "course/CourseGhost.h"
-#include "platform/engine/core/Log.h"
-#include "platform/engine/core/StaticState.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/StaticState.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/ghost/GhostCodec.h"
 

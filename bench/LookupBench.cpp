@@ -7,8 +7,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/engine/ui/UiWidgets.h"
 #include "platform/vehicle/ControlButton.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "state/CrossSceneState.h"
 #include "support/OffscreenCourse.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/Registration.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Layers.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/Layers.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/VehicleTransmission.h"

@@ -10,10 +10,10 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/render/GroundNoise.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "state/CrossSceneState.h"
 #include "support/OffscreenCourse.h"

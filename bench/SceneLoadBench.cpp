@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/data/SceneLoader.h"

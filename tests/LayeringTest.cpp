@@ -100,9 +100,9 @@ TEST(Layering, TheRuleBetweenLayers) {
         const char* to;
         bool allowed;
     } cases[] = {
-        {"platform/engine/core/Engine.cpp", "platform/engine/physics/PhysicsWorld.h", true},
-        {"platform/vehicle/VehicleController.cpp", "platform/engine/core/Engine.h", true},
-        {"platform/engine/core/Engine.cpp", "platform/vehicle/VehicleController.h", false},
+        {"platform/engine/runtime/Engine.cpp", "platform/engine/physics/PhysicsWorld.h", true},
+        {"platform/vehicle/VehicleController.cpp", "platform/engine/runtime/Engine.h", true},
+        {"platform/engine/runtime/Engine.cpp", "platform/vehicle/VehicleController.h", false},
         {"platform/ads/OfflineVideoAds.cpp", "platform/os/Toasts.h", true},  // one layer
         {"platform/os/Urls.cpp", "state/PrefKeys.h", false},
         {"services/VideoAds.cpp", "state/Coins.h", true},

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/Registration.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace {
 // Every test starts from the class-level state of a fresh process.

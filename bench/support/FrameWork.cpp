@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/engine/core/Component.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/EngineSystem.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/Component.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/EngineSystem.h"
+#include "platform/engine/object/SceneObject.h"
 
 using namespace dune;
 

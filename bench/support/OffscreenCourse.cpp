@@ -5,7 +5,7 @@
 #include "app/DataFolder.h"
 #include "app/Registration.h"
 #include "course/CarChange.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "state/CrossSceneState.h"

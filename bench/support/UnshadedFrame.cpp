@@ -8,8 +8,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/FrameTarget.h"
 #include "platform/engine/render/GlShader.h"

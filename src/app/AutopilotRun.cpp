@@ -11,7 +11,7 @@
 #include "course/LevelCompleted.h"
 #include "course/LevelManager.h"
 #include "course/LevelTable.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/engine/ui/UiWidgets.h"

@@ -1,7 +1,7 @@
 #include "app/BackSteps.h"
 
 #include "course/LevelManager.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "screens/SelectCarManager.h"
 #include "screens/SplashScreenManager.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/DataFolder.h"
 #include "app/Registration.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/AppOptions.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/Presentation.h"
 
 namespace dune {
 

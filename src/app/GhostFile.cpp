@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/ui/Toasts.h"
 #include "state/GameGhosts.h"
 

@@ -1,7 +1,7 @@
 #include "app/Registration.h"
 
-#include "platform/engine/EngineComponents.h"
-#include "platform/engine/core/StaticState.h"
+#include "platform/engine/runtime/EngineComponents.h"
+#include "platform/engine/base/StaticState.h"
 #include "platform/ghost/GhostComponents.h"
 #include "platform/vehicle/VehicleComponents.h"
 #include "app/GameComponents.h"

@@ -1,7 +1,7 @@
 #include "app/ServiceSetup.h"
 
 #include "platform/ads/AdsSetup.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/os/OsSetup.h"
 #include "platform/social/SocialSetup.h"
 #include "services/AchievementResource.h"

@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include "app/BackSteps.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "screens/SelectLevelManager.h"
 
 extern "C" {

@@ -11,7 +11,7 @@
 #include "app/HeapPages.h"
 #include "app/ProcessEnd.h"
 #include "app/automation/AutomationDriver.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #ifdef __EMSCRIPTEN__
 #include "app/WebGame.h"
 #endif

@@ -1,7 +1,7 @@
 #include "course/AccelerometerInput.h"
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/ui/Toasts.h"
 #include "platform/vehicle/ControlButton.h"
 #include "state/CrossSceneState.h"

@@ -7,7 +7,7 @@
 // refused) the player is told so and steers with the buttons (TiltSensor).
 #include "course/TiltEmulation.h"
 #include "course/TiltSensor.h"
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 
 namespace dune {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "course/AutopilotPath.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/ControlButton.h"
 #include "platform/vehicle/VehicleController.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/vehicle/DrivingStepOrder.h"
 

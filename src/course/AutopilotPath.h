@@ -4,7 +4,7 @@
 // Stored on each level root by the level data.
 #include <vector>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "course/AccelerometerInput.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/vehicle/CameraSwitcher.h"
 #include "platform/vehicle/ChaseCamera.h"

@@ -4,7 +4,7 @@
 // lets the package's cameras take over and arms the run clock.
 #include <vector>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 
 namespace dune {

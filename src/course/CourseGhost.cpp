@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "course/CourseHelpers.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/engine/ui/Toasts.h"
 #include "platform/ghost/GhostLibrary.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "course/CarChange.h"
 #include "platform/engine/render/MeshRenderer.h"

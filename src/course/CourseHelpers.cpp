@@ -1,6 +1,6 @@
 #include "course/CourseHelpers.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "state/CrossSceneState.h"
 
 namespace dune {

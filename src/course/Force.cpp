@@ -1,7 +1,7 @@
 #include "course/Force.h"
 
 #include "platform/engine/physics/RigidBody.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 
 namespace dune {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A pushable prop: a touch or click pushes its body backwards and lets it fall.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

@@ -1,7 +1,7 @@
 #include "course/GameOver.h"
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Layers.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/Layers.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/VehicleController.h"
 #include "services/InterstitialLoader.h"

@@ -2,7 +2,7 @@
 // The crash detector on the player's car: touching the ground plane (layer "Plane") spawns an
 // explosion at once and, 2 seconds later, shows the game-over panel, ends the run, freezes the
 // car and, on the first game over of the course scene, shows an advertisement by the rotation.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "services/OwnedVideoAds.h"
 #include "state/CrossSceneState.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A breakable prop: a contact harder than 10 units per second replaces it by its broken version.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 
 namespace dune {

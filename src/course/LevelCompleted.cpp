@@ -3,8 +3,8 @@
 #include <string>
 
 #include "course/CourseHelpers.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/prefs/PreferenceStore.h"

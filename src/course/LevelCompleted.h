@@ -3,7 +3,7 @@
 // pays the bonuses, shows the level-complete panel, stores the stars, unlocks the next level,
 // reports the level achievements, then rolls the car 10 units on along world z and freezes it.
 #include "course/LevelRoots.h"
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/UiWidgets.h"
 #include "platform/social/SocialPlatform.h"

@@ -7,7 +7,7 @@
 #include "course/LevelTable.h"
 #include "course/VehicleRules.h"
 #include "platform/engine/audio/AudioSource.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "services/AchievementResource.h"
 #include "state/Coins.h"

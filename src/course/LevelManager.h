@@ -3,7 +3,7 @@
 // one-second run clock, the heads-up texts, the volumes and the end-of-run hiding of the
 // controls; its commands pause, resume, leave, restart, skip and advance the level.
 #include "course/LevelRoots.h"
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/Animator.h"
 #include "platform/engine/ui/UiWidgets.h"

@@ -1,6 +1,6 @@
 #include "course/Rotators.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 
 namespace dune {
 

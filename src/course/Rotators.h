@@ -1,6 +1,6 @@
 #pragma once
 // Constant-speed rotators, turning their own transform about a local axis every frame.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

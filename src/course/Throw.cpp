@@ -1,6 +1,6 @@
 #include "course/Throw.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/physics/RigidBody.h"
 
 namespace dune {

@@ -1,6 +1,6 @@
 #pragma once
 // A thrower: each press of the "Fire1" button launches a copy of the ball along its facing.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 
 namespace dune {

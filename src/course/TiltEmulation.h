@@ -4,7 +4,7 @@
 // device, and its tilt becomes the device acceleration that tilt steering reads. The emulated
 // device turns no faster than a hand turns a phone. Elsewhere (a phone, a headless run, the QA
 // console's tilt) the acceleration is left as it is.
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

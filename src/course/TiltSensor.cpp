@@ -1,6 +1,6 @@
 #include "course/TiltSensor.h"
 
-#include "platform/engine/core/InputState.h"
+#include "platform/engine/object/InputState.h"
 #include "platform/engine/input/KeyboardHint.h"
 
 namespace dune {

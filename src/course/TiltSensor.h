@@ -6,7 +6,7 @@
 // steering: the sensor then reports Missing, at once when refused, else when no reading came
 // within a grace period. Where a keyboard tilts an emulated device, or a script sets the
 // acceleration, the reading is taken as it is.
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

@@ -1,6 +1,6 @@
 #include "course/VehicleRules.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/CrossSceneState.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/engine/core/Handles.h"
-#include "platform/engine/core/Types.h"
+#include "platform/engine/object/Handles.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

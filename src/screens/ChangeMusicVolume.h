@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the audio source on its object at the music volume chosen in the garage.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A one-shot sound object (the click sound) removes itself 1 second after its first frame.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

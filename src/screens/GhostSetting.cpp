@@ -1,6 +1,6 @@
 #include "screens/GhostSetting.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "screens/ClickSound.h"
 #include "state/GameGhosts.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel's ghost switch: whether the best run of a level drives beside the player.
 // Kept with the ghosts (not among the progress), so it holds across restarts.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/UiWidgets.h"
 

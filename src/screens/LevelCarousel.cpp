@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/engine/ui/UiWidgets.h"
 #include "state/CrossSceneState.h"
 

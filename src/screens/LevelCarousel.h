@@ -7,7 +7,7 @@
 // centre when let go; a swipe moves as many buttons as the finger travelled, and at least one.
 // It opens on the level chosen last in this run of the game (the lowest flagged level), or on
 // startIndex.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/ui/PointerDragTarget.h"
 
 namespace dune {

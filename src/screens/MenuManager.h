@@ -1,6 +1,6 @@
 #pragma once
 // The practice menu: its Play opens the free-drive ground "Level_1".
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

@@ -1,6 +1,6 @@
 #include "screens/SelectCarManager.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/os/OperatingSystem.h"
 #include "platform/social/SocialPlatform.h"

@@ -5,7 +5,7 @@
 // achievements. Its class-level members (SelectCarState) carry the choices across scenes.
 #include <memory>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/Animator.h"
 #include "platform/engine/ui/UiWidgets.h"

@@ -1,7 +1,7 @@
 #include "screens/SelectLevelManager.h"
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/os/BuildSettings.h"
 #include "platform/os/HostBridge.h"

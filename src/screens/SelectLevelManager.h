@@ -5,7 +5,7 @@
 // Play opens the chosen car's course. Also Back, a rewarded video, rate-us and share.
 #include <string>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/UiWidgets.h"
 #include "services/OwnedVideoAds.h"

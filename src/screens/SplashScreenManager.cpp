@@ -1,6 +1,6 @@
 #include "screens/SplashScreenManager.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/os/OperatingSystem.h"
 #include "platform/social/GameServicesClient.h"
 #include "screens/NumberFormat.h"

@@ -4,7 +4,7 @@
 // it, and then opens the garage.
 #include <memory>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/UiWidgets.h"
 #include "services/OwnedVideoAds.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Turns its object slowly about the vertical axis: the garage's display platform.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

@@ -1,5 +1,5 @@
 #include "platform/engine/audio/AudioSource.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "screens/ChangeMusicVolume.h"
 #include "screens/ChangeSoundFxVolume.h"
 #include "screens/DestroyAudioSource.h"

@@ -1,7 +1,7 @@
 #include "services/InterstitialLoader.h"
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 
 namespace dune {
 

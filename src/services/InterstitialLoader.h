@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/ads/InterstitialNetwork.h"
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

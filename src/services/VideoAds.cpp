@@ -1,7 +1,7 @@
 #include "services/VideoAds.h"
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "state/Coins.h"
 #include "state/CrossSceneState.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/engine/core/Assert.h"
-#include "platform/engine/core/StaticState.h"
+#include "platform/engine/base/Assert.h"
+#include "platform/engine/base/StaticState.h"
 #include "platform/engine/data/RegistryBuilders.h"
 
 namespace dune {

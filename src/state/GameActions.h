@@ -2,7 +2,7 @@
 // The game's input actions by name. The app binds keys, gamepad buttons and sticks to them
 // (app/InputBindings.cpp); scene data names them on control buttons, action buttons and the
 // camera switcher; course code reads a few directly.
-#include "platform/engine/core/InputState.h"
+#include "platform/engine/object/InputState.h"
 
 namespace dune::actions {
 

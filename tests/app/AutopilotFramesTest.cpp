@@ -5,7 +5,7 @@
 #include "app/AutopilotMode.h"
 #include "app/GameSession.h"
 #include "course/LevelCompleted.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "support/TempDir.h"
 
 using namespace dune;

@@ -7,7 +7,7 @@
 
 #include "app/AutopilotRun.h"
 #include "app/GameSession.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/render/Camera.h"

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Registration.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/data/LoadContext.h"
 #include "platform/engine/data/Registry.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/data/Registry.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "state/CrossSceneState.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/GhostFile.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "state/GameGhosts.h"
 #include "support/TempDir.h"

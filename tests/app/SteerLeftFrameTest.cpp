@@ -9,7 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "support/TempDir.h"

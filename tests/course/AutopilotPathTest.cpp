@@ -5,8 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "course/AutopilotPath.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/SceneObject.h"
 
 namespace dune {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/AutopilotRun.h"
 #include "app/GameSession.h"
 #include "course/LevelTable.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/ControlButton.h"
 #include "platform/vehicle/VehicleController.h"

@@ -3,7 +3,7 @@
 // twenty level roots, wired as the scene data wires them.
 #include "course/LevelManager.h"
 #include "platform/engine/audio/AudioSource.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/Animator.h"
 #include "platform/engine/ui/UiWidgets.h"
 

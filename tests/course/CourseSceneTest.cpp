@@ -6,7 +6,7 @@
 
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/vehicle/Speedometer.h"
 #include "support/ConsoleSession.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 // Ground contacts, the 2-second game over and the advertisement rotation across scene loads.
 #include "course/CourseTestKit.h"
 #include "course/GameOver.h"
-#include "platform/engine/core/Layers.h"
+#include "platform/engine/object/Layers.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/VehicleController.h"
 #include "services/InterstitialLoader.h"

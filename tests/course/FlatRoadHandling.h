@@ -16,8 +16,8 @@
 
 #include "course/AccelerometerInput.h"
 #include "course/VehicleRules.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/StaticState.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/StaticState.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/ControlButton.h"

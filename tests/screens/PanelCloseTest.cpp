@@ -7,7 +7,7 @@
 
 #include "app/BackSteps.h"
 #include "course/LevelManager.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/UiSystem.h"
 #include "screens/SelectCarManager.h"
 #include "support/ConsoleSession.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/input/KeyboardHint.h"
 #include "platform/engine/ui/ReadOutArea.h"
 #include "platform/engine/ui/PointerHoldTarget.h"

@@ -9,8 +9,8 @@
 
 #include "platform/ads/AdsSetup.h"
 #include "platform/ads/ScriptedVideoAds.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/os/OsSetup.h"
 #include "platform/os/ScriptedOperatingSystem.h"
 #include "platform/social/ScriptedGameServices.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/os/BuildSettings.h"
 #include "platform/os/FrameworkModel.h"

@@ -5,8 +5,8 @@
 #include "platform/ads/InterstitialNetwork.h"
 #include "platform/ads/OfflineVideoAds.h"
 #include "platform/ads/VideoAdService.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 
 using namespace dune;
 

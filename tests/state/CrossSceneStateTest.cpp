@@ -2,7 +2,7 @@
 // checked build and, in a release one, reads as not chosen and changes no flag when written.
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/Assert.h"
+#include "platform/engine/base/Assert.h"
 #include "state/CrossSceneState.h"
 
 using namespace dune;

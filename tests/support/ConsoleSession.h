@@ -13,7 +13,7 @@
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace dune::test {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/Presentation.h"
 
 namespace dune::test {
 

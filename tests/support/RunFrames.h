@@ -2,7 +2,7 @@
 // Runs an engine at 60 frames a second of game time, as the physics tests do.
 #include <functional>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 
 namespace dune::test {
 

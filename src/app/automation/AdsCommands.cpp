@@ -6,7 +6,7 @@
 #include "app/automation/ObjectAddress.h"
 #include "platform/ads/ScriptedInterstitials.h"
 #include "platform/ads/ScriptedVideoAds.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/data/JsonText.h"
 
 namespace dune {

@@ -6,7 +6,7 @@
 
 #include "app/GameSession.h"
 #include "app/automation/ObjectAddress.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/Registry.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/AutopilotRun.h"
 #include "app/automation/CommandTable.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/EngineSystem.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/EngineSystem.h"
 
 namespace dune {
 namespace {

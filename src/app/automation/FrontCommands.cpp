@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/ObjectAddress.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/social/ScriptedGameServices.h"
 #include "screens/LevelCarousel.h"
 

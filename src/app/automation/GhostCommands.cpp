@@ -7,7 +7,7 @@
 #include "app/GhostFile.h"
 #include "app/automation/CommandTable.h"
 #include "course/CourseGhost.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/ghost/GhostLibrary.h"
 #include "state/GameGhosts.h"
 

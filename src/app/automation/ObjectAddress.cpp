@@ -5,8 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Layers.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/Layers.h"
 #include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/Registry.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/automation/ObjectAddress.h"
 #include "platform/engine/audio/AudioSource.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/ui/Animator.h"

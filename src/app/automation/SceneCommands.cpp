@@ -5,7 +5,7 @@
 #include "app/FirstScene.h"
 #include "app/automation/CoreCommands.h"
 #include "app/automation/ObjectAddress.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/render/SceneRenderer.h"
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/ObjectAddress.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Presentation.h"
 
 namespace dune {
 namespace {

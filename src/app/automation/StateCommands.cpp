@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/ObjectAddress.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/Registry.h"

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/CommandTable.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/Toasts.h"
 
 namespace dune {

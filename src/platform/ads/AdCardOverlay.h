@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/ads/CardPainter.h"
-#include "platform/engine/core/EngineSystem.h"
+#include "platform/engine/object/EngineSystem.h"
 
 namespace dune {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/core/Handles.h"
+#include "platform/engine/object/Handles.h"
 
 namespace dune {
 

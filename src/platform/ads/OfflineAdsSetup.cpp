@@ -2,7 +2,7 @@
 #include "platform/ads/AdsSetup.h"
 #include "platform/ads/OfflineInterstitials.h"
 #include "platform/ads/OfflineVideoAds.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 
 namespace dune {
 

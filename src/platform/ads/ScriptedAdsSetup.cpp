@@ -1,7 +1,7 @@
 #include "platform/ads/AdsSetup.h"
 #include "platform/ads/ScriptedInterstitials.h"
 #include "platform/ads/ScriptedVideoAds.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 
 namespace dune {
 

@@ -1,6 +1,6 @@
 #include "platform/ghost/GhostLibrary.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 
 namespace dune {

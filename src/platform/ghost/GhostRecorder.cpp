@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace dune {

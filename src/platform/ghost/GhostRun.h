@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/engine/prefs/StoreFileAside.h"
 

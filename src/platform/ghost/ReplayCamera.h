@@ -4,7 +4,7 @@
 // steering and pedal actions (the arrow keys). Released, it puts the camera back where it was.
 #include <string>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/PointerDragTarget.h"
 

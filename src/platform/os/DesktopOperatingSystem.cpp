@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/os/BuildSettings.h"
 #include "platform/engine/ui/Toasts.h"
 

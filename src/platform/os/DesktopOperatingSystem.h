@@ -9,7 +9,7 @@
 
 #include <sys/types.h>
 
-#include "platform/engine/core/EngineSystem.h"
+#include "platform/engine/object/EngineSystem.h"
 #include "platform/os/OperatingSystem.h"
 
 namespace dune {

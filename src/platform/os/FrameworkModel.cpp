@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/Toasts.h"
 
 namespace dune {

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/Toasts.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/os/WebPage.h"

@@ -1,6 +1,6 @@
 #include "platform/os/OsSetup.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/os/DesktopOperatingSystem.h"
 #include "platform/os/FrameworkModel.h"
 #include "platform/os/ScriptedOperatingSystem.h"

@@ -1,4 +1,4 @@
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/os/FrameworkModel.h"
 #include "platform/os/OsSetup.h"
 #include "platform/engine/ui/Toasts.h"

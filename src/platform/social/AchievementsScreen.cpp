@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/social/LocalGameServices.h"
 
 namespace dune {

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 
 namespace dune {

@@ -1,6 +1,6 @@
 #include "platform/social/SocialSetup.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/Toasts.h"
 #include "platform/social/AchievementsScreen.h"
 #include "platform/social/LocalGameServices.h"

@@ -4,7 +4,7 @@
 // named in `action` steps to the next mode each time it goes down.
 #include <string>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 
 namespace dune {

@@ -2,7 +2,7 @@
 // Follows a car from behind and above, smoothed. It never sits inside a wall, rail or prop and
 // never has one between itself and the car: when something stands in the way, the camera comes
 // in front of it at once and eases back out once the way is clear.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 
 namespace dune {

@@ -7,7 +7,7 @@
 // is held (the app binds keys and pads to actions) and its car lets actions hold it.
 #include <string>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/vehicle/DrivingStepOrder.h"
 

@@ -1,7 +1,7 @@
 #include "platform/vehicle/ControlButtonInput.h"
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/vehicle/ControlButton.h"
 #include "platform/vehicle/VehicleController.h"
 

@@ -4,7 +4,7 @@
 // actions (keyboard, gamepad) press the same buttons (ControlButton::action), so this one path
 // serves every way of driving. It feeds the car only while the car drives by its
 // on-screen buttons, on each physics step, so that the car gets the same input at any frame rate.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/vehicle/DrivingStepOrder.h"
 
 namespace dune {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/audio/AudioSource.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace dune {

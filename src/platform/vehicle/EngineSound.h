@@ -1,7 +1,7 @@
 #pragma once
 // The car's engine note: the looping sound on `sound` plays while the car on this object has its
 // engine running and its controller enabled, its pitch following the engine speed.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 
 namespace dune {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/UiWidgets.h"
 
 namespace dune {

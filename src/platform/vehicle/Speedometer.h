@@ -1,7 +1,7 @@
 #pragma once
 // The dashboard's speed read-out: writes the car's speed value, a whole number, into the text
 // label on its own object every frame. Without a car wired, it reads the scene's car controller.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/vehicle/VehicleController.h"
 

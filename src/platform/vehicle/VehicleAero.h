@@ -1,6 +1,6 @@
 #pragma once
 // The air on the car: drag against its motion and, on its wheels, downforce.
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

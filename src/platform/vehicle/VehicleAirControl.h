@@ -1,7 +1,7 @@
 #pragma once
 // A little control in the air: steering and pedals tip the car, and it levels itself to land on
 // its wheels, its tumbling calmed while its spin about its own up is kept.
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

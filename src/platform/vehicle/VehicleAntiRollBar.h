@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 #include "platform/vehicle/WheelSettings.h"
 
 class btRaycastVehicle;

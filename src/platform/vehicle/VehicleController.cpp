@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/physics/PhysicsEntry.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/VehicleAero.h"

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/core/Component.h"
-#include "platform/engine/core/NotCopied.h"
+#include "platform/engine/object/Component.h"
+#include "platform/engine/base/NotCopied.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/vehicle/ControlButton.h"
 #include "platform/vehicle/WheelSettings.h"

@@ -2,7 +2,7 @@
 // On its wheels the car turns at the rate its steered wheels ask for (v tan(angle) / wheelbase,
 // positive to the right) and no faster: the body's yaw rate is pulled toward it, so the car
 // straightens when the steering is let go and a short tap corrects rather than spins.
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ads/CardPainter.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/Presentation.h"
 #include "platform/engine/ui/UiSystem.h"
 
 using namespace dune;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/ghost/GhostStore.h"
 #include "support/TempDir.h"

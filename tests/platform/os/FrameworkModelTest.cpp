@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/os/FrameworkModel.h"
 #include "platform/os/OsSetup.h"
 #include "platform/os/ScriptedOperatingSystem.h"

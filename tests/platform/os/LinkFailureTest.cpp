@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/os/DesktopOperatingSystem.h"
 #include "platform/engine/ui/Toasts.h"
 #include "support/TempDir.h"

@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/engine/ui/Toasts.h"
 #include "platform/social/LocalGameServices.h"

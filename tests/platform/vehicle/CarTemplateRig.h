@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "support/RunFrames.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/vehicle/ControlButton.h"
 #include "platform/vehicle/VehicleController.h"

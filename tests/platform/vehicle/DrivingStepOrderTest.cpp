@@ -2,7 +2,7 @@
 // whichever of them the scene file lists first.
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/vehicle/ControlButton.h"
 #include "platform/vehicle/VehicleController.h"

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "support/RunFrames.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Layers.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/Layers.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/vehicle/ControlButton.h"

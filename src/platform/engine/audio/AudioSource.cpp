@@ -2,7 +2,7 @@
 
 #include "platform/engine/audio/AudioSystem.h"
 #include "platform/engine/audio/ClipLibrary.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 
 namespace dune {
 

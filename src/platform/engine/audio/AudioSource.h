@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/audio/ClipLibrary.h"
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/KnownNames.h"
 
 namespace dune {

@@ -11,8 +11,8 @@
 
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/MixerLibrary.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 
 namespace dune {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/engine/audio/ClipLibrary.h"
-#include "platform/engine/core/EngineSystem.h"
-#include "platform/engine/core/Handles.h"
+#include "platform/engine/object/EngineSystem.h"
+#include "platform/engine/object/Handles.h"
 
 struct Mix_Chunk;
 

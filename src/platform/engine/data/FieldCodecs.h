@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 #include "platform/engine/data/LoadContext.h"
 #include "platform/engine/data/Refs.h"
 

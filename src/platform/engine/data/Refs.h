@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Component.h"
-#include "platform/engine/core/Handles.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/Component.h"
+#include "platform/engine/object/Handles.h"
+#include "platform/engine/object/SceneObject.h"
 
 namespace dune {
 

@@ -1,6 +1,6 @@
 #include "platform/engine/data/RegistryBuilders.h"
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace dune {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Layers.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/Layers.h"
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/Registry.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 
 namespace dune {
 

@@ -2,7 +2,7 @@
 // A close button that presses the device's back key: a panel that closes on the back key gets
 // a ✕ a finger can reach, and whatever the screen does with the back key (which panel it
 // raises first) is what the ✕ does. Bind the object's Button to its PRESS command.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

@@ -1,6 +1,6 @@
 #include "platform/engine/input/HiddenInBrowser.h"
 
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 
 namespace dune {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Marks what means nothing in a browser tab (a button that quits the application): its object
 // hides itself when it wakes in the browser build.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

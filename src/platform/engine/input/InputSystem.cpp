@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/input/ActionButton.h"
 #include "platform/engine/ui/UiSystem.h"
 

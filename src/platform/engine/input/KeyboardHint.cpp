@@ -1,6 +1,6 @@
 #include "platform/engine/input/KeyboardHint.h"
 
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 
 namespace dune {
 

@@ -2,7 +2,7 @@
 // Marks a line of key hints: it is shown only where the game is played with a keyboard (the
 // desktop build); on phones and tablets its object hides itself when it wakes. With
 // `onKeyboard` false it is the other way round: a touch hint ("swipe") that a desktop hides.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/physics/ContactDispatcher.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/ShapeFactory.h"

@@ -1,6 +1,6 @@
 #include "platform/engine/physics/Collider.h"
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/physics/BodyRegistry.h"
 #include "platform/engine/physics/PhysicsEntry.h"
 #include "platform/engine/physics/PhysicsWorld.h"

@@ -2,8 +2,8 @@
 // Collision shapes. A collider without a RigidBody on it or a parent is static.
 #include <vector>
 
-#include "platform/engine/core/Component.h"
-#include "platform/engine/core/NotCopied.h"
+#include "platform/engine/object/Component.h"
+#include "platform/engine/base/NotCopied.h"
 
 namespace dune {
 

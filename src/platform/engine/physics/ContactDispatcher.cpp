@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/physics/PhysicsEntry.h"
 
 namespace dune {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/engine/core/Layers.h"
+#include "platform/engine/object/Layers.h"
 
 namespace dune {
 

@@ -6,8 +6,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/engine/core/Handles.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/Handles.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/RigidBody.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Layers.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/Layers.h"
 #include "platform/engine/physics/BodyRegistry.h"
 #include "platform/engine/physics/ContactDispatcher.h"
 #include "platform/engine/physics/LayerMatrix.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/core/EngineSystem.h"
-#include "platform/engine/core/Handles.h"
-#include "platform/engine/core/Types.h"
+#include "platform/engine/object/EngineSystem.h"
+#include "platform/engine/object/Handles.h"
+#include "platform/engine/base/Types.h"
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;

@@ -1,7 +1,7 @@
 #pragma once
 // A simulated body (Bullet underneath). Its object's colliders (on it and its children) make its shape.
-#include "platform/engine/core/Component.h"
-#include "platform/engine/core/NotCopied.h"
+#include "platform/engine/object/Component.h"
+#include "platform/engine/base/NotCopied.h"
 
 class btRigidBody;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace dune {
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/prefs/SaveFolderLock.h"
 #include "platform/engine/prefs/StoreFileAside.h"
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 
 namespace dune {
 

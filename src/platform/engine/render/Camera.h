@@ -2,7 +2,7 @@
 // A view into the scene from its object (looking along the object's +z). The first active and
 // enabled camera renders; the others wait. The view keeps the game's left-handed frame: a point
 // at the camera's +x is drawn right of the screen's centre, at its +y above it.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

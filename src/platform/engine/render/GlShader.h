@@ -5,7 +5,7 @@
 
 #include "platform/engine/render/Gl.h"
 
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

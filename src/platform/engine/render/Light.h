@@ -1,7 +1,7 @@
 #pragma once
 // The sun: a directional light shining along its object's +z, with a shadow map, plus the
 // scene's ambient light, fog and sky gradient. The first active light is the sun.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

@@ -1,7 +1,7 @@
 #include "platform/engine/render/MeshRenderer.h"
 
-#include "platform/engine/core/Log.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/engine/render/ProceduralMesh.h"
 
 namespace dune {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/KnownNames.h"
 #include "platform/engine/render/Materials.h"
 #include "platform/engine/render/ProceduralMesh.h"

@@ -3,7 +3,7 @@
 // Particles live in world space once emitted, so a moving emitter leaves a trail.
 #include <vector>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

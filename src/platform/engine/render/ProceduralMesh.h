@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

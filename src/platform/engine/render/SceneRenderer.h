@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/EngineSystem.h"
+#include "platform/engine/object/EngineSystem.h"
 #include "platform/engine/render/FrameTarget.h"
 #include "platform/engine/render/GlShader.h"
 #include "platform/engine/render/GroundNoise.h"

@@ -10,7 +10,7 @@
 
 #include "platform/engine/render/Gl.h"
 
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 #include "platform/engine/render/MeshCache.h"
 
 namespace dune {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/data/Registry.h"
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/engine/ui/UiWidgets.h"
 
 namespace dune {

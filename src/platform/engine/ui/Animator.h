@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

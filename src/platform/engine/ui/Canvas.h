@@ -6,7 +6,7 @@
 // the canvas scales by whichever side of the screen is shorter in proportion and grows along
 // the other (a wide phone gets more width, a tall tablet more height), and matchWidthOrHeight
 // is not used. Canvases draw over the 3D scene, in increasing sortOrder.
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 
 namespace dune {
 

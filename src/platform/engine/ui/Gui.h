@@ -4,7 +4,7 @@
 // pass (or without a UI system) these do nothing. Dear ImGui's own calls work there too.
 #include <string>
 
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune::gui {
 

@@ -5,7 +5,7 @@
 // click would; a child button then gets no click for that press. A press on it that neither
 // dragged nor clicked a button (a tap between its buttons, or on one that is not pressable
 // now) is a tap on it.
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

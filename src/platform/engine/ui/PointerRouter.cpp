@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/PointerDragTarget.h"
 #include "platform/engine/ui/PointerHoldTarget.h"

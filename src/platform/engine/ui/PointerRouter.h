@@ -10,8 +10,8 @@
 // no longer clicks; one that neither drags nor clicks is a tap on the target.
 #include <vector>
 
-#include "platform/engine/core/Handles.h"
-#include "platform/engine/core/Types.h"
+#include "platform/engine/object/Handles.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

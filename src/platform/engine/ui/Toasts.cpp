@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/ReadOutArea.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/UiSystem.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/EngineSystem.h"
-#include "platform/engine/core/Types.h"
+#include "platform/engine/object/EngineSystem.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/KeepInside.h"
 #include "platform/engine/ui/PointerDragTarget.h"

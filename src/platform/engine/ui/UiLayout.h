@@ -5,7 +5,7 @@
 // pivot, in drawing and in hit-testing alike.
 #include <vector>
 
-#include "platform/engine/core/Types.h"
+#include "platform/engine/base/Types.h"
 
 namespace dune {
 

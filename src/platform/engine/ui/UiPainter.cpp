@@ -7,7 +7,7 @@
 
 #include <imgui.h>
 
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/PointerRouter.h"
 #include "platform/engine/ui/Sprites.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/core/EngineSystem.h"
-#include "platform/engine/core/Types.h"
+#include "platform/engine/object/EngineSystem.h"
+#include "platform/engine/base/Types.h"
 #include "platform/engine/ui/PointerRouter.h"
 #include "platform/engine/ui/UiFonts.h"
 #include "platform/engine/ui/UiLayout.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/SceneObject.h"
+#include "platform/engine/object/SceneObject.h"
 
 namespace dune {
 

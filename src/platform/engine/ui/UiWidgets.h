@@ -3,7 +3,7 @@
 // these are the members scene data wires and game code reads and writes.
 #include <string>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/object/Component.h"
 #include "platform/engine/data/KnownNames.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/ui/Sprites.h"

@@ -4,8 +4,8 @@
 
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/ClipLibrary.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 
 using namespace dune;
 

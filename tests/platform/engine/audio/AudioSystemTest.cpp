@@ -9,8 +9,8 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/AudioSystem.h"
 #include "platform/engine/audio/MixerLibrary.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 
 using namespace dune;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/EngineComponents.h"
-#include "platform/engine/core/Engine.h"
+#include "platform/engine/runtime/EngineComponents.h"
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/data/DataFileReader.h"
 #include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/data/SceneLoader.h"

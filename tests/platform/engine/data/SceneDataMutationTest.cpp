@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Registration.h"
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "state/CrossSceneState.h"

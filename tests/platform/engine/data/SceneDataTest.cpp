@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/SceneLoader.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/input/InputTestKit.h"
 

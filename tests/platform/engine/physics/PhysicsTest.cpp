@@ -2,9 +2,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Layers.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/Layers.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/PhysicsWorld.h"

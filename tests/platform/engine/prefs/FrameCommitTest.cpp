@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "support/TempDir.h"
 

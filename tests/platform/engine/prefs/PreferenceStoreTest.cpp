@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/MeshRenderer.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "support/OffscreenView.h"
 #include "support/SkipOrFail.h"

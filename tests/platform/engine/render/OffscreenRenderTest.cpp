@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/MeshRenderer.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/UiWidgets.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/ProceduralMesh.h"
 

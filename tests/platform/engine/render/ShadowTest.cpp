@@ -3,12 +3,12 @@
 // stands still and is drawn in the still geometry's map.
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/MeshRenderer.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "support/OffscreenView.h"
 #include "support/SkipOrFail.h"

@@ -12,9 +12,9 @@
 
 #include <SDL.h>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
+#include "platform/engine/runtime/Presentation.h"
 #include "platform/engine/ui/Toasts.h"
 #include "support/TempDir.h"
 #include "support/SkipOrFail.h"

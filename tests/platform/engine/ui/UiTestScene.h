@@ -3,9 +3,9 @@
 // screen and helpers that add rect-transformed widgets.
 #include <memory>
 
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/SceneBuilders.h"
-#include "platform/engine/render/Presentation.h"
+#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneBuilders.h"
+#include "platform/engine/runtime/Presentation.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/UiSystem.h"
 #include "platform/engine/ui/UiWidgets.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/ui/Animator.h"
 #include "platform/engine/ui/UiTestScene.h"
