@@ -16,10 +16,20 @@ void reportAchievement(const Component& owner, const std::string& id, SocialCall
     social::reportProgress(owner.engine(), id, 100.0, siteCallback);
 }
 
+namespace {
+std::string courseSceneOf(int car) { return "Car" + std::to_string(car) + "_Level"; }
+}  // namespace
+
 std::string chosenCourseScene() {
-    for (int n = 1; n <= 5; ++n)
-        if (SelectCarState::carPlay(n)) return "Car" + std::to_string(n) + "_Level";
+    for (int n = 1; n <= SelectCarState::kCarCount; ++n)
+        if (SelectCarState::carPlay(n)) return courseSceneOf(n);
     return {};
+}
+
+int courseSceneCar(std::string_view sceneName) {
+    for (int n = 1; n <= SelectCarState::kCarCount; ++n)
+        if (sceneName == courseSceneOf(n)) return n;
+    return 0;
 }
 
 }  // namespace dune

@@ -2,6 +2,7 @@
 // Small steps the course components share: the click sound, achievement reports, the level
 // roots and the chosen car's course scene.
 #include <string>
+#include <string_view>
 
 #include "platform/engine/data/Refs.h"
 #include "platform/social/SocialPlatform.h"
@@ -21,5 +22,8 @@ void reportAchievement(const Component& owner, const std::string& id, SocialCall
 // The course scene of the chosen car ("Car1_Level" .. "Car5_Level"; the first set car flag
 // wins), or empty when no car is chosen.
 std::string chosenCourseScene();
+
+// The car a course scene is named for (3 for "Car3_Level"), or 0 for any other scene.
+int courseSceneCar(std::string_view sceneName);
 
 }  // namespace dune

@@ -36,8 +36,19 @@ void setSourceVolume(const TemplateRef& ref, float volume) {
 }  // namespace
 
 void LevelManager::awake() {
+    chooseTheCourseCar();
     // The game's rules for each car: speed by the chosen car, controls laid out by mode.
     installCourseVehicleRules(engine());
+}
+
+// A course opened without the garage (a QA load, the command line without a car) drives the
+// car its scene is named for, as if the garage had chosen it: without a chosen car the car
+// would have no speed value (steering at its standstill lock, the speed chip at 0) and RESTART
+// and NEXT LEVEL would have no course to reload.
+void LevelManager::chooseTheCourseCar() {
+    for (int n = 1; n <= SelectCarState::kCarCount; ++n)
+        if (SelectCarState::carPlay(n)) return;
+    if (int car = courseSceneCar(engine().scene().name())) SelectCarState::carPlay(car) = true;
 }
 
 void LevelManager::start() {

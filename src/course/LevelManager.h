@@ -84,6 +84,7 @@ public:
     }
 
 private:
+    void chooseTheCourseCar();
     void showPauseWhileTiming();
     void raisePanelOnBack();
     void tickClock();

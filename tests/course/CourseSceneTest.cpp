@@ -2,6 +2,7 @@
 // crash and its interstitial, a level skipped by a video.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "app/GameSession.h"
@@ -86,6 +87,34 @@ TEST_F(CourseScene, TheSpeedReadOutShowsTheCarsSpeedValue) {
     const float speed = reply({{"cmd", "get"}, {"component", "VehicleController"}, {"field", "speed"}})["value"];
     EXPECT_GT(speed, 20);  // car 1's factor of 2.5 on the body's speed
     EXPECT_NEAR(std::stof(object("SpeedText")["text"].get<std::string>()), speed, 0.51f);
+}
+
+// Opened straight from the console with no car chosen, a course drives the car it is named for:
+// its speed value is that car's, and RESTART after a crash reloads the course.
+TEST_F(CourseScene, ACourseOpenedWithNoCarChosenDrivesTheCarItIsNamedFor) {
+    reply({{"cmd", "set"}, {"static", "SelectLevelManager.Level2_Play"}, {"value", true}});
+    reply({{"cmd", "load"}, {"scene", "Car3_Level"}});
+    EXPECT_EQ(get("SelectCarManager.car3Play"), true);
+    for (int n : {1, 2, 4, 5}) EXPECT_EQ(get("SelectCarManager.car" + std::to_string(n) + "Play"), false) << n;
+    play();
+    reply({{"cmd", "hold"}, {"name", "Gas"}, {"down", true}});
+    step(90);
+    Json car = reply({{"cmd", "object"}, {"tag", "Player"}});
+    const float bodySpeed = std::hypot(car["velocity"][0].get<float>(), car["velocity"][2].get<float>());
+    const float speed = reply({{"cmd", "get"}, {"component", "VehicleController"}, {"field", "speed"}})["value"];
+    ASSERT_GT(bodySpeed, 3);
+    EXPECT_NEAR(speed / bodySpeed, 3.5f, 0.2f);  // car 3's factor
+    EXPECT_NE(object("SpeedText")["text"], "0");
+
+    auto at = positionOf("Car3");
+    reply({{"cmd", "set"}, {"tag", "Player"}, {"position", {at[0] + 40, 1.5f, at[2] + 20}}});
+    step(210);
+    ASSERT_EQ(object("GameOverPanel")["active"], true);
+    auto lines = send({{"cmd", "click"}, {"name", "GameOverRestartButton"}});
+    for (auto& l : step(2)) lines.push_back(l);
+    EXPECT_TRUE(has(lines, {{"event", "scene"}, {"loaded", "Car3_Level"}})) << "RESTART did not reload the course";
+    EXPECT_EQ(object("PlayButton")["active"], true);
+    EXPECT_EQ(object("GameOverPanel")["active"], false);
 }
 
 TEST(SpeedReadOut, IsTheNearestWholeNumberNeverBelowZero) {
