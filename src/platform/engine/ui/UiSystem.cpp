@@ -97,6 +97,11 @@ void UiSystem::touchScene(Engine& engine, Vec2 p) {
 }
 
 void UiSystem::beginGui(Engine& engine) {
+    // A full-screen card (an advert, the achievements screen) covers the game: every press on
+    // the game's widgets ends there without a click, and what arrives while the card is up is
+    // the card's. A finger that went down on a button just before the card came must not press
+    // it when the card has gone (the release would otherwise wait in the queue and click).
+    if (engine.app().framesHeld) cancelPointers();
     ImGui::SetCurrentContext(ctx_);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {screen_.x, screen_.y};

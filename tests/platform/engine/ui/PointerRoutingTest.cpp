@@ -96,6 +96,34 @@ TEST(PointerRouting, APanelInFrontTakesThePress) {
     EXPECT_EQ(s.counter->clicks, 1);
 }
 
+// A full-screen card (an advert) that comes up over the game ends the presses under it: a tap
+// begun on a button just before the card, let go while the card is up, clicks nothing when the
+// card has gone, a pedal held then is let go, and the next tap clicks at once.
+TEST(PointerRouting, ACardOverTheGameEndsThePressesUnderIt) {
+    ClickScene s;
+    SceneObject* pedal = s.add("Gas", nullptr, {700, 300}, {200, 200});
+    auto* probe = pedal->addComponent<HoldProbe>();
+    const Vec2 onPedal = s.rect(pedal).first + Vec2(100, 100);
+    s.press(s.inside, 1);
+    s.press(onPedal, 2);
+    ASSERT_TRUE(s.button->pressed);
+    ASSERT_TRUE(probe->held);
+
+    s.engine.app().framesHeld = true;  // the card comes up
+    s.engine.frame(1.0f / 60);
+    s.release(s.inside, 1);
+    s.release(onPedal, 2);
+    s.engine.app().framesHeld = false;  // and goes
+    s.engine.frame(1.0f / 60);
+    EXPECT_EQ(s.counter->clicks, 0) << "a tap begun before the card pressed the button behind it";
+    EXPECT_FALSE(s.button->pressed);
+    EXPECT_FALSE(probe->held);
+
+    s.press(s.inside, 3);
+    s.release(s.inside, 3);
+    EXPECT_EQ(s.counter->clicks, 1);
+}
+
 TEST(PointerRouting, ChildImagesPassThePressToTheirButton) {
     ClickScene s;
     SceneObject* icon = s.add("Icon", &s.button->gameObject(), {0, 0}, {50, 50});
