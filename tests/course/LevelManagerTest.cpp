@@ -13,9 +13,11 @@ namespace {
 
 class RunController : public CourseTest {
 protected:
-    void open(std::initializer_list<int> levels = {3}) {
+    // The course is built as car 1's course scene, or under `scene`: a name that names no car
+    // leaves the car unchosen when the course is opened straight.
+    void open(std::initializer_list<int> levels = {3}, const std::string& scene = "Car1_Level") {
         for (int n : levels) SelectLevelState::levelPlay(n) = true;
-        scenes->add("Car1_Level", [this](Engine& e) {
+        scenes->add(scene, [this](Engine& e) {
             buildCourse(e, c);
             SceneObject* car = e.createObject("Car");
             car->addComponent<RigidBody>()->useGravity = false;
@@ -24,7 +26,7 @@ protected:
             chase->height = 3;
         });
         scenes->add("SelectCarScene", [](Engine& e) { e.createObject("Garage"); });
-        ASSERT_TRUE(engine.loadSceneNow("Car1_Level"));
+        ASSERT_TRUE(engine.loadSceneNow(scene));
     }
     std::string clock() const { return c.clock->text; }
     CourseObjects c;
@@ -218,17 +220,33 @@ TEST_F(RunController, RestartReloadsTheChosenCarsCourseWithTheSameLevel) {
     EXPECT_EQ(LevelRunState::TimerClockValue, 0);
 }
 
+// A course opened with no car chosen chooses the car its scene is named for; a car already
+// chosen stays the only one, and a scene named for no car chooses none.
+TEST_F(RunController, ACourseOpenedWithoutACarChoosesTheCarItIsNamedFor) {
+    struct Case {
+        const char* scene;
+        int chosenBefore, chosenAfter;
+    };
+    const Case cases[] = {{"Car4_Level", 0, 4}, {"Car1_Level", 0, 1}, {"Car1_Level", 3, 3}, {"TestCourse", 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.scene) + " with car " + std::to_string(k.chosenBefore));
+        for (int n = 1; n <= 5; ++n) SelectCarState::carPlay(n) = n == k.chosenBefore;
+        open({3}, k.scene);
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(SelectCarState::carPlay(n), n == k.chosenAfter) << n;
+    }
+}
+
 TEST_F(RunController, RestartWithoutACarLoadsNothingButStillUnpausesTheSound) {
-    open();
+    open({3}, "TestCourse");
     engine.app().audioPaused = true;
     c.manager->RESTART();
-    EXPECT_TRUE(requestedScenes().empty() || requestedScenes().back() == "Car1_Level");
+    EXPECT_TRUE(requestedScenes().empty() || requestedScenes().back() == "TestCourse");
     EXPECT_FALSE(engine.sceneLoadPending());
     EXPECT_FALSE(engine.app().audioPaused);
 }
 
 TEST_F(RunController, TopSpeedIsReportedOnEveryFrameAtOrAbove150) {
-    open();  // no car chosen: the speed rule leaves the value as set here
+    open({3}, "TestCourse");  // no car chosen: the speed rule leaves the value as set here
     VehicleController* car = c.manager->vehicleController.get();
     ASSERT_NE(car, nullptr);
     car->speed = 149.9f;
