@@ -9,6 +9,7 @@
 #include "platform/engine/object/Layers.h"
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/Registry.h"
+#include "platform/engine/data/SceneTextCount.h"
 
 namespace dune {
 namespace fs = std::filesystem;
@@ -207,61 +208,77 @@ void SceneFileLoader::makeRoom(const fs::path& file, const std::string& from, bo
 
 // How many objects and templates a build of the file makes, its includes with it. Files are
 // counted once each; a cycle or a chain too deep counts nothing here: the build refuses it.
+// A file read at the top of a scene is counted on its text, which is kept for its build: each
+// file is parsed once, when it is built, and no tree waits for its turn.
 std::uint64_t SceneFileLoader::census(const fs::path& file, bool topLevel, std::vector<std::string>& visiting) {
     if (auto it = census_.find(file.native()); it != census_.end()) return it->second;
     const std::string label = folder_.label(file);
     if (std::find(visiting.begin(), visiting.end(), label) != visiting.end() || visiting.size() >= kMaxIncludeDepth) return 0;
-    const Json* doc = nullptr;
-    Json big;  // a big file read at the top of a scene is counted on a tree of its own, dropped after
+    std::uint64_t n = 0;
     if (topLevel) {
-        auto it = documents_.find(label);
-        if (it != documents_.end() && it->second) {
-            doc = it->second.get();
+        auto tree = documents_.find(label);
+        if (tree != documents_.end() && tree->second) {
+            n = censusOfTree(*tree->second, true, label, visiting);
         } else {
-            const std::string text = readText(file);
-            if (text.size() >= streamFrom_) {
-                big = parse(label, text, nullptr);
-                doc = &big;
+            auto kept = texts_.find(label);
+            if (kept == texts_.end()) kept = texts_.emplace(label, KeptText{readText(file), {}}).first;
+            if (std::optional<SceneTextCount> count = countSceneText(kept->second.text, true, kJsonMaxDepth)) {
+                kept->second.keys = std::move(count->topKeys);
+                visiting.push_back(label);
+                n = std::min(count->objects, kPastLimit);
+                for (const std::string& f : count->topIncludes) n = capped(n, censusOfInclude(f, label, true, visiting));
+                for (const std::string& f : count->entryIncludes) n = capped(n, censusOfInclude(f, label, false, visiting));
+                visiting.pop_back();
             } else {
-                doc = &keepTree(label, text);  // the build reads this tree, not the file again
+                // Text the pass cannot count is read whole: a big file on a tree of its own, dropped
+                // after; a small one kept for the build, which then reads this tree.
+                std::string text = std::move(kept->second.text);
+                texts_.erase(kept);
+                if (text.size() >= streamFrom_) {
+                    const Json big = parse(label, text, nullptr);
+                    texts_.emplace(label, KeptText{std::move(text), {}});
+                    n = censusOfTree(big, true, label, visiting);
+                } else {
+                    n = censusOfTree(keepTree(label, text), true, label, visiting);
+                }
             }
         }
     } else {
         const std::string* name = nullptr;
-        doc = &document(file, name);
+        n = censusOfTree(document(file, name), false, label, visiting);
     }
-    if (!doc->is_object()) return 0;
+    census_[file.native()] = n;
+    return n;
+}
+
+std::uint64_t SceneFileLoader::censusOfInclude(const std::string& name, const std::string& from, bool topLevel,
+                                               std::vector<std::string>& visiting) {
+    try {
+        return census(resolve(name, from), topLevel, visiting);
+    } catch (const DataFileError&) {  // the build says what is wrong with the name
+        return 0;
+    }
+}
+
+std::uint64_t SceneFileLoader::censusOfTree(const Json& doc, bool topLevel, const std::string& label, std::vector<std::string>& visiting) {
+    if (!doc.is_object()) return 0;
     visiting.push_back(label);
     std::uint64_t n = 0;
-    if (auto inc = doc->find("include"); topLevel && inc != doc->end() && inc->is_array()) {
-        for (const Json& f : *inc) {
-            if (!f.is_string()) continue;
-            try {
-                n = capped(n, census(resolve(f.get<std::string>(), label), true, visiting));
-            } catch (const DataFileError&) {  // the build says what is wrong with the name
-            }
-        }
-    }
+    if (auto inc = doc.find("include"); topLevel && inc != doc.end() && inc->is_array())
+        for (const Json& f : *inc)
+            if (f.is_string()) n = capped(n, censusOfInclude(f.get_ref<const std::string&>(), label, true, visiting));
     for (const char* list : {"templates", "objects"})
-        if (auto it = doc->find(list); it != doc->end() && it->is_array())
+        if (auto it = doc.find(list); it != doc.end() && it->is_array())
             for (const Json& e : *it) n = capped(n, censusOfEntry(e, label, visiting));
     visiting.pop_back();
-    census_[file.native()] = n;
     return n;
 }
 
 std::uint64_t SceneFileLoader::censusOfEntry(const Json& entry, const std::string& fname, std::vector<std::string>& visiting) {
     if (!entry.is_object()) return 0;
     std::uint64_t n = 1;
-    if (auto inc = entry.find("include"); inc != entry.end()) {
-        n = 0;
-        if (inc->is_string()) {
-            try {
-                n = census(resolve(inc->get<std::string>(), fname), false, visiting);
-            } catch (const DataFileError&) {
-            }
-        }
-    }
+    if (auto inc = entry.find("include"); inc != entry.end())
+        n = inc->is_string() ? censusOfInclude(inc->get_ref<const std::string&>(), fname, false, visiting) : 0;
     if (auto children = entry.find("children"); children != entry.end() && children->is_array())
         for (const Json& c : *children) n = capped(n, censusOfEntry(c, fname, visiting));
     return n;
@@ -284,12 +301,23 @@ void SceneFileLoader::loadSceneFile(const fs::path& file) {
         documents_[*fname].reset();
         return;
     }
-    const std::string text = readText(file);
+    // The text as it was counted, or read now (the scene's own file is not counted).
+    std::string text;
+    std::optional<std::vector<std::string>> keys;
+    if (auto counted = texts_.find(*fname); counted != texts_.end()) {
+        text = std::move(counted->second.text);
+        if (!counted->second.keys.empty()) keys = std::move(counted->second.keys);
+        texts_.erase(counted);
+    } else {
+        text = readText(file);
+    }
     // A big file whose top level holds only the known keys, each once, is built while it is read:
     // each object as soon as its entry has been read, its tree dropped then, so that the file's
     // tree is never whole. Anything else is read whole first, and then refused with the same errors.
-    std::optional<std::vector<std::string>> keys;
-    if (text.size() >= streamFrom_) keys = jsonTopLevelKeys(text);
+    if (text.size() < streamFrom_)
+        keys.reset();
+    else if (!keys)
+        keys = jsonTopLevelKeys(text);
     if (keys && streamable(*keys)) {
         SceneFileStream stream(*this, *fname, *keys);
         // What the includes read is forgotten again if this file turns out to be bad JSON (its

@@ -158,13 +158,16 @@ private:
     const Json& keepTree(const std::string& label, std::string_view text);
     void enter(const std::string& file, const std::string& from);
     // Refuses an include whose objects (its own, and those of the files it includes, as often as
-    // it includes them) would take the scene past kMaxObjects; counted on the files' trees
-    // before any of them is built.
+    // it includes them) would take the scene past kMaxObjects; counted on the files' texts (or
+    // trees, for what a pass over the text cannot count) before any of them is built.
     void makeRoom(const std::filesystem::path& file, const std::string& from, bool topLevel);
     // The file an include names (DataFileReader::resolve), found once per name. Throws DataFileError.
     const std::filesystem::path& resolve(const std::string& name, const std::string& from);
     std::uint64_t census(const std::filesystem::path& file, bool topLevel, std::vector<std::string>& visiting);
+    std::uint64_t censusOfTree(const Json& doc, bool topLevel, const std::string& label, std::vector<std::string>& visiting);
     std::uint64_t censusOfEntry(const Json& entry, const std::string& fname, std::vector<std::string>& visiting);
+    // The census of a file that `from` includes, 0 for a name that leads nowhere (the build says why).
+    std::uint64_t censusOfInclude(const std::string& name, const std::string& from, bool topLevel, std::vector<std::string>& visiting);
     void countBuilt(const std::string& fname, const std::string& name);
     void leave() { chain_.pop_back(); }
     void readTemplates(const Json& doc, const std::string& fname);
@@ -194,6 +197,13 @@ private:
     std::uint64_t built_ = 0;                                          // objects and templates made so far
     std::unordered_map<std::string, std::uint64_t> census_;            // by file's path: what one build of it makes
     std::unordered_map<std::string, std::filesystem::path> resolved_;  // include names, found
+    // The text of a file read at the top of a scene, kept from when it was counted to when it is
+    // built, with its top-level keys.
+    struct KeptText {
+        std::string text;
+        std::vector<std::string> keys;
+    };
+    std::unordered_map<std::string, KeptText> texts_;  // by file's label
 };
 
 }  // namespace dune

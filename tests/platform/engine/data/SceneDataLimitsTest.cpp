@@ -171,32 +171,35 @@ TEST_F(SceneDataLimits, LongIncludeChainsAndHierarchiesNestedAcrossFilesAreRefus
 }
 
 // Eight small files, each including the next ten times, would build ten million objects. The
-// scene is counted on the files' trees first and refused before any object of it is built.
+// scene is counted on the files' texts first (on their trees where a key is written with an
+// escape, which a pass over the text cannot read) and refused before any object of it is built.
 TEST_F(SceneDataLimits, AnIncludeThatWouldBuildTooManyObjectsIsRefusedBeforeAnythingOfItIsBuilt) {
-    auto bomb = [](bool topLevel, int times, const std::string& scene) {
+    auto bomb = [](bool topLevel, bool escaped, int times, const std::string& scene) {
         std::vector<std::pair<std::string, std::string>> files;
         auto name = [](int k) { return "levels/b" + std::to_string(k) + ".json"; };
+        const std::string include = escaped ? R"("incl\u0075de")" : R"("include")";
         for (int k = 1; k < 8; ++k) {
             std::string list;
             for (int i = 0; i < times; ++i)
-                list += (i ? ", " : "") + (topLevel ? "\"" + name(k + 1) + "\"" : R"({"include": ")" + name(k + 1) + R"("})");
-            files.push_back({name(k), topLevel ? R"({"include": [)" + list + "]}" : R"({"objects": [)" + list + "]}"});
+                list += (i ? ", " : "") + (topLevel ? "\"" + name(k + 1) + "\"" : "{" + include + R"(: ")" + name(k + 1) + R"("})");
+            files.push_back({name(k), topLevel ? "{" + include + ": [" + list + "]}" : R"({"objects": [)" + list + "]}"});
         }
         files.push_back({name(8), R"({"objects": [{"name": "Crate", "components": [{"type": "LimitCrate"}]}]})"});
         files.push_back({scene, topLevel ? R"({"include": ["levels/b1.json"]})" : R"({"objects": [{"include": "levels/b1.json"}]})"});
         return files;
     };
-    for (bool topLevel : {false, true}) {
-        SCOPED_TRACE(topLevel ? "includes at the top" : "includes by objects");
-        Crate::made = 0;
-        expectRefused({"ten each", bomb(topLevel, 10, "scenes/Broken.json"), {"levels/b", "more than 1000000 objects"}});
-        EXPECT_EQ(Crate::made, 0) << "nothing of it was built";
-        // The same chain with each file including the next twice builds its 128 crates.
-        for (auto& [name, text] : bomb(topLevel, 2, "scenes/Twice.json")) dir.write(name, text);
-        Crate::made = 0;
-        EXPECT_TRUE(engine.loadSceneNow("Twice"));
-        EXPECT_EQ(Crate::made, 128);
-    }
+    for (bool topLevel : {false, true})
+        for (bool escaped : {false, true}) {
+            SCOPED_TRACE(std::string(topLevel ? "includes at the top" : "includes by objects") + (escaped ? ", keys escaped" : ""));
+            Crate::made = 0;
+            expectRefused({"ten each", bomb(topLevel, escaped, 10, "scenes/Broken.json"), {"levels/b", "more than 1000000 objects"}});
+            EXPECT_EQ(Crate::made, 0) << "nothing of it was built";
+            // The same chain with each file including the next twice builds its 128 crates.
+            for (auto& [name, text] : bomb(topLevel, escaped, 2, "scenes/Twice.json")) dir.write(name, text);
+            Crate::made = 0;
+            EXPECT_TRUE(engine.loadSceneNow("Twice"));
+            EXPECT_EQ(Crate::made, 128);
+        }
 }
 
 TEST_F(SceneDataLimits, IncludesStayInsideTheDataFolderAndNameRegularFiles) {
