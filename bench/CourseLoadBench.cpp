@@ -7,7 +7,6 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "state/CrossSceneState.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -52,12 +52,7 @@ void BM_LoadCourseScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCourseScene)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using benchwork::fileText;
 nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(fileText(file)); }
 
 // The files a scene reads: its own and every file it includes, at the top or in an object.

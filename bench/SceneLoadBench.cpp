@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +22,7 @@
 #include "platform/engine/data/RegistryBuilders.h"
 #include "platform/engine/data/SceneLoader.h"
 #include "platform/engine/prefs/PreferenceStore.h"
+#include "support/FileText.h"
 
 using namespace dune;
 
@@ -114,12 +114,7 @@ void sceneLoad(benchmark::State& state, int objects) {
     state.SetItemsProcessed(state.iterations() * objects);
 }
 
-std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using benchwork::fileText;
 
 // The same file, read and parsed into nlohmann's tree: the floor of any loader built on it.
 void jsonParse(benchmark::State& state, int objects) {
