@@ -3,7 +3,8 @@
 // says whether the car finished, which it does not in so few),
 // against a bare GL program (dunebolt-bench-bare-gl, no engine and no game) that makes the same
 // offscreen window and context and the same textures, render buffers and buffers, filled, and
-// draws a frame. The objects are found in a course frame's own context in this process (every
+// as many programs, each trivial and drawn with once (drawing the course takes programs, and
+// building them takes the driver's compiler), and draws a frame. The objects are found in a course frame's own context in this process (every
 // GL name that is one, with its size and format), so the floor follows whatever the renderer
 // holds. The figure is each process's peak resident memory (counter "peak_MB").
 #include <benchmark/benchmark.h>
@@ -89,7 +90,8 @@ void BM_PeakMemoryOffscreenCourseRun(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryOffscreenCourseRun)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Every texture, render buffer and buffer of the current context, as dunebolt-bench-bare-gl reads them.
+// Every texture, render buffer, buffer and program of the current context, as dunebolt-bench-bare-gl
+// reads them.
 std::vector<std::string> glObjects() {
     std::vector<std::string> lines;
     auto param = [](GLenum target, int level, GLenum what) {
@@ -125,6 +127,7 @@ std::vector<std::string> glObjects() {
                 lines.push_back("renderbuffer " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(format) + " " +
                                 std::to_string(samples));
         }
+        if (glIsProgram(name)) lines.push_back("program");
         if (glIsBuffer(name)) {
             glBindBuffer(GL_COPY_READ_BUFFER, name);
             GLint bytes = 0;

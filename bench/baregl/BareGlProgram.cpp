@@ -1,11 +1,12 @@
 // The floor of the game's peak memory: a bare GL program that makes SDL's offscreen window and
-// a GL context as the game does, then the textures, render buffers and buffers listed in the
-// file it is given (one a line, as BM_PeakMemoryBareGlSameObjects finds them in a course
-// frame's context), each filled as the game fills its own (drawn into or uploaded), draws one
-// frame, finishes it and ends. No engine, no game: only what GL itself needs to hold them.
+// a GL context as the game does, then the textures, render buffers, buffers and programs listed
+// in the file it is given (one a line, as BM_PeakMemoryBareGlSameObjects finds them in a course
+// frame's context), each filled as the game fills its own (drawn into or uploaded; a program is
+// a trivial one, drawn with once), draws one frame, finishes it and ends. No engine, no game:
+// only what GL itself needs to hold them.
 //   dunebolt-bench-bare-gl LIST
 // Lines: "texture TARGET WIDTH HEIGHT LEVELS INTERNALFORMAT SAMPLES", "renderbuffer WIDTH HEIGHT
-// INTERNALFORMAT SAMPLES", "buffer BYTES".
+// INTERNALFORMAT SAMPLES", "buffer BYTES", "program".
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -17,6 +18,35 @@
 #include <vector>
 
 namespace {
+
+// A trivial program of its own: one full-screen triangle in a flat colour of its own, so that no
+// two are the same program to the driver. Zero when it does not link.
+GLuint trivialProgram(int k) {
+    const std::string vertex =
+        "#version 330 core\nout vec4 vColor;\nvoid main() {\n"
+        "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+        "    vColor = vec4(" +
+        std::to_string(k) +
+        ".0 / 64.0, 0.5, 0.25, 1.0);\n"
+        "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
+    const char* fragment = "#version 330 core\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n";
+    auto compile = [](GLenum kind, const char* src) {
+        GLuint s = glCreateShader(kind);
+        glShaderSource(s, 1, &src, nullptr);
+        glCompileShader(s);
+        return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str()), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    return ok ? p : 0;
+}
 
 bool isDepth(GLenum f) {
     return f == GL_DEPTH_COMPONENT16 || f == GL_DEPTH_COMPONENT24 || f == GL_DEPTH_COMPONENT32F || f == GL_DEPTH24_STENCIL8 ||
@@ -82,7 +112,7 @@ int main(int argc, char** argv) {
 
     std::string line;
     std::vector<unsigned char> zeros;
-    int textures = 0, renderbuffers = 0, buffers = 0;
+    int textures = 0, renderbuffers = 0, buffers = 0, programs = 0;
     while (std::getline(list, line)) {
         std::istringstream in(line);
         std::string kind;
@@ -120,6 +150,8 @@ int main(int argc, char** argv) {
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
             clearAttached(format, [&](GLenum point) { glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, r); });
             ++renderbuffers;
+        } else if (kind == "program") {
+            ++programs;
         } else if (kind == "buffer") {
             long bytes = 0;
             in >> bytes;
@@ -133,13 +165,25 @@ int main(int argc, char** argv) {
     }
     zeros.clear();
     zeros.shrink_to_fit();
-    // One frame: cleared and swapped, as the game's last.
+    // One frame: cleared, a draw with each program, and swapped, as the game's last.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, 1280, 720);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    for (int k = 0; k < programs; ++k) {
+        const GLuint p = trivialProgram(k);
+        if (!p) {
+            std::fprintf(stderr, "dunebolt-bench-bare-gl: a trivial program does not link\n");
+            return 1;
+        }
+        glUseProgram(p);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     SDL_GL_SwapWindow(window);
     glFinish();
-    std::printf("textures %d renderbuffers %d buffers %d\n", textures, renderbuffers, buffers);
+    std::printf("textures %d renderbuffers %d buffers %d programs %d\n", textures, renderbuffers, buffers, programs);
     std::fflush(stdout);
     std::_Exit(0);  // as the game leaves a desktop run
 }
