@@ -1075,7 +1075,9 @@ def road_slabs(doc):
     return out
 
 
-def hand_laid_boards(doc):
+def hand_laid_boards(doc, bends=None):
+    """The warning boards of a hand-laid level; the bends found (first and last slab, side,
+    radius, yaw step) go to `bends` when given."""
     slabs = road_slabs(doc)
     boards = []
     i = 0
@@ -1099,6 +1101,8 @@ def hand_laid_boards(doc):
             entry_yaw = a["yaw"] - side * dpsi / 2
             total = dpsi * (j - i + 1)
             boards += bend_boards("Bend%d" % len(boards), a["start"], entry_yaw, side, radius, total, a["width"], lambda phi: 0.0)
+            if bends is not None:
+                bends.append(dict(first=i, last=j, side=side, radius=radius, step=dpsi))
             i = j + 1
             continue
         # a jump: slabs tipping ever more nose up, then a gap before the next slab
@@ -1107,10 +1111,67 @@ def hand_laid_boards(doc):
             j += 1
         if a["pitch"] < 0 and j + 1 < len(slabs) and length(sub(slabs[j + 1]["start"], slabs[j]["end"])) > 3:
             boards += jump_boards("Jump%d" % len(boards), a["start"], a["yaw"], a["width"])
+            if bends is not None and slabs[j + 1]["width"] <= a["width"] + 0.01:
+                # a landing strip no wider than the road: railed too (a wide apron is not)
+                bends.append(dict(landing=j + 1))
             i = j + 1
             continue
         i += 1
     return boards
+
+
+# Hand-laid levels whose bends, the short straight between the two bends of an S and a landing
+# strip as narrow as the road get a rail on each side, as the straights before them have: a
+# first-time player who runs a bend wide, or lands crooked, bumps along the rail instead of
+# dropping off.
+RAILED_BENDS = (2, 3)
+# A rail stands higher than a curb: the car's chassis rides about half a metre up, so a curb's
+# top meets the chassis' lower edge and a car that runs into one climbs it and hangs there; a
+# rail meets the chassis' side, and it is slippery, so the car glances off and runs along it.
+RAIL = [0.5, 0.9]       # width and height of a rail
+RAIL_LIFT = 0.3         # a rail's middle above the road's top (its top stays below the boards)
+RAIL_FRICTION = 0.2
+
+
+def hand_laid_rails(doc, bends):
+    """Rails along both edges of every bend slab, of a flat slab between two bends and of a
+    narrow landing strip (`bends` as hand_laid_boards finds them). On the
+    outside a rail is as long as the slab's outer edge, so the rails of neighbouring slabs meet;
+    on the inside as long as the slab's inner edge, so no rail end stands out into the road."""
+    slabs = road_slabs(doc)
+    curb = next(o for o in next(c for c in doc["objects"][0]["children"] if c["name"] == "Road")["children"]
+                if o["name"].startswith("Curb"))
+    look = next(c for c in curb["components"] if c["type"] == "MeshRenderer")
+    railed = {}
+    for b in bends:
+        if "landing" in b:
+            railed[b["landing"]] = None
+    bends = [b for b in bends if "landing" not in b]
+    for b in bends:
+        for k in range(b["first"], b["last"] + 1):
+            railed[k] = b
+    for a, b in zip(bends, bends[1:]):
+        if b["first"] == a["last"] + 2 and abs(slabs[a["last"] + 1]["pitch"]) < 0.5:
+            railed[a["last"] + 1] = None
+    rails = []
+    for k in sorted(railed):
+        s, bend = slabs[k], railed[k]
+        f = norm(sub(s["end"], s["start"]))
+        right, up, fwd = basis(f, [0, 1, 0])
+        mid = mul(add(s["start"], s["end"]), 0.5)
+        for side in (-1, 1):
+            run = s["run"]
+            if bend:
+                half = math.tan(math.radians(bend["step"] / 2))
+                if side == bend["side"]:
+                    run = 2 * (bend["radius"] - s["width"] / 2) * half
+                else:
+                    run = max(run, 2 * (bend["radius"] + s["width"] / 2 + RAIL[0]) * half + 0.05)
+            centre = add(add(mid, mul(right, side * (s["width"] / 2 + RAIL[0] / 2))), [0, RAIL_LIFT, 0])
+            size = [RAIL[0], RAIL[1], round(run, 3)]
+            rails.append({"name": "Rail%d" % len(rails), "position": r3(centre), "rotation": euler_from_basis(right, up, fwd),
+                          "components": [dict(look, size=size), {"type": "BoxCollider", "size": size, "friction": RAIL_FRICTION}]})
+    return rails
 
 
 def write_hand_laid(n):
@@ -1119,11 +1180,16 @@ def write_hand_laid(n):
         doc = json.load(f)
     decor = next(c for c in doc["objects"][0]["children"] if c["name"] == "Decor")
     decor["children"] = [c for c in decor["children"] if c["name"] != "Chevrons"]
-    boards = hand_laid_boards(doc)
-    road = next(c for c in doc["objects"][0]["children"] if c["name"] == "Road")["children"]
+    road_group = next(c for c in doc["objects"][0]["children"] if c["name"] == "Road")
+    road_group["children"] = [c for c in road_group["children"] if not c["name"].startswith("Rail")]
+    bends = []
+    boards = hand_laid_boards(doc, bends)
+    rails = hand_laid_rails(doc, bends) if n in RAILED_BENDS else []
+    road_group["children"] += rails
+    road = road_group["children"]
     check_boards(n, road + decor["children"], boards)
     decor["children"].append({"name": "Chevrons", "children": boards})
-    print("level %2d (hand-laid)       %d warning boards" % (n, len(boards)))
+    print("level %2d (hand-laid)       %d warning boards, %d rails" % (n, len(boards), len(rails)))
     with open(path, "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")

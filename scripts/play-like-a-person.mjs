@@ -56,7 +56,14 @@ const pathComponent = (function find(objects) {
   }
   return null;
 })(JSON.parse(readFileSync(levelFile, 'utf8')).objects);
-const road = pathComponent.waypoints.map((p, i) => ({ x: p[0], z: p[2], speed: pathComponent.speeds[i] || pathComponent.cruiseSpeed }));
+const road = pathComponent.waypoints.map((p, i) => ({ x: p[0], y: p[1], z: p[2], speed: pathComponent.speeds[i] || pathComponent.cruiseSpeed }));
+// What the player has learnt on earlier tries: the road's points where a try went off, each
+// taken slower the next time (a person brakes earlier where they crashed before).
+const care = road.map(() => 1);
+function learnFrom(offAt) {
+  // the bend that threw the car off began a few points before where it left the road
+  for (let i = Math.max(0, offAt.i - 3); i <= Math.min(road.length - 1, offAt.i + 1); ++i) care[i] = Math.max(0.7, care[i] * 0.88);
+}
 
 // Where along the road the car is (segment and fraction), and the point `ahead` metres further.
 function alongRoad(x, z) {
@@ -75,12 +82,12 @@ function pointAhead(at, ahead) {
     const a = road[i], b = road[i + 1], len = Math.hypot(b.x - a.x, b.z - a.z);
     if ((1 - t) * len >= left) {
       const u = t + left / len;
-      return { x: a.x + u * (b.x - a.x), z: a.z + u * (b.z - a.z), speed: Math.min(a.speed || 99, b.speed || 99) };
+      return { x: a.x + u * (b.x - a.x), z: a.z + u * (b.z - a.z), speed: Math.min((a.speed || 99) * care[i], (b.speed || 99) * care[i + 1]) };
     }
     left -= (1 - t) * len;
   }
   const last = road[road.length - 1];
-  return { x: last.x, z: last.z, speed: last.speed };
+  return { x: last.x, z: last.z, speed: last.speed * care[road.length - 1] };
 }
 const wrap = (deg) => ((deg + 540) % 360) - 180;
 // The screen's buttons and panels by the game's own wiring, else by name.
@@ -215,13 +222,16 @@ async function keysDevice() {
   const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
   const keyOf = { Gas: 'Up', Brake: 'Down', Left: 'Left', Right: 'Right' };
   const held = new Set();
-  // The game's frames run on real time: each frame's length is the time since the last one.
+  // The game's frames run on real time: each frame's length is the time since the last one. On a
+  // machine too busy for that, DUNEBOLT_PLAY_FRAME=0.0333 steps the game in frames of that length
+  // instead, as a phone that holds its frame rate would (the player's timing is the game's clock).
+  const fixedFrame = Number(process.env.DUNEBOLT_PLAY_FRAME) || 0;
   let last = performance.now();
   const frames = [];
   const frame = async () => {
-    const now = performance.now(), dt = Math.min(0.1, Math.max(0.001, (now - last) / 1000));
+    const now = performance.now(), dt = fixedFrame || Math.min(0.1, Math.max(0.001, (now - last) / 1000));
+    frames.push(now - last);
     last = now;
-    frames.push(dt * 1000);
     await command({ cmd: 'step', frames: 1, dt });
   };
   const shown = async (name) => (await command({ cmd: 'object', ...address(name) })).activeInHierarchy;
@@ -290,13 +300,18 @@ async function drive(device, tryNumber) {
   const gameTime = async () => (await device.command({ cmd: 'engine' })).time;
   const start = await gameTime(), startReal = performance.now();
   let steering = null, steeringSince = 0, pedal = null, lastProgress = { t: 0, s: -1 }, react = reaction(), minTap = tapLength();
-  let reason = null;
+  let reason = null, lastOnRoad = { i: 0, t: 0 };
   for (;;) {
     await device.step();
     const t = (await gameTime()) - start;
     const car = await device.command({ cmd: 'object', tag: 'Player' });
     const v = car.velocity || [0, 0, 0];
     seen.push({ t, x: car.position[0], y: car.position[1], z: car.position[2], yaw: car.rotation[1], speed: Math.hypot(v[0], v[2]) });
+    {
+      // where the car last was on the road (the car rides about 0.27 m above a waypoint's height)
+      const here = alongRoad(car.position[0], car.position[2]), a = road[here.i], b = road[here.i + 1] || a;
+      if (Math.abs(car.position[1] - (a.y + here.t * (b.y - a.y) + 0.27)) < 1.2 && here.d < 6) lastOnRoad = here;
+    }
     if (await device.shown('LevelCompletePanel')) { reason = 'finished'; break; }
     if (await device.shown('GameOverPanel')) { reason = 'crashed'; break; }
     // What the player reacts to now is what was there a reaction time ago.
@@ -306,12 +321,16 @@ async function drive(device, tryNumber) {
     if (progress > lastProgress.s + 0.05) lastProgress = { t, s: progress };
     if (t - lastProgress.t > 20 || t > 150) { reason = 'stalled'; break; }
     // A person also sees the car swinging and where it will point by the time a press acts:
-    // the heading a reaction time on at the rate it turned over the last tenth of a second seen.
+    // the heading a little on at the rate it turned over the last tenth of a second seen. And a
+    // person knows what their own fingers did since: a swing seen while the key was still down
+    // goes on only until the key came up, then dies away within a tenth of a second or so (the
+    // car settles when let go, which a player feels within the first seconds of driving it).
     const before = seen.findLast((s) => s.t <= old.t - 0.1) || old;
     const rate = old.t > before.t ? wrap(old.yaw - before.yaw) / (old.t - before.t) : 0;
+    const swing = steering ? react : Math.min(react, Math.max(0, steeringSince - old.t) + 0.1);
     const ahead = pointAhead(at, 7 + 0.7 * old.speed);
     const wanted = (Math.atan2(ahead.x - old.x, ahead.z - old.z) * 180) / Math.PI;
-    const error = wrap(wanted - (old.yaw + rate * react));
+    const error = wrap(wanted - (old.yaw + rate * swing));
     // The slowest bend within the next two seconds sets the speed, as its boards come into view.
     const bend = Math.min(...[0.5, 1, 1.5, 2].map((s) => pointAhead(at, old.speed * s).speed));
     // Steering: press towards the road when it is clearly off, keep a press at least a tap long,
@@ -342,6 +361,7 @@ async function drive(device, tryNumber) {
     if (tryNumber === 1 && Math.abs(t - 6) < 0.05) await device.screenshot(`${input}-level${level}-seed${seedArg}-driving.png`);
   }
   await device.liftAll();
+  if (reason !== 'finished') learnFrom(lastOnRoad);
   const seconds = (await gameTime()) - start, realSeconds = (performance.now() - startReal) / 1000;
   await device.screenshot(`${input}-level${level}-seed${seedArg}-try${tryNumber}-${reason}.png`);
   return { try: tryNumber, finished: reason === 'finished', reason, seconds: Number(seconds.toFixed(1)), realSeconds: Number(realSeconds.toFixed(1)),
