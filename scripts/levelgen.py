@@ -101,16 +101,17 @@ def part(name, centre, right, up, fwd, size, color, material):
                             "castShadows": False}]}
 
 
-def warning_board(name, base, travel, point):
+def warning_board(name, base, travel, point, lift=BOARD_LIFT):
     """A board on a post at `base` (the road's edge level), facing a driver travelling along
-    `travel`, showing two chevrons toward `point` ("right", "left") or two arrows "up"."""
+    `travel`, showing two chevrons toward `point` ("right", "left") or two arrows "up"; its
+    middle `lift` above the base."""
     t = norm([travel[0], 0.0, travel[2]])
     up = [0.0, 1.0, 0.0]
     right = cross(up, t)
-    centre = add(base, [0, BOARD_LIFT, 0])
+    centre = add(base, [0, lift, 0])
     parts = [part("Board", centre, right, up, t, BOARD_SIZE, BOARD, "plain"),
-             part("Post", add(base, [0, (BOARD_LIFT - BOARD_SIZE[1] / 2 - 0.3) / 2, 0]), right, up, t,
-                  [0.12, BOARD_LIFT - BOARD_SIZE[1] / 2 + 0.3, 0.12], BOARD, "metal")]
+             part("Post", add(base, [0, (lift - BOARD_SIZE[1] / 2 - 0.3) / 2, 0]), right, up, t,
+                  [0.12, lift - BOARD_SIZE[1] / 2 + 0.3, 0.12], BOARD, "metal")]
     front = mul(t, -(BOARD_SIZE[2] / 2 + 0.02))  # on the face the driver sees
     for k, cx in enumerate((-0.38, 0.38)):
         if point == "up":
@@ -126,7 +127,7 @@ def warning_board(name, base, travel, point):
     return {"name": name, "children": parts}
 
 
-def bend_boards(prefix, start, yaw, side, radius, total, width, bank_at):
+def bend_boards(prefix, start, yaw, side, radius, total, width, bank_at, lift=BOARD_LIFT):
     """Boards along the outside of a bend that starts at `start` heading `yaw` and turns `total`
     degrees to `side` (+1 right) about a centre `radius` away: one at its entry, then every 15
     degrees over its first part. bank_at(phi) is the banking (degrees) at phi degrees in."""
@@ -141,15 +142,15 @@ def bend_boards(prefix, start, yaw, side, radius, total, width, bank_at):
         outward = mul(heading(yaw + side * phi - side * 90), radius + width / 2 * math.cos(b) + EDGE_CLEAR)
         base = add(centre, outward)
         base[1] = start[1] + width / 2 * math.sin(b)
-        out.append(warning_board("%s_%d" % (prefix, i), base, heading(yaw + side * phi), "right" if side > 0 else "left"))
+        out.append(warning_board("%s_%d" % (prefix, i), base, heading(yaw + side * phi), "right" if side > 0 else "left", lift))
     return out
 
 
-def jump_boards(prefix, start, yaw, width):
+def jump_boards(prefix, start, yaw, width, lift=BOARD_LIFT):
     """Two boards with arrows up, one each side of the foot of a jump ramp."""
     h = heading(yaw)
     right = cross([0, 1, 0], h)
-    return [warning_board("%s_%s" % (prefix, "LR"[k]), add(start, mul(right, sgn * (width / 2 + EDGE_CLEAR))), h, "up")
+    return [warning_board("%s_%s" % (prefix, "LR"[k]), add(start, mul(right, sgn * (width / 2 + EDGE_CLEAR))), h, "up", lift)
             for k, sgn in enumerate((-1, 1))]
 
 
@@ -1075,9 +1076,10 @@ def road_slabs(doc):
     return out
 
 
-def hand_laid_boards(doc, bends=None):
-    """The warning boards of a hand-laid level; the bends found (first and last slab, side,
-    radius, yaw step) go to `bends` when given."""
+def hand_laid_boards(doc, bends=None, lift=BOARD_LIFT):
+    """The warning boards of a hand-laid level, their middles `lift` above the road; the bends
+    found (first and last slab, side, radius, yaw step) and narrow landing strips go to `bends`
+    when given."""
     slabs = road_slabs(doc)
     boards = []
     i = 0
@@ -1100,7 +1102,7 @@ def hand_laid_boards(doc, bends=None):
             radius = (a["run"] - 0.1) / (2 * math.tan(math.radians(dpsi / 2))) - a["width"] / 2
             entry_yaw = a["yaw"] - side * dpsi / 2
             total = dpsi * (j - i + 1)
-            boards += bend_boards("Bend%d" % len(boards), a["start"], entry_yaw, side, radius, total, a["width"], lambda phi: 0.0)
+            boards += bend_boards("Bend%d" % len(boards), a["start"], entry_yaw, side, radius, total, a["width"], lambda phi: 0.0, lift)
             if bends is not None:
                 bends.append(dict(first=i, last=j, side=side, radius=radius, step=dpsi))
             i = j + 1
@@ -1110,7 +1112,7 @@ def hand_laid_boards(doc, bends=None):
         while j + 1 < len(slabs) and slabs[j + 1]["pitch"] < slabs[j]["pitch"] < 0 and a["pitch"] < 0:
             j += 1
         if a["pitch"] < 0 and j + 1 < len(slabs) and length(sub(slabs[j + 1]["start"], slabs[j]["end"])) > 3:
-            boards += jump_boards("Jump%d" % len(boards), a["start"], a["yaw"], a["width"])
+            boards += jump_boards("Jump%d" % len(boards), a["start"], a["yaw"], a["width"], lift)
             if bends is not None and slabs[j + 1]["width"] <= a["width"] + 0.01:
                 # a landing strip no wider than the road: railed too (a wide apron is not)
                 bends.append(dict(landing=j + 1))
@@ -1125,19 +1127,23 @@ def hand_laid_boards(doc, bends=None):
 # first-time player who runs a bend wide, or lands crooked, bumps along the rail instead of
 # dropping off.
 RAILED_BENDS = (2, 3)
-# A rail stands higher than a curb: the car's chassis rides about half a metre up, so a curb's
-# top meets the chassis' lower edge and a car that runs into one climbs it and hangs there; a
-# rail meets the chassis' side, and it is slippery, so the car glances off and runs along it.
-RAIL = [0.5, 0.9]       # width and height of a rail
-RAIL_LIFT = 0.3         # a rail's middle above the road's top (its top stays below the boards)
+# A rail is a barrier, not a curb: the car's chassis rides about half a metre up, so a curb's
+# top meets the chassis' lower edge and a car that runs into one climbs it and hangs there, and
+# a rail that meets only the chassis' lower half rolls the car over it. A rail standing higher
+# than the whole chassis side, and slippery, turns the car along it: it glances off and drives on.
+RAIL = [0.5, 1.3]       # width and height of a rail
+RAIL_LIFT = 0.5         # a rail's middle above the road's top: its top 1.15 m up
 RAIL_FRICTION = 0.2
+RAILED_BOARD_LIFT = BOARD_LIFT + 0.45  # boards beside a rail stand clear above it
+RAIL_OVERLAP = 0.5      # how far an outside rail reaches past each end of its slab's edge
 
 
 def hand_laid_rails(doc, bends):
     """Rails along both edges of every bend slab, of a flat slab between two bends and of a
     narrow landing strip (`bends` as hand_laid_boards finds them). On the
     outside a rail is as long as the slab's outer edge, so the rails of neighbouring slabs meet;
-    on the inside as long as the slab's inner edge, so no rail end stands out into the road."""
+    on the inside as long as the slab's inner edge, so no rail end stands out into the road.
+    (The outside rails reach past the joints, hidden behind their neighbours.)"""
     slabs = road_slabs(doc)
     curb = next(o for o in next(c for c in doc["objects"][0]["children"] if c["name"] == "Road")["children"]
                 if o["name"].startswith("Curb"))
@@ -1166,7 +1172,9 @@ def hand_laid_rails(doc, bends):
                 if side == bend["side"]:
                     run = 2 * (bend["radius"] - s["width"] / 2) * half
                 else:
-                    run = max(run, 2 * (bend["radius"] + s["width"] / 2 + RAIL[0]) * half + 0.05)
+                    # half a metre longer at each end than the edge needs: where a car's corner
+                    # strikes the joint of two rails it meets the face of one, not the end of the next
+                    run = 2 * (bend["radius"] + s["width"] / 2 + RAIL[0]) * half + 2 * RAIL_OVERLAP
             centre = add(add(mid, mul(right, side * (s["width"] / 2 + RAIL[0] / 2))), [0, RAIL_LIFT, 0])
             size = [RAIL[0], RAIL[1], round(run, 3)]
             rails.append({"name": "Rail%d" % len(rails), "position": r3(centre), "rotation": euler_from_basis(right, up, fwd),
@@ -1183,7 +1191,7 @@ def write_hand_laid(n):
     road_group = next(c for c in doc["objects"][0]["children"] if c["name"] == "Road")
     road_group["children"] = [c for c in road_group["children"] if not c["name"].startswith("Rail")]
     bends = []
-    boards = hand_laid_boards(doc, bends)
+    boards = hand_laid_boards(doc, bends, RAILED_BOARD_LIFT if n in RAILED_BENDS else BOARD_LIFT)
     rails = hand_laid_rails(doc, bends) if n in RAILED_BENDS else []
     road_group["children"] += rails
     road = road_group["children"]

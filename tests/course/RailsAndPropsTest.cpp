@@ -1,0 +1,121 @@
+// What stands on and beside the road as the courses ship: every prop the courses set on the road
+// is still there when the player presses Play, and a car that runs a railed bend wide glances
+// off the rail and drives on, neither dropping off nor hanging on the rail.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/ConsoleSession.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+class Course : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dune::AppOptions o;
+        o.dataDir = DUNEBOLT_TEST_ASSETS;
+        o.profileDir = (profile.path() / "p").string();
+        std::string error;
+        ASSERT_TRUE(console.open(o, error)) << error;
+    }
+    Json reply(const Json& cmd) {
+        Json r = console.reply(cmd);
+        EXPECT_EQ(r["ok"], true) << cmd.dump() << " -> " << r.dump();
+        return r;
+    }
+    void open(int level) {
+        reply({{"cmd", "set"}, {"static", "SelectCarManager.car1Play"}, {"value", true}});
+        for (int n = 1; n <= 20; ++n)
+            reply({{"cmd", "set"}, {"static", "SelectLevelManager.Level" + std::to_string(n) + "_Play"}, {"value", n == level}});
+        reply({{"cmd", "load"}, {"scene", "Car1_Level"}});
+    }
+    void step(int frames) { reply({{"cmd", "step"}, {"frames", frames}, {"dt", 1.0 / 30}}); }
+
+    dune::test::TempDir profile;
+    dune::test::ConsoleSession console;
+};
+
+Json levelFile(int n) {
+    char file[96];
+    std::snprintf(file, sizeof file, "%s/levels/level%02d.json", DUNEBOLT_TEST_ASSETS, n);
+    std::ifstream in(file);
+    return in ? Json::parse(in) : Json();
+}
+
+TEST_F(Course, EveryPropSetOnTheRoadIsStillThereWhenTheRunStarts) {
+    for (int n = 1; n <= 20; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const Json doc = levelFile(n);
+        ASSERT_TRUE(doc.is_object());
+        const Json& root = doc["objects"][0];
+        open(n);
+        step(90);  // the staging: three seconds before a player presses Play
+        for (const Json& group : root["children"]) {
+            if (group.value("name", "") != "Props") continue;
+            for (const Json& prop : group["children"]) {
+                bool body = false;
+                for (const Json& c : prop.value("components", Json::array())) body = body || c.value("type", "") == "RigidBody";
+                if (!body) continue;
+                const std::string path = root["name"].get<std::string>() + "/Props/" + prop["name"].get<std::string>();
+                const Json now = console.reply({{"cmd", "object"}, {"name", path}});
+                ASSERT_EQ(now["ok"], true) << path << " is gone: " << now.dump();
+                EXPECT_NEAR(now["position"][1].get<float>(), prop["position"][1].get<float>(), 0.3f) << path << " fell";
+            }
+        }
+    }
+}
+
+// Where the first bend of a railed level begins and which way the car enters it.
+struct BendEntry {
+    int level;
+    float x, z;  // on the road's middle, a little before the bend
+    float yaw;   // the road's heading there
+};
+
+// The car comes to the bend at a bend's speed with the gas held and never steers, as a player
+// who is late on the keys: it runs wide into the outside rail at some twenty degrees.
+TEST_F(Course, ACarThatRunsABendWideGlancesOffTheRailAndDrivesOn) {
+    for (const BendEntry& b : {BendEntry{2, 0, 48, 0}, BendEntry{3, 0, 58, 0}}) {
+        SCOPED_TRACE("level " + std::to_string(b.level));
+        open(b.level);
+        step(30);
+        reply({{"cmd", "click"}, {"name", "PlayButton"}});
+        step(1);
+        const float speed = 16;
+        const float rad = b.yaw * 3.14159265f / 180;
+        reply({{"cmd", "set"},
+               {"tag", "Player"},
+               {"position", {b.x, 24.8f, b.z}},
+               {"rotation", {0, b.yaw, 0}},
+               {"velocity", {speed * std::sin(rad), 0, speed * std::cos(rad)}}});
+        reply({{"cmd", "hold"}, {"name", "Gas"}, {"down", true}});
+        float travelled = 0;
+        std::vector<float> last = {b.x, 24.8f, b.z};
+        for (int i = 0; i < 90; ++i) {
+            step(1);
+            const Json car = console.reply({{"cmd", "object"}, {"tag", "Player"}});
+            const std::vector<float> p = car["position"].get<std::vector<float>>();
+            travelled += std::hypot(p[0] - last[0], p[2] - last[2]);
+            last = p;
+        }
+        reply({{"cmd", "hold"}, {"name", "Gas"}, {"down", false}});
+        const Json car = console.reply({{"cmd", "object"}, {"tag", "Player"}});
+        const std::vector<float> v = car["velocity"].get<std::vector<float>>();
+        EXPECT_GT(car["position"][1].get<float>(), 24.3f) << "the car dropped off the road: " << car.dump();
+        EXPECT_LT(car["position"][1].get<float>(), 25.3f) << "the car rides on the rail: " << car.dump();
+        EXPECT_GT(std::hypot(v[0], v[2]), 5.0f) << "the car hangs on the rail: " << car.dump();
+        EXPECT_GT(travelled, 25.0f) << "the car hardly got on: " << car.dump();
+        EXPECT_EQ(console.reply({{"cmd", "get"}, {"static", "GameOver.gameOverValue"}})["value"], false);
+    }
+}
+
+}  // namespace
