@@ -1123,9 +1123,9 @@ def hand_laid_boards(doc, bends=None, lift=BOARD_LIFT):
 
 
 # Hand-laid levels whose bends, the short straight between the two bends of an S and a landing
-# strip as narrow as the road get a rail on each side, as the straights before them have: a
-# first-time player who runs a bend wide, or lands crooked, bumps along the rail instead of
-# dropping off.
+# strip as narrow as the road get a rail on each side, and whose curbs are raised into rails: a
+# first-time player who runs a bend wide, or lands crooked, glances off the rail and drives on
+# instead of dropping off.
 RAILED_BENDS = (2, 3)
 # A rail is a barrier, not a curb: the car's chassis rides about half a metre up, so a curb's
 # top meets the chassis' lower edge and a car that runs into one climbs it and hangs there, and
@@ -1182,6 +1182,24 @@ def hand_laid_rails(doc, bends):
     return rails
 
 
+def curbs_to_rails(road):
+    """The hand-laid curbs (0.7 m, their middle 0.2 m above the road) raised into rails where
+    they stand, so the railed levels have one kind of edge. A curb already raised is left."""
+    for o in road:
+        if not o["name"].startswith("Curb"):
+            continue
+        draw = next(c for c in o["components"] if c["type"] == "MeshRenderer")
+        hit = next(c for c in o["components"] if c["type"] == "BoxCollider")
+        if abs(hit["size"][1] - 0.7) > 1e-6:
+            continue
+        # both stand 0.15 m into the road's top; the rail reaches higher
+        up = basis_from_euler(o.get("rotation", [0, 0, 0]))[1]
+        o["position"] = r3(add(o["position"], mul(up, RAIL_LIFT - 0.2)))
+        for c in (draw, hit):
+            c["size"] = [c["size"][0], RAIL[1], c["size"][2]]
+        hit["friction"] = RAIL_FRICTION
+
+
 def write_hand_laid(n):
     path = os.path.join(OUT, "level%02d.json" % n)
     with open(path) as f:
@@ -1193,6 +1211,8 @@ def write_hand_laid(n):
     bends = []
     boards = hand_laid_boards(doc, bends, RAILED_BOARD_LIFT if n in RAILED_BENDS else BOARD_LIFT)
     rails = hand_laid_rails(doc, bends) if n in RAILED_BENDS else []
+    if n in RAILED_BENDS:
+        curbs_to_rails(road_group["children"])
     road_group["children"] += rails
     road = road_group["children"]
     check_boards(n, road + decor["children"], boards)

@@ -57,12 +57,13 @@ const pathComponent = (function find(objects) {
   return null;
 })(JSON.parse(readFileSync(levelFile, 'utf8')).objects);
 const road = pathComponent.waypoints.map((p, i) => ({ x: p[0], y: p[1], z: p[2], speed: pathComponent.speeds[i] || pathComponent.cruiseSpeed }));
-// What the player has learnt on earlier tries: the road's points where a try went off, each
-// taken slower the next time (a person brakes earlier where they crashed before).
+// What the player has learnt on earlier tries: the bends where a try went off, each taken slower
+// the next time (a person brakes earlier where they crashed before). Not a jump: it wants speed.
 const care = road.map(() => 1);
 function learnFrom(offAt) {
   // the bend that threw the car off began a few points before where it left the road
-  for (let i = Math.max(0, offAt.i - 3); i <= Math.min(road.length - 1, offAt.i + 1); ++i) care[i] = Math.max(0.7, care[i] * 0.88);
+  for (let i = Math.max(0, offAt.i - 3); i <= Math.min(road.length - 1, offAt.i + 1); ++i)
+    if (road[i].speed < 20) care[i] = Math.max(0.7, care[i] * 0.88);
 }
 
 // Where along the road the car is (segment and fraction), and the point `ahead` metres further.
