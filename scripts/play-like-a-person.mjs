@@ -91,6 +91,15 @@ function pointAhead(at, ahead) {
   return { x: last.x, z: last.z, speed: last.speed * care[road.length - 1] };
 }
 const wrap = (deg) => ((deg + 540) % 360) - 180;
+// Where the car's nose points over the ground (degrees, 0 along +z, 90 along +x), from its Euler
+// angles (R = Rz * Ry * Rx): the y angle alone is that only on the flat, and on a slope the
+// console may give the same rotation with other angles.
+function headingOf([ax, ay, az]) {
+  const [a, b, c] = [ax, ay, az].map((d) => (d * Math.PI) / 180);
+  const fx = Math.cos(c) * Math.sin(b) * Math.cos(a) + Math.sin(c) * Math.sin(a);
+  const fz = Math.cos(b) * Math.cos(a);
+  return (Math.atan2(fx, fz) * 180) / Math.PI;
+}
 // The screen's buttons and panels by the game's own wiring, else by name.
 const addresses = {
   PlayButton: { ref: 'CarChange.playButton' }, Gas: { ref: 'VehicleController.gasButton' },
@@ -307,7 +316,7 @@ async function drive(device, tryNumber) {
     const t = (await gameTime()) - start;
     const car = await device.command({ cmd: 'object', tag: 'Player' });
     const v = car.velocity || [0, 0, 0];
-    seen.push({ t, x: car.position[0], y: car.position[1], z: car.position[2], yaw: car.rotation[1], speed: Math.hypot(v[0], v[2]) });
+    seen.push({ t, x: car.position[0], y: car.position[1], z: car.position[2], yaw: headingOf(car.rotation), speed: Math.hypot(v[0], v[2]) });
     {
       // where the car last was on the road (the car rides about 0.27 m above a waypoint's height)
       const here = alongRoad(car.position[0], car.position[2]), a = road[here.i], b = road[here.i + 1] || a;
