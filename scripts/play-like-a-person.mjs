@@ -15,7 +15,8 @@
 //
 // One JSON line a try ({try, finished, crashed, reason, seconds}), then a summary line with the
 // tries and the frame times (median and 95th percentile, ms). Screenshots go to
-// DUNEBOLT_PLAY_SHOTS (default build-web/play-shots).
+// DUNEBOLT_PLAY_SHOTS (default build-web/play-shots). DUNEBOLT_PLAY_FRAME=SECONDS steps the
+// desktop game in frames of that length instead of the real time between frames.
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
