@@ -18,7 +18,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-class Course : public ::testing::Test {
+class Roadside : public ::testing::Test {
 protected:
     void SetUp() override {
         dune::AppOptions o;
@@ -51,7 +51,7 @@ Json levelFile(int n) {
     return in ? Json::parse(in) : Json();
 }
 
-TEST_F(Course, EveryPropSetOnTheRoadIsStillThereWhenTheRunStarts) {
+TEST_F(Roadside, EveryPropSetOnTheRoadIsStillThereWhenTheRunStarts) {
     for (int n = 1; n <= 20; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         const Json doc = levelFile(n);
@@ -83,7 +83,7 @@ struct BendEntry {
 
 // The car comes to the bend at a bend's speed with the gas held and never steers, as a player
 // who is late on the keys: it runs wide into the outside rail at some twenty degrees.
-TEST_F(Course, ACarThatRunsABendWideGlancesOffTheRailAndDrivesOn) {
+TEST_F(Roadside, ACarThatRunsABendWideGlancesOffTheRailAndDrivesOn) {
     for (const BendEntry& b : {BendEntry{2, 0, 48, 0}, BendEntry{3, 0, 58, 0}}) {
         SCOPED_TRACE("level " + std::to_string(b.level));
         open(b.level);
