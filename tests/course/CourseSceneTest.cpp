@@ -212,6 +212,23 @@ TEST_F(CourseScene, ALevelSkippedByAVideoFromThePausePanel) {
     EXPECT_EQ(pref("Level3StarValue"), 0);
 }
 
+// UPGRADE on the pause panel lowers the upgrade panel while the game stands still, and the back
+// key raises it again; the game stays paused throughout.
+TEST_F(CourseScene, TheUpgradePanelComesDownFromThePausePanel) {
+    openCourse(2);
+    play();
+    reply({{"cmd", "click"}, {"name", "PauseButton"}});
+    reply({{"cmd", "click"}, {"name", "PauseUpgradeButton"}});
+    step(40);
+    auto at = [&] { return object("UpgradePanel")["anchoredPosition"][1].get<float>(); };
+    EXPECT_FLOAT_EQ(at(), 0) << "the upgrade panel did not come down while paused";
+    EXPECT_EQ(reply({{"cmd", "engine"}})["timeScale"], 0);
+    reply({{"cmd", "key"}, {"key", "back"}});
+    step(40);
+    EXPECT_FLOAT_EQ(at(), 2400);
+    EXPECT_EQ(object("PausePanel")["active"], true);
+}
+
 TEST_F(CourseScene, TheAdCommandsRefuseWhatTheyCannotDo) {
     const std::vector<std::pair<Json, std::string>> bad = {
         {{{"cmd", "ads"}, {"ready", {{"banner", true}}}}, "banner"},
