@@ -5,6 +5,7 @@
 #include "course/AutopilotPath.h"
 #include "course/CarChange.h"
 #include "course/CourseGhost.h"
+#include "course/CrashPanelArming.h"
 #include "course/Force.h"
 #include "course/GameOver.h"
 #include "course/Hit.h"
@@ -23,6 +24,7 @@ void registerCourseComponents() {
     registerComponent<CourseGhost>("CourseGhost");
     registerComponent<LevelCompleted>("LevelCompleted");
     registerComponent<GameOver>("GameOver");
+    registerComponent<CrashPanelArming>("CrashPanelArming");
     registerComponent<AccelerometerInput>("AccelerometerInput");
     registerComponent<Hit>("Hit");
     registerComponent<Force>("Force");

@@ -26,20 +26,25 @@ void InterstitialLoader::LoadInterstitial() {
     callbacks.didLoad = [self] {
         if (auto* loader = self.get()) loader->onLoaded();
     };
-    callbacks.didFailWithError = logLoadFailure;
+    callbacks.didFailWithError = [self](const std::string& error) {
+        logLoadFailure(error);
+        if (auto* loader = self.get()) loader->cardGone();
+    };
     callbacks.willLogImpression = logImpression;
     callbacks.didClick = logClick;
     callbacks.didClose = [self] {
         if (auto* loader = self.get()) loader->onClosed();
     };
     callbacks.activityDestroyed = [self, afterlife] {
-        const auto* loader = self.get();
+        auto* loader = self.get();
         const bool closed = loader ? loader->didClose : afterlife->didClose;
+        if (loader) loader->cardGone();  // the card went with its activity
         if (closed) return;
         Log::debug("Interstitial activity destroyed without being closed first.");
         Log::debug("Game should resume.");
     };
     interstitialAd->setCallbacks(std::move(callbacks));
+    cardToCome_ = true;
     interstitialAd->load();
 }
 
@@ -59,7 +64,13 @@ void InterstitialLoader::ShowInterstitial() {
 void InterstitialLoader::onClosed() {
     Log::debug("Interstitial ad did close.");
     didClose = true;
+    cardGone();
     if (interstitialAd && !interstitialAd->isDisposed()) interstitialAd->dispose();
+}
+
+void InterstitialLoader::cardGone() {
+    cardToCome_ = false;
+    if (onCardGone) onCardGone();
 }
 
 void InterstitialLoader::onDestroy() {

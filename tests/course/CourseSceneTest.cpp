@@ -7,6 +7,7 @@
 
 #include "app/GameSession.h"
 #include "app/automation/AutomationDriver.h"
+#include "course/CrashPanelArming.h"
 #include "platform/engine/base/Log.h"
 #include "platform/vehicle/Speedometer.h"
 #include "support/ConsoleSession.h"
@@ -110,6 +111,7 @@ TEST_F(CourseScene, ACourseOpenedWithNoCarChosenDrivesTheCarItIsNamedFor) {
     reply({{"cmd", "set"}, {"tag", "Player"}, {"position", {at[0] + 40, 1.5f, at[2] + 20}}});
     step(210);
     ASSERT_EQ(object("GameOverPanel")["active"], true);
+    reply({{"cmd", "interstitial"}, {"action", "failed"}});  // no card comes: the panel's buttons take taps
     auto lines = send({{"cmd", "click"}, {"name", "GameOverRestartButton"}});
     for (auto& l : step(2)) lines.push_back(l);
     EXPECT_TRUE(has(lines, {{"event", "scene"}, {"loaded", "Car3_Level"}})) << "RESTART did not reload the course";
@@ -193,6 +195,43 @@ TEST_F(CourseScene, TouchingTheGroundEndsTheRunAndRequestsAnInterstitial) {
     EXPECT_EQ(object("TimerClockText")["text"], "0.00");
     EXPECT_EQ(get("GameOver.adCounter"), 0);
     EXPECT_EQ(get("GameOver.adCounterRandom"), 2);
+}
+
+// The crash's interstitial comes up a moment after the panel: until its card has come and gone
+// the panel's buttons are dimmed and take no tap, so that the card never cuts
+// a tap on RESTART short; the moment it has gone (closed, or failed to load), they take the next
+// tap. A network that never brings its card holds the panel a few seconds at most.
+TEST_F(CourseScene, TheCrashPanelWaitsForItsInterstitialBeforeItTakesATap) {
+    enum class Card {
+        Closed,
+        Failed,
+        NeverComes
+    };
+    for (Card card : {Card::Closed, Card::Failed, Card::NeverComes}) {
+        SCOPED_TRACE(static_cast<int>(card));
+        reply({{"cmd", "set"}, {"static", "GameOver.adCounterRandom"}, {"value", 1}});  // this crash brings an interstitial
+        openCourse(2);
+        play();
+        auto car = positionOf("Car1");
+        reply({{"cmd", "set"}, {"tag", "Player"}, {"position", {car[0] + 40, 1.5f, car[2] + 20}}});
+        step(210);
+        ASSERT_EQ(object("GameOverPanel")["active"], true);
+        auto restart = [&] { return send({{"cmd", "click"}, {"name", "GameOverRestartButton"}}).back(); };
+        EXPECT_EQ(restart()["clicked"], false) << "RESTART took a tap with the interstitial still to come";
+        if (card == Card::Closed) {
+            reply({{"cmd", "interstitial"}, {"action", "loaded"}});
+            EXPECT_EQ(restart()["clicked"], false) << "RESTART took a tap under the card";
+            reply({{"cmd", "interstitial"}, {"action", "close"}});
+        } else if (card == Card::Failed) {
+            reply({{"cmd", "interstitial"}, {"action", "failed"}});
+        } else {
+            step(static_cast<int>(CrashPanelArming::kLongestWait * 60));
+        }
+        EXPECT_EQ(object("GameOverPanel")["active"], true);
+        EXPECT_EQ(restart()["clicked"], true);
+        step(2);
+        EXPECT_EQ(object("PlayButton")["active"], true) << "RESTART did not reload the course";
+    }
 }
 
 TEST_F(CourseScene, ALevelSkippedByAVideoFromThePausePanel) {
