@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "platform/engine/object/SceneObject.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/PointerRouter.h"
 #include "platform/engine/ui/Sprites.h"
@@ -49,8 +50,19 @@ bool buttonPressed(const SceneObject& o) {
     return b && b->enabled() && b->interactable && b->pressed;
 }
 
-void paintImage(ImDrawList& l, const UiNode& n, const Image& img, bool held) {
+// The icon and label of a button that takes no tap fade with it, so that the whole button
+// reads as not ready.
+float contentFade(const SceneObject& o) {
+    for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+        if (auto* b = p->getComponent<Button>(); b && b->enabled()) return b->interactable ? 1.0f : 0.5f;
+        if (p->getComponent<Canvas>()) break;
+    }
+    return 1.0f;
+}
+
+void paintImage(ImDrawList& l, const UiNode& n, const Image& img, bool held, float fade) {
     Color c = img.color * buttonTint(*n.object);
+    c.a *= fade;
     if (held) c = Color{1.0f, 0.69f, 0.13f, std::max(c.a, 0.8f)};  // a held pedal lights up in the game's amber
     else if (buttonPressed(*n.object)) c = pressedLook(c);
     if (c.a <= 0.002f) return;
@@ -116,8 +128,8 @@ std::vector<std::string> wrapLines(ImFont* font, float size, const std::string& 
     return lines;
 }
 
-void paintText(ImDrawList& l, const UiNode& n, const Text& t, const UiFonts& fonts) {
-    if (t.text.empty() || t.color.a <= 0.002f) return;
+void paintText(ImDrawList& l, const UiNode& n, const Text& t, const UiFonts& fonts, float fade) {
+    if (t.text.empty() || t.color.a * fade <= 0.002f) return;
     float px = std::max(1.0f, t.fontSize * n.pixelScale);
     ImFont* font = fonts.pick(px, t.bold);
     float width = n.screenMax.x - n.screenMin.x;
@@ -125,7 +137,9 @@ void paintText(ImDrawList& l, const UiNode& n, const Text& t, const UiFonts& fon
     float lineH = px * 1.12f;
     float total = lineH * lines.size();
     float y = (n.screenMin.y + n.screenMax.y) * 0.5f - total * 0.5f + (lineH - px) * 0.5f;
-    unsigned col = pack(t.color);
+    Color color = t.color;
+    color.a *= fade;
+    unsigned col = pack(color);
     for (auto& line : lines) {
         ImVec2 sz = font->CalcTextSizeA(px, FLT_MAX, 0, line.c_str());
         float x = n.screenMin.x;
@@ -164,14 +178,15 @@ bool heldNow(const SceneObject& o) {
 }  // namespace
 
 void UiPainter::paintNode(ImDrawList& l, const UiNode& n, const UiFonts& fonts, bool held) const {
+    const float fade = contentFade(*n.object);
     for (auto& c : n.object->components()) {
         if (!c->enabled()) continue;
-        if (auto* img = dynamic_cast<Image*>(c.get())) paintImage(l, n, *img, held);
+        if (auto* img = dynamic_cast<Image*>(c.get())) paintImage(l, n, *img, held, fade);
         else if (auto* s = dynamic_cast<Slider*>(c.get())) paintSlider(l, n, *s);
     }
     for (auto& c : n.object->components())
         if (c->enabled())
-            if (auto* t = dynamic_cast<Text*>(c.get())) paintText(l, n, *t, fonts);
+            if (auto* t = dynamic_cast<Text*>(c.get())) paintText(l, n, *t, fonts, fade);
 }
 
 void UiPainter::paint(ImDrawList& l, const UiLayout& layout, const UiFonts& fonts, const PointerRouter* router) const {
