@@ -124,6 +124,28 @@ TEST(PointerRouting, ACardOverTheGameEndsThePressesUnderIt) {
     EXPECT_EQ(s.counter->clicks, 1);
 }
 
+// A panel that comes up under a finger already down (a thumb still on the gas when the crash
+// panel shows) takes nothing from it: sliding onto the panel's button and lifting there clicks
+// nothing, and a new tap on the button clicks at once.
+TEST(PointerRouting, AFingerDownBeforeAPanelNeverPressesItsButtons) {
+    ClickScene s;
+    SceneObject* pedal = s.add("Gas", nullptr, {700, 300}, {200, 200});
+    auto* probe = pedal->addComponent<HoldProbe>();
+    s.button->gameObject().setActive(false);
+    const Vec2 onPedal = s.rect(pedal).first + Vec2(100, 100);
+    s.press(onPedal, 1);
+    ASSERT_TRUE(probe->held);
+    pedal->setActive(false);  // the run ends: the controls go, the panel with its button comes
+    s.button->gameObject().setActive(true);
+    s.drag(s.inside, 1);
+    EXPECT_FALSE(s.button->pressed);
+    s.release(s.inside, 1);
+    EXPECT_EQ(s.counter->clicks, 0);
+    s.press(s.inside, 2);
+    s.release(s.inside, 2);
+    EXPECT_EQ(s.counter->clicks, 1);
+}
+
 TEST(PointerRouting, ChildImagesPassThePressToTheirButton) {
     ClickScene s;
     SceneObject* icon = s.add("Icon", &s.button->gameObject(), {0, 0}, {50, 50});
