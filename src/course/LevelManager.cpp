@@ -95,7 +95,9 @@ void LevelManager::update() {
 }
 
 void LevelManager::showPauseWhileTiming() {
-    if (Timer) setActive(pauseButton, true);
+    // Not over the pause panel: a pause pressed on the frame a second came due would otherwise
+    // leave the button up there, and a second press would pause again (and ask for another video).
+    if (Timer && !activeInHierarchy(PausePanel)) setActive(pauseButton, true);
 }
 
 // The back key raises a lowered upgrade panel.

@@ -121,6 +121,23 @@ TEST_F(RunController, PauseFreezesTheClockAndResumeContinuesIt) {
     EXPECT_EQ(clock(), "2.00");
 }
 
+// A pause that lands on the frame a second has come due keeps the pause button hidden: the
+// pause panel is up, and a second press would pause again over it (and ask for another video).
+TEST_F(RunController, APauseOnTheFrameASecondIsDueKeepsThePauseButtonHidden) {
+    open();
+    LevelRunState::Timer = true;
+    step(1, 0.25f);
+    step(4, 0.25f);  // the pending second has come due: the next frame ticks
+    ASSERT_TRUE(LevelRunState::Timer);
+    c.manager->PAUSE();  // pressed in that frame's input step
+    step(3, 0.25f);
+    EXPECT_TRUE(c.pausePanel->activeSelf());
+    EXPECT_FALSE(c.pauseButton->activeSelf()) << "the pause button shows over the pause panel";
+    c.manager->PLAY();
+    step(1, 0.25f);
+    EXPECT_TRUE(c.pauseButton->activeSelf());
+}
+
 TEST_F(RunController, AnEndPanelStopsTheClockForTheRestOfTheScene) {
     open();
     LevelRunState::Timer = true;
