@@ -1,31 +1,84 @@
-// Saves against the end of the page: for each change (a purchase, a finish, a reward), N trials
-// where the tab is closed at once after it and N where the browser is killed 0 to 10 ms after
-// the frame that made it started writing it; counts what a new start did not read back, and
-// how long a write took to complete in the pages of the run. Served from build-web/site.
-//   node bench/page-audit/save-trials.mjs [N]      (default 50)
-import { startSite } from '../../tests/web/harness.mjs';
+// Saves against the end of the page: for each change (a purchase in the garage, a level's finish
+// driven by the autopilot, a rewarded video watched to its end on the card), N trials where the
+// tab is closed at once after it and N where the browser is killed 0 to 10 ms after the frame
+// that made it started writing it; counts what a new start did not read back, by the kill's
+// delay, and how long a write took to complete in the pages of the run. Served from
+// build-web/site (or SITE=DIR).
+//   node bench/page-audit/save-trials.mjs [N] [CHANGES] [ENDS] [JOBS]
+//     N        trials of each change and end (50)
+//     CHANGES  purchase,finish,reward (all)
+//     ENDS     close,kill (both)
+//     JOBS     trials run at once, each in browsers of its own (1)
+import { PHONE, startSite } from '../../tests/web/harness.mjs';
 import { CHANGES, trial } from '../../tests/web/save-trials.mjs';
 
 const n = Number(process.argv[2] || 50);
+const changes = (process.argv[3] || Object.keys(CHANGES).join(',')).split(',');
+const ends = (process.argv[4] || 'close,kill').split(',');
+const jobs = Number(process.argv[5] || 1);
+// A phone's screen at one device pixel a CSS pixel: what is drawn does not matter here, and
+// drawing a third as many pixels each way leaves the machine's cores to the browsers' storage.
+const viewport = { ...PHONE, deviceScaleFactor: 1 };
 const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
-const { server, url } = await startSite();
+
+// Runs `work` on every item, `jobs` at a time, keeping the results in the items' order.
+async function pool(items, work) {
+  const results = new Array(items.length);
+  let next = 0;
+  await Promise.all(Array.from({ length: Math.min(jobs, items.length) }, async () => {
+    while (next < items.length) {
+      const i = next++;
+      results[i] = await work(items[i]);
+    }
+  }));
+  return results;
+}
+
+const { server, url } = await startSite(process.env.SITE || undefined);
 const took = [];
 try {
-  console.log(`saves against the end of the page, ${n} trials each:`);
-  for (const change of Object.keys(CHANGES)) {
-    for (const end of ['close', 'kill']) {
-      const lost = [];
-      for (let i = 0; i < n; ++i) {
-        const t = await trial(url, change, end, { delay: end === 'kill' ? (i % 11) : 0 });
-        took.push(...t.took);
-        if (Object.keys(t.lost).length) lost.push(`${JSON.stringify(t.lost)}${t.after === null ? '' : ` killed ${t.after.toFixed(1)} ms after the write began`}`);
+  console.log(`saves against the end of the page, ${n} trials each, ${jobs} at a time:`);
+  const plan = [];
+  for (const change of changes)
+    for (const end of ends)
+      for (let i = 0; i < n; ++i) plan.push({ change, end, delay: end === 'kill' ? i % 11 : 0 });
+  const results = await pool(plan, async (p) => {
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        return { ...p, ...(await trial(url, p.change, p.end, { delay: p.delay, viewport })) };
+      } catch (e) {
+        console.error(`  ${p.change} ${p.end}: ${e.message || e}`);
+        if (attempt === 2) return { ...p, error: String(e.message || e) };
       }
+    }
+  });
+  for (const change of changes) {
+    for (const end of ends) {
+      const mine = results.filter((r) => r.change === change && r.end === end);
+      const failed = mine.filter((r) => r.error);
+      const ran = mine.filter((r) => !r.error);
+      ran.forEach((r) => took.push(...r.took));
+      const lost = ran.filter((r) => Object.keys(r.lost).length);
       console.log(`  ${change.padEnd(9)} ${end === 'close' ? 'tab closed at once' : 'browser killed 0-10 ms after the write began'}: ` +
-                  `${lost.length} of ${n} lost${lost.length ? `: ${lost.slice(0, 4).join('; ')}` : ''}`);
+                  `${lost.length} of ${ran.length} lost` +
+                  (lost.length ? `: ${lost.slice(0, 3).map((r) => JSON.stringify(r.lost)).join('; ')}` : '') +
+                  (failed.length ? ` (${failed.length} trial(s) could not run: ${failed[0].error})` : ''));
+      if (end !== 'kill' || !ran.length) continue;
+      // Lost against when the kill came, in whole milliseconds after the write began.
+      const rows = {};
+      for (const r of ran) {
+        const ms = Math.floor(r.after);
+        rows[ms] ||= { trials: 0, lost: 0 };
+        rows[ms].trials++;
+        if (Object.keys(r.lost).length) rows[ms].lost++;
+      }
+      console.log(`    killed at (ms after the write began): ${Object.keys(rows).map(Number).sort((a, b) => a - b)
+        .map((ms) => `${ms}: ${rows[ms].lost}/${rows[ms].trials}`).join('  ')}`);
     }
   }
-  console.log(`  a write took ${quantile(took, 0.5).toFixed(1)} ms to complete (median), ${quantile(took, 0.95).toFixed(1)} ms ` +
-              `(95th percentile), ${Math.max(...took).toFixed(1)} ms at most, over ${took.length} writes`);
+  if (took.length)
+    console.log(`  a write took ${quantile(took, 0.5).toFixed(1)} ms to complete (median), ${quantile(took, 0.95).toFixed(1)} ms ` +
+                `(95th percentile), ${Math.max(...took).toFixed(1)} ms at most, over ${took.length} writes`);
 } finally {
   server.close();
 }
