@@ -3,8 +3,9 @@
 // from a shared link or file (kept apart, one a level), and whether ghosts are shown.
 //
 // They live in a store of their own beside the saved progress (ghosts.sqlite in the save
-// folder), attached to the progress store's connection so that a new best run is written in
-// the same end-of-frame commit as the finish that made it. A ghost store that cannot be used
+// folder), attached to the progress store's connection so that a new best run is written with
+// the frame's commits: in the one right after the finish's (the course notices the finish in
+// its update, after the physics step that made it). A ghost store that cannot be used
 // (damaged, of an unknown version, with tables or triggers it does not know) is moved aside as
 // ghosts.sqlite.broken-<time>, one error line is logged and a fresh one is used: the progress
 // is never touched by it, and a ghost row that fails to write never holds back the progress.
@@ -41,7 +42,7 @@ public:
 
     const GhostRun* best(int level, int car) const;
     // Keeps a finished run when it beats the kept one for its level and car (or none is
-    // kept), queueing its row for this frame's commit; true when it was kept.
+    // kept), queueing its row for the next of the frame's commits; true when it was kept.
     bool offer(const GhostRun& run);
 
     const GhostRun* shared(int level) const;

@@ -2,8 +2,8 @@
 // Achievements unlocked on this device, kept in a table beside the saved progress
 // (achievements: id TEXT PRIMARY KEY, unlocked_at INTEGER seconds since 1970).
 // The whole table is read once; after that, asking about an unlocked achievement touches no
-// disk. A new unlock is written through the preference store, so it commits with the frame's
-// progress; the table holds no statement of its own open, and the store can close at any time.
+// disk. A new unlock is written through the preference store, so it commits with the progress
+// of the handler that unlocked it; the table holds no statement of its own open, and the store can close at any time.
 #include <cstdint>
 #include <optional>
 #include <string>

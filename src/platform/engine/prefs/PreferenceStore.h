@@ -3,9 +3,10 @@
 //
 // The store holds its folder for the whole run (SaveFolderLock), so nobody else changes the
 // values under it: they are read once at opening and live in memory, and a write is seen by
-// the next read at once. Writes reach the disk in commits. The engine commits when a frame has
-// run its handlers and before a scene switch, so the writes of one game action (a purchase, a
-// finish, an award) are all on disk or none is: a kill loses at most that frame's action whole.
+// the next read at once. Writes reach the disk in commits. The engine commits after each phase
+// of a frame's handlers (input, physics steps, updates, GUI) and before a scene switch; a game
+// action (a purchase, a finish, an award) is one handler, so its writes are all on disk or none
+// is: a kill loses at most the action under way, whole.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

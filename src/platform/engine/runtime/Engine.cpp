@@ -372,9 +372,11 @@ void Engine::frame(float realDt) {
     time_.realtimeSinceStartup += realDt;
     ++time_.frameCount;
 
-    // Saved progress is committed once the frame's handlers have run, so that the writes of one
-    // game action reach the disk together; this first commit takes what was written between
-    // frames (console commands, callbacks).
+    // Saved progress is committed after each phase of the frame's handlers: a game action is one
+    // handler, so its writes reach the disk together, and they go as soon as it has run, not at
+    // the end of the frame (a finish comes in a physics step, with the frame's updates and GUI
+    // still to run: tens of milliseconds in a phone's browser). This first commit takes what was
+    // written between frames (console commands, callbacks).
     commitPrefs();
 
     // 1. Input and UI events.
@@ -384,6 +386,7 @@ void Engine::frame(float realDt) {
     for (auto& change : pending) change(input_);
     forSystems([this](EngineSystem& s) { s.processInput(*this); });
     runPendingStarts();
+    commitPrefs();
 
     // 2. Fixed physics steps with their callbacks.
     fixedAccumulator_ += time_.deltaTime;
@@ -400,6 +403,7 @@ void Engine::frame(float realDt) {
     float alpha = static_cast<float>(std::clamp(fixedAccumulator_ / fdt, 0.0, 1.0));
     forSystems([this, alpha](EngineSystem& s) { s.afterFixedSteps(*this, alpha); });
     runPendingStarts();
+    commitPrefs();
 
     // 3. Update.
     runHook<kHookUpdate>([](Component* c) { c->update(); });
@@ -407,20 +411,24 @@ void Engine::frame(float realDt) {
     // 4. Due delayed actions.
     runDelayed();
     runPendingStarts();
+    commitPrefs();
 
     // 5. Late update (cameras).
     runHook<kHookLateUpdate>([](Component* c) { c->lateUpdate(); });
+    commitPrefs();
 
     // 6. GUI pass (runs headless too; only its drawing is dropped).
     forSystems([this](EngineSystem& s) { s.beginGui(*this); });
     runHook<kHookGui>([](Component* c) { c->onGUI(); });
     forSystems([this](EngineSystem& s) { s.endGui(*this); });
 
+    commitPrefs();  // before the drawing: a browser's write is under way while the frame is drawn
+
     // 7. Render.
     if (!app_.headless)
         forSystems([this](EngineSystem& s) { s.render(*this); });
 
-    // 8. Destroys, the frame's saved progress, then 9. a pending scene load.
+    // 8. Destroys (and what their handlers saved), then 9. a pending scene load.
     flushDestroyed();
     commitPrefs();
     if (!pendingScene_.empty()) {
@@ -440,9 +448,9 @@ void Engine::heldFrame(float realDt) {
     time_.realtimeSinceStartup += realDt;
     forSystems([this](EngineSystem& s) { s.beginGui(*this); });
     forSystems([this](EngineSystem& s) { s.endGui(*this); });
+    commitPrefs();  // the card's answer may have paid a reward: saved before the drawing
     if (!app_.headless)
         forSystems([this](EngineSystem& s) { s.render(*this); });
-    commitPrefs();  // the card's answer may have paid a reward
 }
 
 // ---------------------------------------------------------------- scenes

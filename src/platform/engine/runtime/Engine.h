@@ -154,8 +154,8 @@ public:
     void setPrefs(std::unique_ptr<PreferenceStore> prefs);
     PreferenceStore& prefs();
     bool hasPrefs() const { return prefs_ != nullptr; }
-    // Commits what the store holds uncommitted. The frame does this itself after its handlers
-    // and around a scene load.
+    // Commits what the store holds uncommitted. The frame does this itself after each phase of
+    // its handlers and around a scene load.
     void commitPrefs();
 
     // --- Systems ---

@@ -1,5 +1,6 @@
-// Where the frame commits saved progress: after the handlers of the frame, before the scene
-// switch they asked for, and after the new scene's start.
+// Where the frame commits saved progress: after each phase of the frame's handlers (an action
+// made in a physics step is on disk before the frame's updates run), before the scene switch
+// they asked for, and after the new scene's start.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -31,14 +32,60 @@ int onDisk(const std::filesystem::path& dir, const char* key) {
 }
 
 struct Hook : Component {
-    std::function<void(Hook&)> onStart, onUpdate;
+    std::function<void(Hook&)> onStart, onFixedUpdate, onUpdate, onLateUpdate, onGui;
     void start() override {
         if (onStart) onStart(*this);
+    }
+    void fixedUpdate() override {
+        if (onFixedUpdate) onFixedUpdate(*this);
     }
     void update() override {
         if (onUpdate) onUpdate(*this);
     }
+    void lateUpdate() override {
+        if (onLateUpdate) onLateUpdate(*this);
+    }
+    void onGUI() override {
+        if (onGui) onGui(*this);
+    }
 };
+
+TEST(FrameCommit, AnActionIsOnDiskAsSoonAsThePhaseOfHandlersThatMadeItHasRun) {
+    test::TempDir dir;
+    Engine engine;
+    std::string error;
+    engine.setPrefs(PreferenceStore::open(dir.path(), error));
+    auto scenes = std::make_shared<SceneBuilders>();
+    engine.setSceneSource(scenes);
+    bool armed = false;
+    int finishSeenInUpdate = -1, rewardSeenInLateUpdate = -1, awardSeenInGui = -1;
+    scenes->add("Course", [&](Engine& e) {
+        Hook* h = e.createObject("Finish")->addComponent<Hook>();
+        h->onFixedUpdate = [&](Hook& self) {
+            if (armed && self.engine().prefs().getInt("Level2Unlock") == 0) self.engine().prefs().setInt("Level2Unlock", 1);
+        };
+        h->onUpdate = [&](Hook& self) {
+            if (!armed) return;
+            finishSeenInUpdate = onDisk(dir.path(), "Level2Unlock");
+            self.engine().prefs().setInt("TotalCoins", 500);
+        };
+        h->onLateUpdate = [&](Hook& self) {
+            if (!armed) return;
+            rewardSeenInLateUpdate = onDisk(dir.path(), "TotalCoins");
+            self.engine().prefs().setInt("Level1Complete", 1);
+        };
+        h->onGui = [&](Hook&) {
+            if (armed) awardSeenInGui = onDisk(dir.path(), "Level1Complete");
+        };
+    });
+    ASSERT_TRUE(engine.loadSceneNow("Course"));
+    engine.frame(1.0f / 60);
+    armed = true;
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(finishSeenInUpdate, 1) << "a finish in a physics step waited for the frame's updates";
+    EXPECT_EQ(rewardSeenInLateUpdate, 500) << "a change in an update waited for the late updates";
+    EXPECT_EQ(awardSeenInGui, 1) << "a change in a late update waited for the GUI pass";
+}
 
 TEST(FrameCommit, AnActionIsOnDiskBeforeTheSceneItSwitchesToIsBuiltAndTheNewScenesWritesAfterItStarts) {
     test::TempDir dir;
