@@ -1,12 +1,13 @@
 // Runs inside dunebolt.js before the game's runtime starts: saved progress in the browser.
 //
 // The store's folder /saves lives in memory; IndexedDB keeps a copy of its files, read in before
-// main() and written back after every commit that reached the folder (the engine commits at the
-// end of the frame that made a change), so the write is on its way before the frame is shown
-// and durable once its IndexedDB transaction completes. A page that is hidden or put away
-// commits and writes what is still pending. The copy keeps the layout the runtime's own
-// IndexedDB file system used (database "/saves", version 21, store FILE_DATA keyed by path,
-// {timestamp, mode, contents}), so the progress of earlier builds reads in as it is.
+// main() and written back after every commit that reached the folder (the engine commits as
+// soon as the handlers of a phase of its frame have run: a finish right after the physics step
+// that made it), so the write is on its way before the frame is drawn, and kept once its
+// IndexedDB transaction completes. A page that is hidden or put away commits and writes what is
+// still pending. The copy keeps the layout the runtime's own IndexedDB file system used
+// (database "/saves", version 21, store FILE_DATA keyed by path, {timestamp, mode, contents}),
+// so the progress of earlier builds reads in as it is, and what this one writes reads in there.
 //
 // One tab of the game holds the saves at a time (the Web Lock "dunebolt-saves"): a second tab
 // says the game is open in another one and offers to play there instead, taking the saves over;
@@ -15,6 +16,7 @@
 Module.duneboltSaves = (function () {
   var FOLDER = '/saves';
   var DB_NAME = '/saves', DB_VERSION = 21, STORE = 'FILE_DATA';
+  var PROGRESS = FOLDER + '/prefs.sqlite';  // the progress store (coins, unlocks, stars)
   var LOCK = 'dunebolt-saves';
   var TAKE_OVER = 'dunebolt-take-over';  // sessionStorage: this tab asked to take the saves over
   var saves = {
@@ -23,11 +25,16 @@ Module.duneboltSaves = (function () {
     refused: false,    // a write failed: the game said so once, nothing more is tried
     db: null,
     written: {},       // path -> the contents last handed to IndexedDB
-    writes: 0,         // transactions started / completed, and how long they took, for the page's tests
+    writes: 0,         // transactions started / completed, when the last began and how long
+                       // each took, for the page's tests
     completed: 0,
     startedAt: 0,
     took: [],
-    askedToPersist: false
+    askedToPersist: false,
+    // A browser killed (or a tab closed) keeps what IndexedDB has handed to the system, which
+    // relaxed durability does before it completes a transaction; strict waits for the disk as
+    // well, which only a power cut needs, and makes each write queued behind it wait too.
+    durability: 'relaxed'
   };
 
   // Once the player has progress, the browser is asked to keep the page's storage even when
@@ -74,20 +81,15 @@ Module.duneboltSaves = (function () {
     return true;
   }
 
-  // Hands every file that changed since the last write to one IndexedDB transaction, at once.
-  saves.write = function () {
-    if (!saves.available || !saves.held || saves.refused || !saves.db) return;
-    var files = localFiles(), puts = [], gone = [];
-    Object.keys(files).forEach(function (path) { if (!same(saves.written[path], files[path].contents)) puts.push(path); });
-    Object.keys(saves.written).forEach(function (path) { if (!files[path]) gone.push(path); });
-    if (!puts.length && !gone.length) return;
+  // One IndexedDB transaction of `puts` (path -> file) and `gone` (paths), handed over at once.
+  function transact(puts, gone) {
     var transaction;
     try {
-      transaction = saves.db.transaction([STORE], 'readwrite', { durability: 'strict' });
+      transaction = saves.db.transaction([STORE], 'readwrite', { durability: saves.durability });
       var store = transaction.objectStore(STORE), now = new Date();
-      puts.forEach(function (path) {
-        store.put({ timestamp: now, mode: files[path].mode, contents: files[path].contents }, path);
-        saves.written[path] = files[path].contents;
+      Object.keys(puts).forEach(function (path) {
+        store.put({ timestamp: now, mode: puts[path].mode, contents: puts[path].contents }, path);
+        saves.written[path] = puts[path].contents;
       });
       gone.forEach(function (path) {
         store.delete(path);
@@ -99,7 +101,7 @@ Module.duneboltSaves = (function () {
     } catch (e) {
       saves.written = {};
       refuse(e && e.message ? e.message : String(e));
-      return;
+      return false;
     }
     transaction.oncomplete = function () {
       ++saves.completed;
@@ -110,6 +112,24 @@ Module.duneboltSaves = (function () {
       saves.written = {};  // what IndexedDB holds is no longer known: the next write writes it all
       refuse(transaction.error ? transaction.error.message : 'the write was aborted');
     };
+    return true;
+  }
+
+  // Hands every file that changed since the last write to IndexedDB, at once. The progress
+  // store goes in a transaction of its own, first: the coins and unlocks of a finish do not wait
+  // for the ghost store's bytes beside them (it grows with every best run kept), and IndexedDB
+  // completes the two in the order they were made, so the ghosts are never ahead of the
+  // progress. Each store's file is whole in either, as SQLite left it after its commit.
+  saves.write = function () {
+    if (!saves.available || !saves.held || saves.refused || !saves.db) return;
+    var files = localFiles(), progress = {}, others = {}, gone = [];
+    Object.keys(files).forEach(function (path) {
+      if (same(saves.written[path], files[path].contents)) return;
+      (path === PROGRESS ? progress : others)[path] = files[path];
+    });
+    Object.keys(saves.written).forEach(function (path) { if (!files[path]) gone.push(path); });
+    if (Object.keys(progress).length && !transact(progress, [])) return;
+    if (Object.keys(others).length || gone.length) transact(others, gone);
   };
 
   // What the game holds but has not committed yet goes now: the page may not come back.

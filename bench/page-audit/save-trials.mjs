@@ -45,7 +45,9 @@ try {
   const results = await pool(plan, async (p) => {
     for (let attempt = 0; ; ++attempt) {
       try {
-        return { ...p, ...(await trial(url, p.change, p.end, { delay: p.delay, viewport })) };
+        const result = { ...p, ...(await trial(url, p.change, p.end, { delay: p.delay, viewport })) };
+        console.error(JSON.stringify(result));  // each trial as it ends, for a run cut short
+        return result;
       } catch (e) {
         console.error(`  ${p.change} ${p.end}: ${e.message || e}`);
         if (attempt === 2) return { ...p, error: String(e.message || e) };

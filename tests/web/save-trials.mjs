@@ -5,7 +5,7 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { PHONE, centreOf, command, gameFrames, launchBrowser, openGame, pageFrames, reach, skipVideo, tap } from './harness.mjs';
+import { PHONE, centreOf, command, gameFrames, launchBrowser, openGame, pageFrames, reach, skipVideo, tap, waitFor } from './harness.mjs';
 
 const get = async (page, key) => (await command(page, { cmd: 'prefs.get', key })).value;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -25,6 +25,34 @@ async function cardButton(page) {
   });
 }
 
+// Whether the video card shows its Continue (filled with the card's orange), not its Skip (grey):
+// a few pixels at the button's left end, read from a screenshot in a blank tab of the browser.
+async function videoEnded(page) {
+  const at = await page.evaluate(() => {
+    const c = Module.canvas, ratio = c.width / c.getBoundingClientRect().width;
+    const u = Math.max(0.5, Math.min(c.height / 1080, c.width / 1440)), top = (c.height - 640 * u) / 2;
+    return { x: (c.width / 2 - 130 * u) / ratio, y: (top + 583 * u) / ratio };
+  });
+  const shot = await page.screenshot({ clip: { x: at.x, y: at.y, width: 2, height: 2 }, encoding: 'base64' });
+  const blank = await page.browser().newPage();
+  try {
+    const [r, g, b] = await blank.evaluate(async (png) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${png}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return Array.from(context.getImageData(0, 0, 1, 1).data);
+    }, shot);
+    return r > 200 && g > 90 && g < 190 && b < 100;
+  } finally {
+    await blank.close();
+  }
+}
+
 // Resolves, on the machine's clock (ms since the epoch), when the page starts its next write:
 // the page calls a DevTools binding right after handing the write to IndexedDB, so that a kill
 // can be timed from there within a millisecond or so, not a round trip of the protocol later.
@@ -36,7 +64,6 @@ async function nextWrite(page) {
       if (e.name === 'duneWriteBegan') resolve(Number(e.payload));
     });
   });
-  began.catch(() => {});  // a change that a closed tab never wrote is not an error here
   await cdp.send('Runtime.addBinding', { name: 'duneWriteBegan' });
   await page.evaluate(() => {
     const saves = Module.duneboltSaves, write = saves.write;
@@ -94,9 +121,19 @@ export const CHANGES = {
       await reach(page, 'SelectCarScene');
       await skipVideo(page);  // the garage's start-up video, closed early: no reward
       await tap(page, await centreOf(page, { name: 'Canvas/TopBar/CoinBox/AddCoins' }));
+      await waitFor(page, 'the coin panel', async () =>
+        (await command(page, { cmd: 'get', component: 'SelectCarManager', field: 'moreCoinsPanelDownAnimation' })).value);
       await pageFrames(page, 40);  // the panel slides down
       await tap(page, await centreOf(page, { name: 'Canvas/MoreCoinsPanel/WatchVideo' }));
-      await sleep(10000 + 400);  // the video, and a person's reaction to its end
+      // The card is up once it holds the game's frames; the player watches it to its end, and
+      // taps once its Continue shows (a tap before that would be its Skip).
+      await waitFor(page, 'the rewarded video\'s card', async () => {
+        const frame = (await command(page, { cmd: 'engine' })).frame;
+        await pageFrames(page, 3);
+        return (await command(page, { cmd: 'engine' })).frame === frame;
+      }, 10000);
+      await waitFor(page, 'the end of the rewarded video', () => videoEnded(page), 60000);
+      await sleep(300);
     },
     async make(page, began) {
       tap(page, await cardButton(page)).catch(() => {});  // the end of the page may cut the tap's last step short
@@ -107,8 +144,8 @@ export const CHANGES = {
 };
 
 // One trial. `end` is 'close' (the tab closed at once after the change) or 'kill' (the browser
-// killed `delay` ms after the frame that made the change started writing it), on the page at
-// `url`. Resolves to { lost, after, took }: what did not read back as expected
+// killed `delay` ms after the frame that made the change started writing it, or, with a delay
+// of 'written', as soon as the page's writes have completed), on the page at `url`. Resolves to { lost, after, took }: what did not read back as expected
 // ({} when nothing was lost), how long after the write's start the kill came, and how long the
 // page's writes took to complete.
 export async function trial(url, change, end, { delay = 0, viewport = PHONE } = {}) {
@@ -121,6 +158,7 @@ export async function trial(url, change, end, { delay = 0, viewport = PHONE } = 
     await prepare(page);
     await settled(page);
     const began = nextWrite(page);
+    began.catch(() => {});  // a change that a closed tab never wrote is not an error here
     await make(page, began);
     let after = null, took = [];
     if (end === 'close') {
@@ -130,6 +168,10 @@ export async function trial(url, change, end, { delay = 0, viewport = PHONE } = 
       // The end of the frame that committed the change is where its write starts. The browser
       // goes whole, every process of it at once (its storage runs in a process of its own).
       const start = await began;
+      if (delay === 'written') {
+        await page.waitForFunction(() => Module.duneboltSaves.completed === Module.duneboltSaves.writes, { polling: 1 });
+        delay = clock() - start;
+      }
       if (clock() < start + delay - 1.5) await sleep(start + delay - 1.5 - clock());
       while (clock() < start + delay);  // the last stretch spun: a timer can be a millisecond late
       const gone = new Promise((r) => browser.process().once('exit', r));

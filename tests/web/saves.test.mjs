@@ -1,5 +1,6 @@
-// Saved progress in the page: a change outlasts the tab closed or the browser killed right after
-// it, and two tabs of the game share the saves by taking turns. Screenshots of the other-tab
+// Saved progress in the page: a change outlasts the tab closed at once or the browser killed as
+// soon as its write completed, a finish's progress is written ahead of its best run, and two tabs
+// of the game share the saves by taking turns. Screenshots of the other-tab
 // notice land in build-web/test-shots/.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -14,11 +15,61 @@ describe('a change and then the end of the page', () => {
   before(async () => { site = await startSite(); });
   after(() => site?.server.close());
 
-  for (const [change, end] of [['purchase', 'close'], ['purchase', 'kill'], ['reward', 'kill']]) {
-    test(`${change}, then the ${end === 'close' ? 'tab closed at once' : 'browser killed as the frame ends'}: kept`, async () => {
-      assert.deepEqual((await trial(site.url, change, end)).lost, {}, 'keys that did not read back as written');
+  // A purchase pressed between frames and the tab closed before any frame: the page's hiding
+  // commits it and writes it. The others are made in the game's frames (the finish by the
+  // autopilot, the reward on the video card) and the browser killed once the page's writes have
+  // completed: complete means kept.
+  for (const [change, end] of [['purchase', 'close'], ['purchase', 'kill'], ['finish', 'kill'], ['reward', 'kill']]) {
+    test(`${change}, then the ${end === 'close' ? 'tab closed at once' : 'browser killed as soon as its write completed'}: kept`, async () => {
+      assert.deepEqual((await trial(site.url, change, end, { delay: end === 'kill' ? 'written' : 0 })).lost, {},
+                       'what did not read back as written');
     });
   }
+});
+
+describe('a finish with a new best run', () => {
+  let site, browser;
+  withPageAndBrowser(PHONE, (s, b) => { site = s; browser = b; });
+
+  test('its progress goes to IndexedDB in a transaction of its own, before the ghost store', async () => {
+    // Each read-write transaction of the page: the paths it puts, in the order they were made.
+    const page = await openGame(browser, site.url, PHONE, { beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+      window.duneTransactions = [];
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (stores, mode, options) {
+        const made = transaction.call(this, stores, mode, options);
+        if (mode !== 'readwrite') return made;
+        const paths = [];
+        window.duneTransactions.push(paths);
+        const objectStore = made.objectStore;
+        made.objectStore = function (name) {
+          const store = objectStore.call(this, name), put = store.put;
+          store.put = function (value, key) {
+            paths.push(key);
+            return put.call(this, value, key);
+          };
+          return store;
+        };
+        return made;
+      };
+    }) });
+    await command(page, { cmd: 'prefs.set', key: 'TotalCoins', value: 700 });
+    await settled(page);
+    const from = await page.evaluate(() => window.duneTransactions.length);
+    await command(page, { cmd: 'autopilot', car: 1, level: 1 });
+    await waitFor(page, 'the autopilot\'s finish', () => page.evaluate(() => window.duneEvents.some((e) => e.event === 'autopilot')), 120000);
+    await gameFrames(page, 2);
+    await settled(page);
+    const made = (await page.evaluate(() => window.duneTransactions)).slice(from);
+    const progress = made.findIndex((paths) => paths.includes('/saves/prefs.sqlite'));
+    const ghosts = made.findIndex((paths) => paths.includes('/saves/ghosts.sqlite'));
+    assert.ok(progress >= 0 && ghosts >= 0, `the finish's writes: ${JSON.stringify(made)}`);
+    assert.deepEqual(made[progress], ['/saves/prefs.sqlite'], 'the progress shared its transaction');
+    assert.ok(progress < ghosts, `the ghost store went first: ${JSON.stringify(made)}`);
+    assert.equal((await command(page, { cmd: 'prefs.get', key: 'Level2Unlock' })).value, 1);
+    assert.deepEqual(page.errors, [], 'the page logged errors');
+    await page.close();
+  });
 });
 
 describe('two tabs of the game', () => {
