@@ -109,6 +109,8 @@ const addresses = {
   LevelCompletePanel: { ref: 'LevelManager.LevelComplete' }, PauseButton: { ref: 'LevelManager.pauseButton' },
 };
 const address = (a) => (typeof a === 'string' ? addresses[a] || { name: a } : a);
+const lookCommands = [{ cmd: 'engine' }, { cmd: 'object', tag: 'Player' }, { cmd: 'object', ...address('LevelCompletePanel') },
+                      { cmd: 'object', ...address('GameOverPanel') }];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const quantile = (values, q) => {
   const s = [...values].sort((a, b) => a - b);
@@ -141,6 +143,9 @@ async function touchDevice() {
   return {
     command: (c) => h.command(page, c),
     shown,
+    // What the player sees in one glance: the clock, the car and whether a panel is up, read in
+    // one visit to the page, as a person sees it all at once.
+    look: () => page.evaluate((cmds) => cmds.map((c) => Module.dunebolt.command(JSON.stringify(c))), lookCommands),
     async tap(what) {
       await sleep(1000 * reaction());  // a person sees the button, then taps it
       const p = await centre(what);
@@ -250,6 +255,7 @@ async function keysDevice() {
   return {
     command,
     shown,
+    look: () => Promise.all(lookCommands.map(command)),
     async tap(name) {
       if (name === 'PauseRestartButton') return void (await command({ cmd: 'click', name }));  // no key of its own
       const k = { GameOverRestartButton: 'r', PauseButton: 'p', Escape: 'Escape' }[name] || 'Return';
@@ -314,8 +320,8 @@ async function drive(device, tryNumber) {
   let reason = null, lastOnRoad = { i: 0, t: 0 };
   for (;;) {
     await device.step();
-    const t = (await gameTime()) - start;
-    const car = await device.command({ cmd: 'object', tag: 'Player' });
+    const [engine, car, finishedPanel, crashedPanel] = await device.look();
+    const t = engine.time - start;
     const v = car.velocity || [0, 0, 0];
     seen.push({ t, x: car.position[0], y: car.position[1], z: car.position[2], yaw: headingOf(car.rotation), speed: Math.hypot(v[0], v[2]) });
     {
@@ -323,8 +329,8 @@ async function drive(device, tryNumber) {
       const here = alongRoad(car.position[0], car.position[2]), a = road[here.i], b = road[here.i + 1] || a;
       if (Math.abs(car.position[1] - (a.y + here.t * (b.y - a.y) + 0.27)) < 1.2 && here.d < 6) lastOnRoad = here;
     }
-    if (await device.shown('LevelCompletePanel')) { reason = 'finished'; break; }
-    if (await device.shown('GameOverPanel')) { reason = 'crashed'; break; }
+    if (finishedPanel.activeInHierarchy) { reason = 'finished'; break; }
+    if (crashedPanel.activeInHierarchy) { reason = 'crashed'; break; }
     // What the player reacts to now is what was there a reaction time ago.
     const old = seen.findLast((s) => s.t <= t - react) || seen[0];
     const at = alongRoad(old.x, old.z);
