@@ -1140,45 +1140,83 @@ RAIL_OVERLAP = 0.5      # how far an outside rail reaches past each end of its s
 
 def hand_laid_rails(doc, bends):
     """Rails along both edges of every bend slab, of a flat slab between two bends and of a
-    narrow landing strip (`bends` as hand_laid_boards finds them). On the
-    outside a rail is as long as the slab's outer edge, so the rails of neighbouring slabs meet;
-    on the inside as long as the slab's inner edge, so no rail end stands out into the road.
-    (The outside rails reach past the joints, hidden behind their neighbours.)"""
+    narrow landing strip (`bends` as hand_laid_boards finds them). Along a run of neighbouring
+    railed slabs each edge is one unbroken line: the road-facing side of each slab's rail runs
+    from where its edge meets the previous slab's edge to where it meets the next one's, so no
+    rail end stands into the road (two bends of an S, or a bend and a straight, seldom line up
+    exactly). Where the line turns toward the road a rail reaches on past the joint, hidden
+    behind its neighbour, so a car sliding along it meets a face, never an end."""
     slabs = road_slabs(doc)
     curb = next(o for o in next(c for c in doc["objects"][0]["children"] if c["name"] == "Road")["children"]
                 if o["name"].startswith("Curb"))
     look = next(c for c in curb["components"] if c["type"] == "MeshRenderer")
-    railed = {}
+    railed = set()
     for b in bends:
         if "landing" in b:
-            railed[b["landing"]] = None
+            railed.add(b["landing"])
     bends = [b for b in bends if "landing" not in b]
     for b in bends:
-        for k in range(b["first"], b["last"] + 1):
-            railed[k] = b
+        railed.update(range(b["first"], b["last"] + 1))
     for a, b in zip(bends, bends[1:]):
         if b["first"] == a["last"] + 2 and abs(slabs[a["last"] + 1]["pitch"]) < 0.5:
-            railed[a["last"] + 1] = None
-    rails = []
+            railed.add(a["last"] + 1)
+    runs = []
     for k in sorted(railed):
-        s, bend = slabs[k], railed[k]
-        f = norm(sub(s["end"], s["start"]))
-        right, up, fwd = basis(f, [0, 1, 0])
-        mid = mul(add(s["start"], s["end"]), 0.5)
+        if runs and runs[-1][-1] == k - 1:
+            runs[-1].append(k)
+        else:
+            runs.append([k])
+
+    def flat(v):
+        return [v[0], 0.0, v[2]]
+
+    def meet(p, d, q, e):
+        """Where the line p + t d meets q + u e on the ground (None when they run alike)."""
+        den = d[0] * e[2] - d[2] * e[0]
+        if abs(den) < 1e-6:
+            return None
+        t = ((q[0] - p[0]) * e[2] - (q[2] - p[2]) * e[0]) / den
+        return add(p, mul(d, t))
+
+    rails = []
+    for run in runs:
         for side in (-1, 1):
-            run = s["run"]
-            if bend:
-                half = math.tan(math.radians(bend["step"] / 2))
-                if side == bend["side"]:
-                    run = 2 * (bend["radius"] - s["width"] / 2) * half
-                else:
-                    # half a metre longer at each end than the edge needs: where a car's corner
-                    # strikes the joint of two rails it meets the face of one, not the end of the next
-                    run = 2 * (bend["radius"] + s["width"] / 2 + RAIL[0]) * half + 2 * RAIL_OVERLAP
-            centre = add(add(mid, mul(right, side * (s["width"] / 2 + RAIL[0] / 2))), [0, RAIL_LIFT, 0])
-            size = [RAIL[0], RAIL[1], round(run, 3)]
-            rails.append({"name": "Rail%d" % len(rails), "position": r3(centre), "rotation": euler_from_basis(right, up, fwd),
-                          "components": [dict(look, size=size), {"type": "BoxCollider", "size": size, "friction": RAIL_FRICTION}]})
+            # each slab's edge as a line: a point on it and its way
+            lines = []
+            for k in run:
+                sl = slabs[k]
+                f = norm(flat(sub(sl["end"], sl["start"])))
+                right = cross([0, 1, 0], f)
+                off = mul(right, side * sl["width"] / 2)
+                lines.append((add(sl["start"], off), add(sl["end"], off), f))
+            joints = [lines[0][0]]
+            for (a0, a1, fa), (b0, b1, fb) in zip(lines, lines[1:]):
+                m = meet(a1, fa, b0, fb)
+                joints.append(m if m is not None else mul(add(a1, b0), 0.5))
+            joints.append(lines[-1][1])
+            for i, (a0, a1, f) in enumerate(lines):
+                a, b = joints[i], joints[i + 1]
+                seg = flat(sub(b, a))
+                length_ = length(seg)
+                if length_ < 1e-3:
+                    continue
+                f = norm(seg)
+                right, up, fwd = basis(f, [0, 1, 0])
+
+                def reach(other):
+                    # on past a joint where the edge turns toward the road (hidden behind the next)
+                    if other is None:
+                        return 0.0
+                    turn = f[0] * other[2] - f[2] * other[0]  # > 0: the edge turns to the left
+                    return RAIL_OVERLAP if turn * side > 1e-6 else 0.0
+                back = reach(lines[i - 1][2]) if i > 0 else 0.0
+                on = reach(lines[i + 1][2]) if i + 1 < len(lines) else 0.0
+                mid = add(mul(add(a, b), 0.5), mul(f, (on - back) / 2))
+                mid[1] = (a[1] + b[1]) / 2
+                centre = add(add(mid, mul(right, side * RAIL[0] / 2)), [0, RAIL_LIFT, 0])
+                size = [RAIL[0], RAIL[1], round(length_ + back + on, 3)]
+                rails.append({"name": "Rail%d" % len(rails), "position": r3(centre), "rotation": euler_from_basis(right, up, fwd),
+                              "components": [dict(look, size=size), {"type": "BoxCollider", "size": size, "friction": RAIL_FRICTION}]})
     return rails
 
 
