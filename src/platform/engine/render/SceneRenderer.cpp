@@ -540,9 +540,10 @@ void SceneRenderer::drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3&
         const StaticBatches::Batch& b = *o.batch;
         setFaceCulling(b.closed);
         const int kind = shadowsFor(b.center, b.radius, nullptr);
-        // The ground spreads under everything, so the moving map's box always reaches it, but
-        // each thing that moves shadows only a small patch of it: the rest reads the still map alone.
-        if (kind >= 2 && o.ground && movingShadowRects(b, viewProj)) {
+        // A batch the moving map reaches (the ground under everything, the road a car drives
+        // on) takes the moving shadows only in the patch under each thing that moves: the rest
+        // of it reads the still map alone.
+        if (kind >= 2 && movingShadowRects(b, viewProj)) {
             drawCalls_ += drawPatched(b, kind, stillBox.visible(b.center, b.radius) ? 1 : 0);
             continue;
         }

@@ -80,19 +80,21 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 out vec3 vWorld;
-out vec3 vNormal;       // towards the eye's side of the face
 out vec2 vUv;
-out vec4 vLinearColor;  // the colour in linear light, and its alpha
-out float vTrackWidth;
+// What is the same all over a face (its normal, colour, light) is passed flat: the rasteriser
+// hands each pixel the face's one value instead of blending three equal ones at every pixel.
+flat out vec3 vNormal;       // towards the eye's side of the face
+flat out vec4 vLinearColor;  // the colour in linear light, and its alpha
+flat out float vTrackWidth;
 // The face's light, the first two darkened by its shade: what reaches it from the sky and the
 // ground, what the sun adds where it is not in shadow, the sheen of its rim seen edge-on, and
 // an emissive face's own glow. The highlight and the rim depend on where the eye is and are
 // found at every pixel.
-out vec3 vAmbient;
-out vec3 vSun;
-out vec3 vRim;
-out vec3 vGlow;
-out float vSpecular;  // the highlight's strength, 0 where the sun is behind the face
+flat out vec3 vAmbient;
+flat out vec3 vSun;
+flat out vec3 vRim;
+flat out vec3 vGlow;
+flat out float vSpecular;  // the highlight's strength, 0 where the sun is behind the face
 // Where the point lies in each shadow map, 0 to 1 across it and in depth (less the face's
 // bias): both maps are orthographic, so this is linear over a triangle and found at its corners.
 out vec3 vLightPos;
@@ -138,15 +140,15 @@ void main() {
 
 inline const char* kMeshFragment = R"(precision highp float;
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
-in vec4 vLinearColor;
-in float vTrackWidth;
-in vec3 vAmbient;
-in vec3 vSun;
-in vec3 vRim;
-in vec3 vGlow;
-in float vSpecular;
+flat in vec3 vNormal;
+flat in vec4 vLinearColor;
+flat in float vTrackWidth;
+flat in vec3 vAmbient;
+flat in vec3 vSun;
+flat in vec3 vRim;
+flat in vec3 vGlow;
+flat in float vSpecular;
 in vec3 vLightPos;
 in vec3 vMovingLightPos;
 out vec4 fragColor;
