@@ -31,9 +31,11 @@ namespace fs = std::filesystem;
 
 fs::path benchProfile() { return fs::temp_directory_path() / ("dunebolt-bench-first-frame-" + std::to_string(::getpid())); }
 
-// The programs the garage's first frame builds: six mesh variants, the shadow depth, the sky,
-// the particles and the interface (BM_OffscreenGarageFirstFrame counts them as "programs").
-constexpr int kFirstFramePrograms = 10;
+// The programs the garage's first frame builds: three mesh variants (the program the materials
+// without a pattern share, with the still shadows and with the moving ones too, and the
+// checker floor's), the shadow depth, the sky, the particles and the interface
+// (BM_OffscreenGarageFirstFrame counts them as "programs").
+constexpr int kFirstFramePrograms = 7;
 
 // The programs of a context, counted by their names: GL hands out shader and program names
 // from small numbers up.

@@ -36,4 +36,24 @@ const std::string& materialShaderDefines() {
     return defines;
 }
 
+const MaterialFinish& materialFinish(int index) {
+    static const MaterialFinish finishes[materials::kCount] = {
+        {},                 // plain
+        {},                 // track
+        {},                 // checker
+        {},                 // ground
+        {0.7f, 48},         // metal
+        {1.0f, 96},         // glass
+        {0.03f, 8},         // rubber
+        {0.08f, 16, true},  // emissive
+        {0.5f, 64},         // glossy paint
+    };
+    return finishes[index >= 0 && index < materials::kCount ? index : 0];
+}
+
+bool materialHasPattern(int index) {
+    return index == materials::index(Material::Track) || index == materials::index(Material::Checker) ||
+           index == materials::index(Material::Ground);
+}
+
 }  // namespace dune

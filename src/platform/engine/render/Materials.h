@@ -34,4 +34,17 @@ int materialIndex(const std::string& name);
 // "#define MATERIAL_PLAIN 0\n#define MATERIAL_TRACK 1\n..." for the mesh shader's source.
 const std::string& materialShaderDefines();
 
+// How a material's surface takes the sun's highlight, and whether it glows.
+struct MaterialFinish {
+    float specular = 0.08f;  // the highlight's strength
+    int shininess = 16;      // its sharpness, the power of the cosine: 8, 16, 48, 64 or 96
+    bool emissive = false;   // shows its own colour, lit by nothing
+};
+// A material's finish; the plain one's for an index out of the list.
+const MaterialFinish& materialFinish(int index);
+// Whether a material draws a pattern over its surface (the track's kerbs and dashes, the
+// checker's squares, the ground's mottling). Each of those has a mesh program of its own; the
+// others look alike but for their finish and share one program, told the finish per draw.
+bool materialHasPattern(int index);
+
 }  // namespace dune

@@ -272,16 +272,31 @@ void SceneRenderer::useIdentityModel() {
     for (GLuint c = 0; c < 3; ++c) glVertexAttrib3f(10 + c, c == 0, c == 1, c == 2);
 }
 
+SceneRenderer::Gpu::Variant& SceneRenderer::meshSlot(int material, int shadows) {
+    material = std::clamp(material, 0, kMaterials - 1);
+    // The materials without a pattern share the plain material's programs.
+    if (!materialHasPattern(material)) material = materials::index(Material::Plain);
+    return gpu_->meshVariants[material][std::clamp(shadows, 0, kShadowKinds - 1)];
+}
+
 GlShader* SceneRenderer::meshProgram(int material, int shadows, std::string* error) {
-    Gpu& g = *gpu_;
     material = std::clamp(material, 0, kMaterials - 1);
     shadows = std::clamp(shadows, 0, kShadowKinds - 1);
-    auto& slot = g.meshVariants[material][shadows];
+    auto& slot = meshSlot(material, shadows);
     if (!slot.program) {
         if (slot.failed) return nullptr;
         auto program = std::make_unique<GlShader>();
         std::string why;
-        const std::string defines = "#define MATERIAL " + std::to_string(material) + "\n#define SHADOWS " + std::to_string(shadows) + "\n" + materialShaderDefines() + shaders::kMeshMaterial;
+        std::string finish = "#define FINISH_PER_DRAW 1\n";
+        if (materialHasPattern(material)) {
+            const MaterialFinish& f = materialFinish(material);
+            finish = "#define SPECULAR " + std::to_string(f.specular) + "\n#define SHININESS " + std::to_string(f.shininess) +
+                     "\n#define EMISSIVE " + (f.emissive ? "1.0" : "0.0") + "\n";
+        } else {
+            material = materials::index(Material::Plain);
+        }
+        const std::string defines = "#define MATERIAL " + std::to_string(material) + "\n#define SHADOWS " + std::to_string(shadows) + "\n" +
+                                    finish + materialShaderDefines() + shaders::kMeshMaterial;
         if (!program->build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, why, defines)) {
             slot.failed = true;
             if (error) *error = why;
@@ -305,7 +320,17 @@ GlShader* SceneRenderer::useMesh(int material, int shadows) {
     GlShader* p = meshProgram(material, shadows, nullptr);
     if (!p) return nullptr;
     p->use();
-    auto& slot = gpu_->meshVariants[std::clamp(material, 0, kMaterials - 1)][std::clamp(shadows, 0, kShadowKinds - 1)];
+    auto& slot = meshSlot(material, shadows);
+    if (!materialHasPattern(material) && slot.finish != material) {  // the shared program's finish, when it changes
+        slot.finish = material;
+        const MaterialFinish& f = materialFinish(material);
+        p->set("uSpecular", f.specular);
+        p->set("uEmissive", f.emissive ? 1.0f : 0.0f);
+        // shine()'s two factors: x^8, x^16 or x^32, times 1, x^16, x^32 or x^64.
+        const int n = f.shininess;
+        p->set("uShineA", Vec3(n == 8, n == 16, n != 8 && n != 16));
+        p->set("uShineB", Vec4(n == 8 || n == 16, n == 48, n == 64, n == 96));
+    }
     if (slot.frame != frameNumber_) {  // the frame's uniforms, once per program
         slot.frame = frameNumber_;
         const MeshFrame& f = meshFrame_;

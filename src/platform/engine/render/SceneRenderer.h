@@ -119,12 +119,15 @@ private:
             std::unique_ptr<GlShader> program;
             bool failed = false;
             uint64_t frame = 0;  // the frame whose uniforms it holds
+            int finish = -1;     // the material whose finish it holds, in the shared program
         };
         Variant meshVariants[kMaterials][kShadowKinds];
         GlShader depth, sky, particle;
         GLuint emptyVao = 0, particleVao = 0, particleVbo = 0, instanceVbo = 0;
         ~Gpu();
     };
+    // Where a material's mesh program is kept: one slot for all the materials without a pattern.
+    Gpu::Variant& meshSlot(int material, int shadows);
     UiSystem* ui_ = nullptr;
     std::unique_ptr<Gpu> gpu_;
     std::vector<float> particleScratch_;

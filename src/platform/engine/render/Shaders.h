@@ -10,44 +10,43 @@ inline const char* kHeader = "#version 330 core\n";
 inline const char* kHeaderEs =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 
-// What both mesh shaders know of the material: its highlight's strength (SPECULAR), whether
-// it glows (EMISSIVE), and its shininess. Put after MATERIAL and SHADOWS, in front of each mesh
-// shader.
+// What both mesh shaders know of the material's finish (MaterialFinish): its highlight's
+// strength (SPECULAR), whether it glows (EMISSIVE: 1.0 or 0.0) and its shininess (SHININESS).
+// A material with a surface pattern has them defined as constants in front of each mesh shader;
+// the program the others share has FINISH_PER_DRAW defined instead and is told them per draw.
 inline const char* kMeshMaterial = R"(
-#if MATERIAL == MATERIAL_METAL      // metal
-#define SPECULAR 0.7
-#elif MATERIAL == MATERIAL_GLASS    // glass
-#define SPECULAR 1.0
-#elif MATERIAL == MATERIAL_RUBBER   // rubber
-#define SPECULAR 0.03
-#elif MATERIAL == MATERIAL_PAINT    // glossy paint
-#define SPECULAR 0.5
-#else
-#define SPECULAR 0.08
-#endif
-#if MATERIAL == MATERIAL_EMISSIVE
-#define EMISSIVE 1
-#else
-#define EMISSIVE 0
+#ifdef FINISH_PER_DRAW
+uniform float uSpecular;
+uniform float uEmissive;
+// The shininess as a product of two of the powers shine() works out: each weight is 1 for the
+// power taken and 0 for the rest, so the product is the very same number.
+uniform vec3 uShineA;  // x^8, x^16, x^32
+uniform vec4 uShineB;  // 1, x^16, x^32, x^64
+#define SPECULAR uSpecular
+#define EMISSIVE uEmissive
 #endif
 // x to the material's shininess by repeated squaring: exact for these whole powers, and much
 // cheaper than pow's logarithm and exponential.
 float shine(float x) {
     float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
-#if MATERIAL == MATERIAL_RUBBER
-    return x8;                                     // rubber: 8
+#ifdef FINISH_PER_DRAW
+    float x16 = x8 * x8, x32 = x16 * x16, x64 = x32 * x32;
+    return dot(uShineA, vec3(x8, x16, x32)) * dot(uShineB, vec4(1.0, x16, x32, x64));
+#elif SHININESS == 8
+    return x8;
 #else
     float x16 = x8 * x8;
-#if MATERIAL == MATERIAL_METAL
-    return x16 * x16 * x16;                        // metal: 48
-#elif MATERIAL == MATERIAL_GLASS
-    float x32 = x16 * x16;
-    return x32 * x32 * x32;                        // glass: 96
-#elif MATERIAL == MATERIAL_PAINT
-    float x32 = x16 * x16;
-    return x32 * x32;                              // glossy paint: 64
+#if SHININESS == 16
+    return x16;
+#elif SHININESS == 48
+    return x16 * x16 * x16;
 #else
-    return x16;                                    // the rest: 16
+    float x32 = x16 * x16;
+#if SHININESS == 64
+    return x32 * x32;
+#else
+    return x32 * x32 * x32;                        // 96
+#endif
 #endif
 #endif
 }
@@ -124,7 +123,7 @@ void main() {
     vSpecular = ndl > 0.0 ? SPECULAR : 0.0;
     vGlow = vec3(0.0);
     float glow = max(max(aShade.r, aShade.g), aShade.b);
-    if (EMISSIVE == 1 || glow > 1.4) {
+    if (EMISSIVE > 0.5 || glow > 1.4) {
         vAmbient = vec3(0.0);
         vSun = vec3(0.0);
         vRim = vec3(0.0);
@@ -181,7 +180,8 @@ float pcf(sampler2DShadow map, vec3 p, float texel) {
 // MATERIAL (a material's index, tested against the MATERIAL_<NAME> constants Materials.h
 // defines) and SHADOWS (0: none, 1: the still map, 2: the still and the moving map, 3: the same
 // with a finely drawn moving map) are defined in front of this source for each variant: a
-// software rasteriser runs every branch of a shader, so each material gets a program of its own.
+// software rasteriser runs every branch of a shader, so each material with a pattern gets a
+// program of its own (the materials without one share MATERIAL_PLAIN's).
 // The still map's one tap is filtered (a 2 x 2 texel soft edge); it is what most of the screen
 // reads.
 float sunShadow() {

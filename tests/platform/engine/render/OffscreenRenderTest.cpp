@@ -125,6 +125,69 @@ TEST(OffscreenRender, AGlowingFaceShowsItsOwnColour) {
     }
 }
 
+// The materials without a surface pattern share one program and tell it their finish per draw:
+// side by side in one frame, as moving pieces and once merged into still batches, each panel
+// looks as it does alone, and the finishes tell apart (the highlight of glossy paint is not the
+// highlight of rubber).
+TEST(OffscreenRender, MaterialsSharingAProgramKeepTheirOwnFinish) {
+    const char* finishes[] = {"plain", "metal", "glass", "rubber", "paint", "emissive"};
+    constexpr int kCount = 6, kW = 192, kH = 48;
+    auto x = [](int i) { return (i - (kCount - 1) * 0.5f) * 2.0f; };
+    // The centre pixel of each panel after `frames` frames, with only panel `only` (or all, -1).
+    auto centres = [&](int only, int frames, std::vector<Pixel>& out, std::string& error) {
+        Engine engine;
+        auto scenes = std::make_shared<SceneBuilders>();
+        scenes->add("Panels", [&](Engine& e) {
+            // The sun behind the eye: the panels' faces take its highlight head on.
+            e.createObject("Sun")->addComponent<Light>()->shadows = false;
+            SceneObject* cam = e.createObject("Camera");
+            cam->setLocalPosition({0, 0, -8});
+            cam->addComponent<Camera>()->drawSky = false;
+            for (int i = 0; i < kCount; ++i) {
+                if (only >= 0 && i != only) continue;
+                SceneObject* panel = e.createObject(finishes[i]);
+                panel->setLocalPosition({x(i), 0, 0});
+                auto* mr = panel->addComponent<MeshRenderer>();
+                mr->size = {1.6f, 1.6f, 0.1f};
+                mr->color = Color::rgba8(150, 60, 40);
+                mr->material = finishes[i];
+            }
+        });
+        engine.setSceneSource(scenes);
+        auto presentation = test::offscreenView(engine, kW, kH, error);
+        if (!presentation) return false;
+        EXPECT_TRUE(engine.loadSceneNow("Panels"));
+        for (int f = 0; f < frames; ++f) engine.frame(1.0f / 60);
+        int w = 0, h = 0;
+        auto px = engine.system<SceneRenderer>()->readFrame(w, h);
+        const Camera* cam = engine.findComponent<Camera>();
+        const Mat4 viewProj = cam->projectionMatrix(static_cast<float>(w) / h) * cam->viewMatrix();
+        out.clear();
+        for (int i = 0; i < kCount; ++i) {
+            const Vec4 clip = viewProj * Vec4(x(i), 0, 0, 1);
+            out.push_back(at(px, w, static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * w), h / 2));
+        }
+        return true;
+    };
+    for (int frames : {1, 40}) {
+        SCOPED_TRACE(testing::Message() << frames << " frames");
+        std::vector<Pixel> together, alone;
+        std::string error;
+        if (!centres(-1, frames, together, error)) DUNE_SKIP_OR_FAIL() << "no GL context here: " << error;
+        for (int i = 0; i < kCount; ++i) {
+            SCOPED_TRACE(finishes[i]);
+            ASSERT_TRUE(centres(i, frames, alone, error)) << error;
+            EXPECT_NEAR(together[i].r, alone[i].r, 1);
+            EXPECT_NEAR(together[i].g, alone[i].g, 1);
+            EXPECT_NEAR(together[i].b, alone[i].b, 1);
+        }
+        const Pixel rubber = together[3], paint = together[4], emissive = together[5];
+        EXPECT_GT(paint.g, rubber.g + 20) << "glossy paint shows no more highlight than rubber";
+        EXPECT_NEAR(emissive.r, 150, 2) << "the glowing panel does not show its own colour";
+        EXPECT_NEAR(emissive.g, 60, 2);
+    }
+}
+
 // The ground's mottling comes from a texture made the first time a frame draws ground: ground
 // that shows up after the first frame looks as it does when it is there from the start.
 TEST(OffscreenRender, GroundShowingUpLaterLooksAsGroundThereFromTheStart) {
