@@ -51,6 +51,25 @@ bool inView(const Frustum& f, const GpuMesh& m, const Mat4& model) {
     return f.visible(Vec3(model * Vec4(m.center, 1)), m.radius * scale);
 }
 
+// Rectangles {x, y, width, height} that overlap replaced by the one that bounds them, until
+// none overlap.
+void mergeOverlapping(std::vector<std::array<int, 4>>& rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                auto& a = rects[i];
+                const auto& b = rects[j];
+                if (a[0] >= b[0] + b[2] || b[0] >= a[0] + a[2] || a[1] >= b[1] + b[3] || b[1] >= a[1] + a[3]) continue;
+                const int x0 = std::min(a[0], b[0]), y0 = std::min(a[1], b[1]);
+                const int x1 = std::max(a[0] + a[2], b[0] + b[2]), y1 = std::max(a[1] + a[3], b[1] + b[3]);
+                a = {x0, y0, x1 - x0, y1 - y0};
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+    }
+}
+
 template <class T>
 T* firstActive(const Engine& e) {
     for (T* c : e.findComponents<T>(true))
@@ -589,10 +608,14 @@ bool SceneRenderer::movingShadowRects(const StaticBatches::Batch& b, const Mat4&
     // The moving map's axes across the light, as this frame's shadow pass set them.
     const Vec3 right = glm::transpose(movingLightRot_)[0], side = glm::transpose(movingLightRot_)[1];
     float area = 0;
+    const Vec3 batchLight = movingLightRot_ * b.center;
     for (const MovingCaster& caster : movingCasters_) {
         // The caster's column: lines along the light through the corners of the square about
         // its bounding sphere, cut where they cross the batch's lowest and highest points.
         const float half = caster.radius + movingMargin_;
+        // A column that passes beside the batch shadows none of it.
+        if (std::fabs(batchLight.x - caster.light.x) > half + b.radius || std::fabs(batchLight.y - caster.light.y) > half + b.radius)
+            continue;
         Vec2 lo(1e30f), hi(-1e30f);
         for (int corner = 0; corner < 4; ++corner) {
             const Vec3 edge = caster.centre + (right * (corner & 1 ? 1.0f : -1.0f) + side * (corner & 2 ? 1.0f : -1.0f)) * half;
@@ -616,7 +639,13 @@ bool SceneRenderer::movingShadowRects(const StaticBatches::Batch& b, const Mat4&
         const int y1 = std::min(viewHeight_, static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * viewHeight_)) + 1);
         shadowRects_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    return true;
+    // A car's body and its wheels cast columns that overlap: one patch over each overlapping
+    // group draws the batch once for them all (reading the moving map where it shows nothing
+    // changes nothing).
+    mergeOverlapping(shadowRects_);
+    long pixels = 0;
+    for (const auto& r : shadowRects_) pixels += static_cast<long>(r[2]) * r[3];
+    return pixels * 2 <= static_cast<long>(viewWidth_) * viewHeight_;
 }
 
 int SceneRenderer::drawPatched(const StaticBatches::Batch& b, int inside, int outside) {
