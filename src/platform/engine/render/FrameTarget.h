@@ -22,6 +22,8 @@ public:
     void stretchOnto(const FrameTarget& to) const;
     // RGBA rows, top row first.
     std::vector<unsigned char> readPixels() const;
+    // The (resolved) picture as a texture, filtered linearly; 0 before the first ensure().
+    GLuint colorTexture() const { return color_; }
     int width() const { return w_; }
     int height() const { return h_; }
 

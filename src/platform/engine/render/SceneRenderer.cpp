@@ -137,16 +137,29 @@ SceneRenderer::Gpu::~Gpu() {
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
 }
 
-std::vector<unsigned char> SceneRenderer::readFrame(int& width, int& height) const {
+std::vector<unsigned char> SceneRenderer::readFrame(int& width, int& height) {
     width = height = 0;
     if (!gpu_) return {};
-    width = gpu_->target.width();
-    height = gpu_->target.height();
-    return gpu_->target.readPixels();
+    Gpu& g = *gpu_;
+    if (frameInWindow_) {
+        // The last frame went straight to the window: the same picture made again in the frame
+        // target (the view stretched onto it, the last UI over it), which then holds it.
+        g.viewScale.upscale(g.target);
+        g.target.bind();
+        const int calls = drawCalls_;
+        drawUi();
+        drawCalls_ = calls;
+        g.target.resolve();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        frameInWindow_ = false;
+    }
+    width = g.target.width();
+    height = g.target.height();
+    return g.target.readPixels();
 }
 
 void SceneRenderer::blitToWindow() const {
-    if (gpu_) gpu_->target.blitToWindow();
+    if (gpu_ && !frameInWindow_) gpu_->target.blitToWindow();
 }
 
 void SceneRenderer::render(Engine& engine) {
@@ -215,18 +228,29 @@ void SceneRenderer::render(Engine& engine) {
         drawSeeThrough(viewProj, eye);
         drawParticles(engine, camView, viewProj);
     }
+    // A frame for a window takes the stretched view and the UI straight into the window's
+    // framebuffer (the frame target then holds no picture until one is asked of it).
+    frameInWindow_ = false;
     if (view != &g.target) {
-        g.viewScale.upscale(g.target);
-        g.target.bind();
+        std::string stretchError;
+        frameInWindow_ = toWindow_ && g.viewScale.upscaleToWindow(width_, height_, g.emptyVao, stretchError);
+        if (!stretchError.empty()) Log::error("renderer: " + stretchError + "; the view is copied onto the frame instead");
+        if (!frameInWindow_) {
+            g.viewScale.upscale(g.target);
+            g.target.bind();
+        }
     }
-    if (ui_) {
-        ImGuiContext* prev = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(ui_->context());
-        drawCalls_ += g.ui.draw(ui_->drawData(), width_, height_);
-        ImGui::SetCurrentContext(prev);
-    }
-    g.target.resolve();
+    drawUi();
+    if (!frameInWindow_) g.target.resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::drawUi() {
+    if (!ui_) return;
+    ImGuiContext* prev = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(ui_->context());
+    drawCalls_ += gpu_->ui.draw(ui_->drawData(), width_, height_);
+    ImGui::SetCurrentContext(prev);
 }
 
 void SceneRenderer::collect(Engine& engine) {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a frame: the sun's shadow map, the sky, every visible mesh renderer lit by the sun and
 // the ambient light with fog, the particle effects, then the UI's draw data on top. Everything
-// goes into the frame target, which the presentation copies to the window.
+// goes into the frame target, which the presentation copies to the window; a frame whose 3D
+// view is drawn smaller is put together in the window's framebuffer instead (ViewScale).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -56,8 +57,12 @@ public:
     // millisecond); drawing stops.
     void abandon() { (void)gpu_.release(); }
 
+    // Whether frames are shown in a window: a frame whose 3D view is drawn smaller is then put
+    // together in the window's framebuffer (ViewScale), not in the frame target.
+    void setPresentsToWindow(bool on) { toWindow_ = on; }
     // The last frame's pixels (RGBA, top row first) and size.
-    std::vector<unsigned char> readFrame(int& width, int& height) const;
+    std::vector<unsigned char> readFrame(int& width, int& height);
+    // Copies the frame to the window's framebuffer, unless it was drawn there.
     void blitToWindow() const;
     int drawCallsLastFrame() const { return drawCalls_; }
     // Builds every mesh program (each material, with and without shadows) that is otherwise
@@ -99,6 +104,7 @@ private:
     // map (or none) everywhere else; returns the draw calls.
     int drawPatched(const StaticBatches::Batch& b, int inside, int outside);
     static void useIdentityModel();
+    void drawUi();
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj);
 
     // Everything that lives on the GL context.
@@ -179,6 +185,8 @@ private:
     int samples_ = 4;
     int drawCalls_ = 0;
     bool targetErrorLogged_ = false;  // a frame target that does not build is logged once, by each renderer
+    bool toWindow_ = false;           // setPresentsToWindow
+    bool frameInWindow_ = false;      // the last frame was put together in the window's framebuffer
 };
 
 }  // namespace dune

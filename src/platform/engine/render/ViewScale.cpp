@@ -5,6 +5,28 @@
 
 namespace dune {
 
+namespace {
+
+// One triangle over the whole viewport, its corners made from the vertex's number; the
+// picture's texture coordinates run 0..1 across the screen. The version line comes from
+// GlShader::build.
+const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
+)";
+
+}  // namespace
+
 void ViewScale::setPixelRatio(float ratio) {
     floor_ = std::clamp(1.0f / std::max(ratio, 1e-3f), kMinShare, 1.0f);
     share_ = std::max(share_, floor_);
@@ -61,6 +83,32 @@ void ViewScale::upscale(const FrameTarget& frame) const {
     if (share_ >= 1) return;
     small_.resolve();
     small_.stretchOnto(frame);
+}
+
+bool ViewScale::upscaleToWindow(int width, int height, GLuint emptyVao, std::string& error) {
+    if (share_ >= 1) return true;
+    if (stretchFailed_) return false;
+    if (!stretch_.built() && !stretch_.build("view stretch", kStretchVertex, kStretchFragment, error)) {
+        stretchFailed_ = true;
+        return false;
+    }
+    small_.resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    stretch_.use();
+    stretch_.set("uPicture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, small_.colorTexture());
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    return true;
 }
 
 }  // namespace dune

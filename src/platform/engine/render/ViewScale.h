@@ -3,11 +3,16 @@
 // frames come slower than the target the view is drawn into a smaller target and stretched over
 // the frame, under the UI, which is still drawn at the frame's full resolution (text and
 // buttons stay sharp); once they come fast enough again the share grows back, a step at a time.
+// A frame that goes to a window takes the stretched view straight into the window's
+// framebuffer, drawn as one textured triangle: no full-size copy of the frame in between, and a
+// software rasteriser (a phone browser's fallback, the test machines) draws a triangle over
+// the screen several times faster than it blits one.
 // The floor keeps the view at no fewer than one pixel per window point: a screen of one pixel
 // per point (a desktop window) is never scaled.
 #include <string>
 
 #include "platform/engine/render/FrameTarget.h"
+#include "platform/engine/render/GlShader.h"
 
 namespace dune {
 
@@ -35,11 +40,18 @@ public:
     FrameTarget* viewTarget(FrameTarget& frame, int samples, std::string& error);
     // Stretches the smaller target's picture over `frame` (nothing at full share).
     void upscale(const FrameTarget& frame) const;
+    // Draws the smaller target's picture stretched, filtered, over the window's framebuffer of
+    // width x height, and leaves that framebuffer bound for the UI (nothing at full share).
+    // `emptyVao` is a vertex array with no attributes. False with `error` set when the
+    // stretching program does not build: the caller stretches onto its frame instead.
+    bool upscaleToWindow(int width, int height, GLuint emptyVao, std::string& error);
 
 private:
     void decide(float meanFrame);
 
     FrameTarget small_;
+    GlShader stretch_;
+    bool stretchFailed_ = false;
     float floor_ = 1;
     float share_ = 1;
     float windowTime_ = 0;

@@ -81,6 +81,7 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     auto renderer = SceneRenderer::create(p->ui_, error);
     if (!renderer) return nullptr;
     p->renderer_ = engine.addSystem(std::move(renderer));
+    p->renderer_->setPresentsToWindow(!options.offscreen);
 #ifdef __EMSCRIPTEN__
     // A phone's screen of two or more device pixels per CSS pixel shows no stair steps worth the
     // cost of multisampling every one of them.
