@@ -136,9 +136,15 @@ async function nativeSide(n, ms) {
 
 // ---------------------------------------------------------------- where the page's time goes
 
+// Headless chromium draws the browser's own frame at the screen's device pixels and reads it
+// back to the CPU at the end of each frame (SwapBuffers on the GPU process's main thread): that
+// read waits for the software rasteriser to finish everything queued before it, the page's
+// WebGL work and the browser's compositing of the page alike, so the wait is where a costly
+// frame shows. (A page set with page.setContent, an about:blank document, is never composited
+// there: a WebGL page measured that way holds 60 fps whatever it draws.)
 async function threadBusy(page, ms) {
   const file = path.join(tmpdir(), `dunebolt-frame-trace-${process.pid}.json`);
-  await page.tracing.start({ path: file, categories: ['toplevel'] });
+  await page.tracing.start({ path: file, categories: ['toplevel', 'viz'] });
   const xs = await rafIntervals(page, ms);
   await page.tracing.stop();
   const trace = JSON.parse(readFileSync(file, 'utf8'));
@@ -152,8 +158,10 @@ async function threadBusy(page, ms) {
     const name = (names.get(`${e.pid}:${e.tid}`) || 'other').replace(/\d+$/, '');
     busy.set(name, (busy.get(name) || 0) + e.dur / 1000);
   }
+  let swap = 0;
+  for (const e of events) if (e.ph === 'X' && e.name === 'SkiaOutputSurfaceImplOnGpu::SwapBuffers') swap += e.dur / 1000;
   const perFrame = (name) => (busy.get(name) || 0) / xs.length;
-  return { frame: median(xs), gpu: perFrame('CrGpuMain'), main: perFrame('CrRendererMain'),
+  return { frame: median(xs), gpu: perFrame('CrGpuMain'), swap: swap / xs.length, main: perFrame('CrRendererMain'),
            compositor: perFrame('Compositor') + perFrame('VizCompositorThread') };
 }
 
@@ -237,6 +245,14 @@ try {
   console.log(`  3x over 1x, ms (median): the course ${extra('page 844x390 at 3x', 'page 844x390 at 1x')}, ` +
               `nothing drawn ${extra('page 844x390 at 3x, nothing', 'page 844x390 at 1x, nothing')} (what the larger page costs a frame with no scene in it)`);
 
+  console.log('the browser\'s frame read back on the GPU process (waiting for the rasteriser), ms a frame (a trace):');
+  for (const [name, viewport, setup] of [['844x390 at 1x', PHONE1, SHOWN], ['844x390 at 1x, nothing', PHONE1, EMPTY],
+                                         ['844x390 at 3x', PHONE3, SHOWN], ['844x390 at 3x, nothing', PHONE3, EMPTY]]) {
+    await pageSide(page, viewport, setup);
+    const b = await threadBusy(page, 3000);
+    console.log(`  ${name.padEnd(28)} frame ${b.frame.toFixed(1).padStart(6)}, GPU process main thread ${b.gpu.toFixed(1).padStart(6)}, of it the read-back ${b.swap.toFixed(1).padStart(6)}`);
+  }
+
   await pageSide(page, DESKTOP, SHOWN);
   const busy = await threadBusy(page, 3000);
   const split = await mainThreadSplit(page, 3000);
@@ -244,6 +260,7 @@ try {
   console.log('where the page spends a 1280x720 course frame, ms a frame (threads from a trace, the main thread from a sampling profile; each segment slowed somewhat by its own recording):');
   console.log(`  frame (median, traced)                       ${f(busy.frame)}`);
   console.log(`  GPU process main thread: the WebGL layer     ${f(busy.gpu)}  (command decoding, ANGLE, SwiftShader's rasterising)`);
+  console.log(`    of it the browser's frame read back         ${f(busy.swap)}  (waiting for the rasteriser to finish the frame)`);
   console.log(`  compositor threads                           ${f(busy.compositor)}`);
   console.log(`  page main thread, busy                       ${f(busy.main)}`);
   console.log(`  of the main thread (profiled, frame ${split.frame.toFixed(1)} ms):`);
