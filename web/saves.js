@@ -31,10 +31,10 @@ Module.duneboltSaves = (function () {
     startedAt: 0,
     took: [],
     askedToPersist: false,
-    // A browser killed (or a tab closed) keeps what IndexedDB has handed to the system, which
-    // relaxed durability does before it completes a transaction; strict waits for the disk as
-    // well, which only a power cut needs, and makes each write queued behind it wait too.
-    durability: 'relaxed'
+    // Strict: a transaction completes once its data is on the disk. Relaxed completes sooner,
+    // but a browser killed in the milliseconds after a relaxed write lost it more often in the
+    // save trials (bench/page-audit/save-trials.mjs with DURABILITY=strict,relaxed).
+    durability: 'strict'
   };
 
   // Once the player has progress, the browser is asked to keep the page's storage even when

@@ -9,6 +9,7 @@
 //     CHANGES  purchase,finish,reward (all)
 //     ENDS     close,kill (both)
 //     JOBS     trials run at once, each in browsers of its own (1)
+//   DURABILITY=strict,relaxed runs every trial with each IndexedDB durability in turn (else the page's own).
 import { PHONE, startSite } from '../../tests/web/harness.mjs';
 import { CHANGES, trial } from '../../tests/web/save-trials.mjs';
 
@@ -16,10 +17,16 @@ const n = Number(process.argv[2] || 50);
 const changes = (process.argv[3] || Object.keys(CHANGES).join(',')).split(',');
 const ends = (process.argv[4] || 'close,kill').split(',');
 const jobs = Number(process.argv[5] || 1);
+// DURABILITY=strict,relaxed: each trial with each, interleaved (the page's own when unset).
+const durabilities = process.env.DURABILITY ? process.env.DURABILITY.split(',') : [undefined];
 // A phone's screen at one device pixel a CSS pixel: what is drawn does not matter here, and
 // drawing a third as many pixels each way leaves the machine's cores to the browsers' storage.
 const viewport = { ...PHONE, deviceScaleFactor: 1 };
 const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
+
+// The trials that lost the finish's best run and nothing else (it is written in the commit after
+// the finish's own).
+const alone = (lost) => lost.filter((r) => Object.keys(r.lost).join() === 'bestRun');
 
 // Runs `work` on every item, `jobs` at a time, keeping the results in the items' order.
 async function pool(items, work) {
@@ -41,11 +48,12 @@ try {
   const plan = [];
   for (const change of changes)
     for (const end of ends)
-      for (let i = 0; i < n; ++i) plan.push({ change, end, delay: end === 'kill' ? i % 11 : 0 });
+      for (let i = 0; i < n; ++i)
+        for (const durability of durabilities) plan.push({ change, end, delay: end === 'kill' ? i % 11 : 0, durability });
   const results = await pool(plan, async (p) => {
     for (let attempt = 0; ; ++attempt) {
       try {
-        const result = { ...p, ...(await trial(url, p.change, p.end, { delay: p.delay, viewport })) };
+        const result = { ...p, ...(await trial(url, p.change, p.end, { delay: p.delay, viewport, durability: p.durability })) };
         console.error(JSON.stringify(result));  // each trial as it ends, for a run cut short
         return result;
       } catch (e) {
@@ -55,14 +63,16 @@ try {
     }
   });
   for (const change of changes) {
-    for (const end of ends) {
-      const mine = results.filter((r) => r.change === change && r.end === end);
+    for (const end of ends) for (const durability of durabilities) {
+      const mine = results.filter((r) => r.change === change && r.end === end && r.durability === durability);
       const failed = mine.filter((r) => r.error);
       const ran = mine.filter((r) => !r.error);
       ran.forEach((r) => took.push(...r.took));
       const lost = ran.filter((r) => Object.keys(r.lost).length);
-      console.log(`  ${change.padEnd(9)} ${end === 'close' ? 'tab closed at once' : 'browser killed 0-10 ms after the write began'}: ` +
+      console.log(`  ${change.padEnd(9)}${durability ? ` ${durability} durability,` : ''} ` +
+                  `${end === 'close' ? 'tab closed at once' : 'browser killed 0-10 ms after the write began'}: ` +
                   `${lost.length} of ${ran.length} lost` +
+                  (alone(lost).length ? ` (${alone(lost).length} of them the best run alone, the progress kept)` : '') +
                   (lost.length ? `: ${lost.slice(0, 3).map((r) => JSON.stringify(r.lost)).join('; ')}` : '') +
                   (failed.length ? ` (${failed.length} trial(s) could not run: ${failed[0].error})` : ''));
       if (end !== 'kill' || !ran.length) continue;

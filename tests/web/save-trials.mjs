@@ -56,7 +56,7 @@ async function videoEnded(page) {
 // Resolves, on the machine's clock (ms since the epoch), when the page starts its next write:
 // the page calls a DevTools binding right after handing the write to IndexedDB, so that a kill
 // can be timed from there within a millisecond or so, not a round trip of the protocol later.
-async function nextWrite(page) {
+async function nextWrite(page, durability) {
   const cdp = await page.createCDPSession();
   const began = new Promise((resolve, reject) => {
     setTimeout(() => reject(new Error('the change was never written')), 120000).unref();
@@ -65,14 +65,15 @@ async function nextWrite(page) {
     });
   });
   await cdp.send('Runtime.addBinding', { name: 'duneWriteBegan' });
-  await page.evaluate(() => {
+  await page.evaluate((durability) => {
     const saves = Module.duneboltSaves, write = saves.write;
+    if (durability) saves.durability = durability;
     saves.write = function () {
       const writes = saves.writes;
       write.apply(this, arguments);
       if (saves.writes > writes) window.duneWriteBegan(String(performance.timeOrigin + saves.startedAt));
     };
-  });
+  }, durability);
   return began;
 }
 const clock = () => performance.timeOrigin + performance.now();
@@ -145,10 +146,11 @@ export const CHANGES = {
 
 // One trial. `end` is 'close' (the tab closed at once after the change) or 'kill' (the browser
 // killed `delay` ms after the frame that made the change started writing it, or, with a delay
-// of 'written', as soon as the page's writes have completed), on the page at `url`. Resolves to { lost, after, took }: what did not read back as expected
+// of 'written', as soon as the page's writes have completed), on the page at `url`; the change's
+// write with the page's durability, or `durability` where one is given. Resolves to { lost, after, took }: what did not read back as expected
 // ({} when nothing was lost), how long after the write's start the kill came, and how long the
 // page's writes took to complete.
-export async function trial(url, change, end, { delay = 0, viewport = PHONE } = {}) {
+export async function trial(url, change, end, { delay = 0, viewport = PHONE, durability } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'dunebolt-saves-'));
   const { prepare, make, expect, kept } = CHANGES[change];
   let browser;
@@ -157,7 +159,7 @@ export async function trial(url, change, end, { delay = 0, viewport = PHONE } = 
     let page = await openGame(browser, url, viewport);
     await prepare(page);
     await settled(page);
-    const began = nextWrite(page);
+    const began = nextWrite(page, durability);
     began.catch(() => {});  // a change that a closed tab never wrote is not an error here
     await make(page, began);
     let after = null, took = [];
