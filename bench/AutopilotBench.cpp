@@ -107,7 +107,7 @@ public:
     std::vector<btRaycastVehicle*> vehicles;
     bool objectsChanged = false;
 
-    void fixedStep(dune::Engine& engine, float) override {
+    void fixedStep(dune::World& engine, float) override {
         btDiscreteDynamicsWorld& w = dune::PhysicsWorld::of(engine).bullet();
         if (&w != world) {  // a scene of its own: the recording starts over
             world = &w;

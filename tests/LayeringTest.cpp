@@ -4,6 +4,13 @@
 // include neither each other. The build enforces this through per-layer include roots; this test
 // reads every source file, so it also catches relative includes ("../course/X.h") and includes
 // written with angle brackets, which an include root does not stop.
+//
+// Inside the engine its folders stand in floors the same way, lowest first:
+//   base -> object -> data, prefs, sdl -> physics, audio -> ui -> render, input -> runtime
+// base is the log, the asserts, the maths types and the handles' table; object the object model
+// (scene objects, components, scenes, the world they see); then the subsystems, each its own
+// folder; runtime the frame loop and what joins the subsystems. Folders on one floor include
+// neither each other.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,6 +30,27 @@ struct Layer {
     const char* name;
     int rank;
 };
+
+// The floor of a path inside the engine (relative to src/platform/engine/), or nothing for a
+// file outside every floor.
+std::optional<Layer> engineFloorOf(const std::string& path) {
+    static const std::pair<const char*, Layer> kFolders[] = {
+        {"base/", {"base", 0}},
+        {"object/", {"object", 1}},
+        {"data/", {"data", 2}},
+        {"prefs/", {"prefs", 2}},
+        {"sdl/", {"sdl", 2}},
+        {"physics/", {"physics", 3}},
+        {"audio/", {"audio", 3}},
+        {"ui/", {"ui", 4}},
+        {"render/", {"render", 5}},
+        {"input/", {"input", 5}},
+        {"runtime/", {"runtime", 6}},
+    };
+    for (const auto& [folder, layer] : kFolders)
+        if (path.rfind(folder, 0) == 0) return layer;
+    return std::nullopt;
+}
 
 // The layer of a path relative to src/, or nothing for files outside every layer.
 std::optional<Layer> layerOf(const std::string& path) {
@@ -44,12 +72,25 @@ std::optional<Layer> layerOf(const std::string& path) {
     return std::nullopt;
 }
 
-// Whether a file at `from` may include the file at `to` (both relative to src/).
-bool mayInclude(const std::string& from, const std::string& to) {
-    auto a = layerOf(from), b = layerOf(to);
+// Whether `from` may include `to` by their layers (or floors): its own, or a lower one.
+bool allowedBetween(const std::optional<Layer>& a, const std::optional<Layer>& b) {
     if (!a || !b) return true;
     if (std::string(a->name) == b->name) return true;
     return b->rank < a->rank;
+}
+
+// Whether a file at `from` may include the file at `to` (both relative to src/). Inside the
+// engine a file directly in its folder, outside every floor, may include nothing of a floor and
+// nothing of a floor may include it.
+bool mayInclude(const std::string& from, const std::string& to) {
+    static const std::string kEngine = "platform/engine/";
+    if (from.rfind(kEngine, 0) == 0 && to.rfind(kEngine, 0) == 0) {
+        auto a = engineFloorOf(from.substr(kEngine.size())), b = engineFloorOf(to.substr(kEngine.size()));
+        if (!a && !b) return true;
+        if (!a || !b) return false;
+        return allowedBetween(a, b);
+    }
+    return allowedBetween(layerOf(from), layerOf(to));
 }
 
 struct Violation {
@@ -113,31 +154,51 @@ TEST(Layering, TheRuleBetweenLayers) {
         {"course/LevelManager.cpp", "screens/ClickSound.h", false},
         {"app/Registration.cpp", "course/CourseComponents.h", true},
         {"course/LevelManager.cpp", "app/AppOptions.h", false},
+        // The engine's floors.
+        {"platform/engine/prefs/PreferenceStore.cpp", "platform/engine/base/Log.h", true},
+        {"platform/engine/object/Component.cpp", "platform/engine/data/Registry.h", false},
+        {"platform/engine/object/SceneObject.cpp", "platform/engine/runtime/Engine.h", false},
+        {"platform/engine/data/SceneLoader.h", "platform/engine/object/World.h", true},
+        {"platform/engine/ui/UiSystem.cpp", "platform/engine/render/Camera.h", false},
+        {"platform/engine/render/SceneRenderer.cpp", "platform/engine/ui/UiSystem.h", true},
+        {"platform/engine/input/InputSystem.cpp", "platform/engine/ui/UiSystem.h", true},
+        {"platform/engine/input/InputSystem.cpp", "platform/engine/render/ViewScale.h", false},  // side by side
+        {"platform/engine/physics/PhysicsWorld.cpp", "platform/engine/audio/AudioSystem.h", false},
+        {"platform/engine/runtime/Engine.cpp", "platform/engine/data/Registry.h", true},
+        {"platform/engine/Loose.cpp", "platform/engine/base/Log.h", false},  // outside every floor
+        {"platform/engine/base/Log.cpp", "platform/engine/Loose.h", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mayInclude(c.from, c.to), c.allowed) << c.from << " including " << c.to;
 }
 
-TEST(Layering, FindsRelativeAndAngleBracketIncludesAcrossLayers) {
+// The wrong-way includes of a small source tree written to a temporary folder: (path under
+// src/, text) for each file.
+std::vector<Violation> wrongWayIncludesOf(const std::vector<std::pair<std::string, std::string>>& tree, size_t& filesRead) {
     const fs::path dir = fs::temp_directory_path() / ("dune-layering-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    auto write = [&](const std::string& rel, const std::string& text) {
+    for (const auto& [rel, text] : tree) {
         fs::create_directories((dir / rel).parent_path());
         std::ofstream(dir / rel) << text;
-    };
-    write("course/LevelTable.h", "#pragma once\n");
-    write("services/VideoAds.h", "#pragma once\n");
-    write("state/Coins.h", "#pragma once\n#include \"state/PrefKeys.h\"\n");
-    write("state/PrefKeys.h", "#pragma once\n");
-    write("state/Bad.cpp",
-          "#include \"state/Coins.h\"\n"
-          "#include \"../course/LevelTable.h\"\n"
-          "  #  include <services/VideoAds.h>\n"
-          "#include <string>\n"
-          "#include \"not/in/the/tree.h\"\n");
-    size_t files = 0;
-    auto found = wrongWayIncludes(dir, files);
+    }
+    auto found = wrongWayIncludes(dir, filesRead);
     fs::remove_all(dir);
+    return found;
+}
+
+TEST(Layering, FindsRelativeAndAngleBracketIncludesAcrossLayers) {
+    size_t files = 0;
+    auto found = wrongWayIncludesOf({{"course/LevelTable.h", "#pragma once\n"},
+                                     {"services/VideoAds.h", "#pragma once\n"},
+                                     {"state/Coins.h", "#pragma once\n#include \"state/PrefKeys.h\"\n"},
+                                     {"state/PrefKeys.h", "#pragma once\n"},
+                                     {"state/Bad.cpp",
+                                      "#include \"state/Coins.h\"\n"
+                                      "#include \"../course/LevelTable.h\"\n"
+                                      "  #  include <services/VideoAds.h>\n"
+                                      "#include <string>\n"
+                                      "#include \"not/in/the/tree.h\"\n"}},
+                                    files);
     EXPECT_EQ(files, 5u);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].where, "state/Bad.cpp:2");
@@ -146,13 +207,30 @@ TEST(Layering, FindsRelativeAndAngleBracketIncludesAcrossLayers) {
     EXPECT_EQ(found[1].target, "services/VideoAds.h");
 }
 
+TEST(Layering, FindsAnEngineIncludeThatRunsUpAFloor) {
+    size_t files = 0;
+    auto found = wrongWayIncludesOf({{"platform/engine/base/Log.h", "#pragma once\n"},
+                                     {"platform/engine/data/Registry.h", "#pragma once\n#include \"../base/Log.h\"\n"},
+                                     {"platform/engine/runtime/Engine.h", "#pragma once\n#include \"platform/engine/data/Registry.h\"\n"},
+                                     {"platform/engine/object/Component.cpp",
+                                      "#include \"platform/engine/base/Log.h\"\n"
+                                      "#include \"../data/Registry.h\"\n"
+                                      "#include <platform/engine/runtime/Engine.h>\n"}},
+                                    files);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].where, "platform/engine/object/Component.cpp:2");
+    EXPECT_EQ(found[0].target, "platform/engine/data/Registry.h");
+    EXPECT_EQ(found[1].where, "platform/engine/object/Component.cpp:3");
+    EXPECT_EQ(found[1].target, "platform/engine/runtime/Engine.h");
+}
+
 TEST(Layering, NoSourceIncludesAcrossALayerTheWrongWay) {
     size_t files = 0;
     auto found = wrongWayIncludes(DUNEBOLT_SOURCE_DIR, files);
     EXPECT_GT(files, 100u) << "the sources were not found under " << DUNEBOLT_SOURCE_DIR;
     for (const auto& v : found)
         ADD_FAILURE() << v.where << ": #include " << v.include << " reaches " << v.target
-                      << ", a layer above or beside it";
+                      << ", a layer (or an engine floor) above or beside it";
 }
 
 }  // namespace

@@ -50,16 +50,16 @@ struct WorkSystem : EngineSystem {
     std::vector<Vec3> velocities = std::vector<Vec3>(256, Vec3(1, 0, 0));
     float gui = 0;
     int pressed = 0;
-    void processInput(Engine& e) override { pressed = (pressed + static_cast<int>(e.time().frameCount)) & 7; }
-    void fixedStep(Engine&, float dt) override {
+    void processInput(World& e) override { pressed = (pressed + static_cast<int>(e.time().frameCount)) & 7; }
+    void fixedStep(World&, float dt) override {
         for (size_t i = 0; i < particles.size(); ++i) {
             velocities[i].y -= 9.81f * dt;
             particles[i] += velocities[i] * dt;
             if (particles[i].y < 0) velocities[i].y = -velocities[i].y * 0.5f;
         }
     }
-    void beginGui(Engine&) override { gui = 0; }
-    void endGui(Engine&) override {
+    void beginGui(World&) override { gui = 0; }
+    void endGui(World&) override {
         for (const Vec3& p : particles) gui += p.x * 0.001f;
     }
 };

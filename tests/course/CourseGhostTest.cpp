@@ -166,7 +166,7 @@ namespace {
 class StepHashes : public EngineSystem {
 public:
     std::vector<uint64_t> hashes;
-    void fixedStep(Engine& engine, float) override {
+    void fixedStep(World& engine, float) override {
         uint64_t h = 1469598103934665603ull;
         auto mix = [&](const void* p, size_t n) {
             const auto* b = static_cast<const unsigned char*>(p);

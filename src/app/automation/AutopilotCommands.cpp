@@ -17,7 +17,7 @@ namespace {
 class AutopilotWatch : public EngineSystem {
 public:
     std::optional<AutopilotRun> run;
-    void endGui(Engine& engine) override {
+    void endGui(World& engine) override {
         if (!run || run->running()) return;
         Json event = Json::parse(autopilotJson(run->result()));
         event["event"] = "autopilot";

@@ -9,7 +9,7 @@ namespace dune {
 
 // Other full-screen views (the achievements screen) hold the frames too: release only the hold
 // this overlay made.
-void AdCardOverlay::updateHold(Engine& engine) {
+void AdCardOverlay::updateHold(World& engine) {
     const bool up = video_->cardUp() || interstitials_->cardUp();
     AppState& app = engine.app();
     if (up && !holding_) {
@@ -25,7 +25,7 @@ void AdCardOverlay::updateHold(Engine& engine) {
     holding_ = up;
 }
 
-void AdCardOverlay::beginGui(Engine& engine) {
+void AdCardOverlay::beginGui(World& engine) {
     const double now = engine.time().realtimeSinceStartup;
     const bool headless = engine.app().headless;
     video_->tick(now, headless);
@@ -33,7 +33,7 @@ void AdCardOverlay::beginGui(Engine& engine) {
     updateHold(engine);
 }
 
-void AdCardOverlay::endGui(Engine& engine) {
+void AdCardOverlay::endGui(World& engine) {
     if (CardPainter::available() && (video_->cardUp() || interstitials_->cardUp())) {
         pointer_.guardSeconds = kPressGuardSeconds;
         pointer_.poll(engine.time().realtimeSinceStartup);

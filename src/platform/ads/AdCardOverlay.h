@@ -17,11 +17,11 @@ public:
     static constexpr float kPressGuardSeconds = 0.3f;
     AdCardOverlay(std::shared_ptr<OfflineVideoAds> video, std::shared_ptr<OfflineInterstitials> interstitials)
         : video_(std::move(video)), interstitials_(std::move(interstitials)) {}
-    void beginGui(Engine& engine) override;
-    void endGui(Engine& engine) override;
+    void beginGui(World& engine) override;
+    void endGui(World& engine) override;
 
 private:
-    void updateHold(Engine& engine);
+    void updateHold(World& engine);
     std::shared_ptr<OfflineVideoAds> video_;
     std::shared_ptr<OfflineInterstitials> interstitials_;
     CardPointer pointer_;

@@ -60,7 +60,7 @@ std::vector<DesktopOperatingSystem::Failure> DesktopOperatingSystem::takeFailure
 
 std::string DesktopOperatingSystem::applicationIdentifier() const { return std::string(build::applicationId()); }
 
-void LinkFailureToasts::beginGui(Engine& engine) {
+void LinkFailureToasts::beginGui(World& engine) {
     auto os = os_.lock();
     if (!os) return;
     for (const auto& f : os->takeFailures()) {

@@ -44,7 +44,7 @@ private:
 class LinkFailureToasts : public EngineSystem {
 public:
     explicit LinkFailureToasts(std::weak_ptr<DesktopOperatingSystem> os) : os_(std::move(os)) {}
-    void beginGui(Engine& engine) override;
+    void beginGui(World& engine) override;
 
 private:
     std::weak_ptr<DesktopOperatingSystem> os_;

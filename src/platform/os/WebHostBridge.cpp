@@ -1,5 +1,6 @@
 #include "platform/os/WebHostBridge.h"
 
+#include "platform/engine/runtime/Engine.h"
 #include "platform/engine/ui/Toasts.h"
 #include "platform/os/WebPage.h"
 

@@ -22,7 +22,7 @@ std::string dateText(std::int64_t seconds) {
 }
 }  // namespace
 
-void AchievementsScreen::beginGui(Engine& engine) {
+void AchievementsScreen::beginGui(World& engine) {
     if (!client_->achievementsScreenOpen()) return;
     if (engine.app().headless) {  // nothing to show it on
         client_->closeAchievementsScreen();
@@ -33,7 +33,7 @@ void AchievementsScreen::beginGui(Engine& engine) {
     engine.app().framesHeld = true;
 }
 
-void AchievementsScreen::endGui(Engine& engine) {
+void AchievementsScreen::endGui(World& engine) {
     if (holding_ && client_->achievementsScreenOpen() && CardPainter::available()) {
         pointer_.poll();
         CardPainter painter(pointer_);

@@ -15,8 +15,8 @@ class LocalGameServices;
 class AchievementsScreen : public EngineSystem {
 public:
     explicit AchievementsScreen(std::shared_ptr<LocalGameServices> client) : client_(std::move(client)) {}
-    void beginGui(Engine& engine) override;
-    void endGui(Engine& engine) override;
+    void beginGui(World& engine) override;
+    void endGui(World& engine) override;
 
 private:
     void draw(CardPainter& painter);

@@ -2,7 +2,7 @@
 
 #include "platform/engine/audio/AudioSystem.h"
 #include "platform/engine/audio/ClipLibrary.h"
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 
 namespace dune {
 
@@ -12,13 +12,13 @@ void AudioSource::play() {
     if (playing_) stop();
     playing_ = true;
     played_ = 0;
-    if (auto* audio = engine().system<AudioSystem>()) audio->play(*this);
+    if (auto* audio = world().system<AudioSystem>()) audio->play(*this);
 }
 
 void AudioSource::stop() {
     if (!playing_) return;
     if (object())
-        if (auto* audio = engine().system<AudioSystem>()) audio->stop(*this);
+        if (auto* audio = world().system<AudioSystem>()) audio->stop(*this);
     playing_ = false;
     channel = -1;
 }
@@ -28,8 +28,8 @@ void AudioSource::start() {
 }
 
 void AudioSource::update() {
-    if (!playing_ || engine().app().soundHeld()) return;
-    played_ += engine().time().unscaledDeltaTime;
+    if (!playing_ || world().app().soundHeld()) return;
+    played_ += world().time().unscaledDeltaTime;
     // Without a mixer channel a one-shot ends when its clip would have; with one the audio system tells.
     if (!loop && channel < 0) {
         float length = ClipLibrary::lengthOf(clip) / (pitch > 0.01f ? pitch : 0.01f);

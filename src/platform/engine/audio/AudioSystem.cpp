@@ -11,7 +11,7 @@
 
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/MixerLibrary.h"
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/base/Log.h"
 
 namespace dune {
@@ -153,7 +153,7 @@ void AudioSystem::play(AudioSource& source) {
     }
     chunk->allocated = 1;  // frees the buffer with the chunk
     mixer().RegisterEffect(ch, pitchEffect, nullptr, &v);
-    float master = source.engine().app().masterVolume;
+    float master = source.world().app().masterVolume;
     mixer().Volume(ch, static_cast<int>(128 * std::clamp(source.volume, 0.0f, 1.0f) * std::clamp(master, 0.0f, 1.0f)));
     if (mixer().PlayChannelTimed(ch, chunk, source.loop ? -1 : 0, -1) < 0) {
         mixer().UnregisterAllEffects(ch);
@@ -191,7 +191,7 @@ void AudioSystem::applySoundHold(const AppState& app) {
     else mixer().Resume(-1);
 }
 
-void AudioSystem::endGui(Engine& engine) {
+void AudioSystem::endGui(World& engine) {
     if (!open_) return;
     const AppState& app = engine.app();
     applySoundHold(app);
@@ -215,7 +215,7 @@ void AudioSystem::endGui(Engine& engine) {
     }
 }
 
-void AudioSystem::sceneUnloading(Engine&) {
+void AudioSystem::sceneUnloading(World&) {
     if (!open_) return;
     for (int ch = 0; ch < kChannels; ++ch)
         if (voices_[ch].owner.bits()) release(ch);

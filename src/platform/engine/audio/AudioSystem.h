@@ -34,11 +34,11 @@ public:
     void play(AudioSource& source);
     void stop(AudioSource& source);
 
-    void endGui(Engine& engine) override;  // applies volumes, pitch, pause; notices finished clips
+    void endGui(World& engine) override;  // applies volumes, pitch, pause; notices finished clips
     // Pauses or resumes every channel as the app's sound hold now says, without waiting for
     // the next frame (the page may run none while it is hidden).
     void applySoundHold(const AppState& app);
-    void sceneUnloading(Engine& engine) override;
+    void sceneUnloading(World& engine) override;
     const ClipLibrary& clips() const { return clips_; }
 
     static constexpr int kChannels = 32;

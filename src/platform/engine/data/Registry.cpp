@@ -48,18 +48,6 @@ std::vector<const ComponentType*> Registry::types() const {
     return out;
 }
 
-const FieldInfo* ComponentType::field(std::string_view n) const {
-    for (auto& f : fields)
-        if (f.name == n) return &f;
-    return nullptr;
-}
-
-const CommandInfo* ComponentType::command(std::string_view n) const {
-    for (auto& c : commands)
-        if (c.name == n) return &c;
-    return nullptr;
-}
-
 const StaticInfo* ClassStatics::member(std::string_view n) const {
     for (auto& m : members)
         if (m.name == n) return &m;

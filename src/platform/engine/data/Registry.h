@@ -16,37 +16,14 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/object/Component.h"
+#include "platform/engine/object/ComponentType.h"
 #include "platform/engine/data/KnownNames.h"
 
 namespace dune {
 
-using Json = nlohmann::json;
-class LoadContext;
-
 // A failure to read or write a field; the message says what was expected.
 struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-struct FieldInfo {
-    std::string name;
-    std::string kind;  // "bool", "int", "float", "string", "vector", "color", "object", ...
-    // Scene data -> member. References are resolved later through the context.
-    std::function<void(Component&, const Json&, LoadContext&)> read;
-    // Member -> JSON (automation get).
-    std::function<Json(const Component&)> get;
-    // JSON -> member (automation set); throws FieldError.
-    std::function<void(Component&, const Json&)> set;
-    // Re-points object references after a template copy.
-    std::function<void(Component&, const std::function<ObjectHandle(ObjectHandle)>&)> remap;
-    // For reference fields (object, template, component): the object it is wired to, or null.
-    // Empty for fields of other kinds.
-    std::function<SceneObject*(const Component&)> target;
-};
-
-struct CommandInfo {
-    std::string name;
-    std::function<void(Component&)> run;
 };
 
 struct StaticInfo {
@@ -54,17 +31,6 @@ struct StaticInfo {
     std::string kind;
     std::function<Json()> get;
     std::function<void(const Json&)> set;  // throws FieldError
-};
-
-struct ComponentType {
-    std::string name;
-    std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;
-    std::function<std::unique_ptr<Component>(const Component&)> clone;
-    std::vector<FieldInfo> fields;
-    std::vector<CommandInfo> commands;
-    const FieldInfo* field(std::string_view n) const;
-    const CommandInfo* command(std::string_view n) const;
 };
 
 struct ClassStatics {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/object/Layers.h"
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/Registry.h"
@@ -114,7 +114,7 @@ LoadWhere SceneFileLoader::FieldPlace::where() const {
             field ? *field : std::string()};
 }
 
-SceneFileLoader::SceneFileLoader(Engine& engine, const DataFileReader& folder, std::set<std::string>* filesRead)
+SceneFileLoader::SceneFileLoader(World& engine, const DataFileReader& folder, std::set<std::string>* filesRead)
     : engine_(engine), folder_(folder), filesRead_(filesRead) {}
 
 SceneFileLoader::~SceneFileLoader() = default;

@@ -21,7 +21,7 @@
 
 namespace dune {
 
-class Engine;
+class World;
 class SceneObject;
 using Json = nlohmann::json;
 
@@ -60,7 +60,7 @@ struct EntrySource {
 class SceneFileLoader : public LoadContext {
 public:
     // Names of the files read are added to `filesRead` (relative to the folder) when given.
-    SceneFileLoader(Engine& engine, const DataFileReader& folder, std::set<std::string>* filesRead = nullptr);
+    SceneFileLoader(World& engine, const DataFileReader& folder, std::set<std::string>* filesRead = nullptr);
     ~SceneFileLoader() override;
 
     // Reads a scene file (or a file included at the top of one): its includes, templates and
@@ -179,7 +179,7 @@ private:
     void readComponents(SceneObject& o, const Json& list, const EntrySource& src);
     void index(SceneObject* o, bool root);
 
-    Engine& engine_;
+    World& engine_;
     const DataFileReader& folder_;
     std::set<std::string>* filesRead_;
     std::vector<std::string> chain_;  // the files being read, the scene file first

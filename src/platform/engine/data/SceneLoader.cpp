@@ -42,7 +42,7 @@ std::vector<std::string> SceneFiles::dataFiles() const {
     return files;
 }
 
-bool SceneFiles::buildFrom(Engine& engine, const fs::path& file, std::string& error) {
+bool SceneFiles::buildFrom(World& engine, const fs::path& file, std::string& error) {
     SceneFileLoader loader(engine, *folder_, &filesRead_);
     loader.setStreamingFrom(streamFrom_);
     try {
@@ -55,9 +55,9 @@ bool SceneFiles::buildFrom(Engine& engine, const fs::path& file, std::string& er
     return true;
 }
 
-bool SceneFiles::build(Engine& engine, const std::string& name, std::string& error) { return buildFrom(engine, sceneFile(name), error); }
+bool SceneFiles::build(World& engine, const std::string& name, std::string& error) { return buildFrom(engine, sceneFile(name), error); }
 
-bool SceneFiles::buildFile(Engine& engine, const std::string& file, std::string& error) {
+bool SceneFiles::buildFile(World& engine, const std::string& file, std::string& error) {
     try {
         return buildFrom(engine, folder_->resolve(file, "the data folder"), error);
     } catch (const DataFileError& e) {

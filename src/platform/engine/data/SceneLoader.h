@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/SceneSource.h"
+#include "platform/engine/object/World.h"
 
 namespace dune {
 
@@ -31,13 +32,13 @@ public:
     explicit SceneFiles(std::filesystem::path dataRoot);
     ~SceneFiles() override;
     bool has(const std::string& name) const override;
-    bool build(Engine& engine, const std::string& name, std::string& error) override;
+    bool build(World& engine, const std::string& name, std::string& error) override;
 
     std::vector<std::string> sceneNames() const;
     // Every .json file under the data folder, by its name relative to it ("levels/level01.json").
     std::vector<std::string> dataFiles() const;
     // Builds one data file as a scene of its own (a file that no scene includes, checked alone).
-    bool buildFile(Engine& engine, const std::string& file, std::string& error);
+    bool buildFile(World& engine, const std::string& file, std::string& error);
     // Every file that the builds so far have read, by relative name.
     const std::set<std::string>& filesRead() const { return filesRead_; }
     const std::filesystem::path& root() const { return root_; }
@@ -47,7 +48,7 @@ public:
     std::filesystem::path sceneFile(const std::string& name) const;
 
 private:
-    bool buildFrom(Engine& engine, const std::filesystem::path& file, std::string& error);
+    bool buildFrom(World& engine, const std::filesystem::path& file, std::string& error);
     std::filesystem::path root_;
     std::unique_ptr<DataFileReader> folder_;
     std::set<std::string> filesRead_;
@@ -60,7 +61,7 @@ class LoneDataFile : public SceneSource {
 public:
     LoneDataFile(std::shared_ptr<SceneFiles> files, std::string file) : files_(std::move(files)), file_(std::move(file)) {}
     bool has(const std::string& name) const override { return name == file_; }
-    bool build(Engine& engine, const std::string&, std::string& error) override { return files_->buildFile(engine, file_, error); }
+    bool build(World& engine, const std::string&, std::string& error) override { return files_->buildFile(engine, file_, error); }
 
 private:
     std::shared_ptr<SceneFiles> files_;

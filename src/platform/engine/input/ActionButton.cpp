@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/ui/UiSystem.h"
 #include "platform/engine/ui/UiWidgets.h"
 
@@ -13,7 +13,7 @@ bool ActionButton::pressable(UiSystem* ui) const {
     const Button* button = o.getComponent<Button>();
     if (!button || !button->isActiveAndEnabled() || !button->interactable || !isActiveAndEnabled()) return false;
     if (!ui) return true;
-    const UiLayout& layout = ui->layoutNow(engine());
+    const UiLayout& layout = ui->layoutNow(world());
     const UiNode* node = layout.find(&o);
     if (!node) return false;  // not on any shown canvas
     const UiNode* hit = layout.hitTest((node->screenMin + node->screenMax) * 0.5f);
@@ -23,7 +23,7 @@ bool ActionButton::pressable(UiSystem* ui) const {
     return false;
 }
 
-void ActionButton::pressFor(Engine& engine, UiSystem* ui) {
+void ActionButton::pressFor(World& engine, UiSystem* ui) {
     InputState& in = engine.input();
     if (!in.anyDown()) return;  // most frames: nothing to look for
     const auto& order = in.actions();
@@ -42,7 +42,7 @@ void ActionButton::pressFor(Engine& engine, UiSystem* ui) {
     }
 }
 
-bool ActionButton::pressNow(Engine& engine, UiSystem* ui, std::string_view action) {
+bool ActionButton::pressNow(World& engine, UiSystem* ui, std::string_view action) {
     for (ActionButton* b : engine.findComponents<ActionButton>(true)) {
         if (b->action != action || !b->pressable(ui)) continue;
         b->gameObject().getComponent<Button>()->click();

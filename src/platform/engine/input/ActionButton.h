@@ -21,10 +21,10 @@ public:
     // Whether a tap at the button's centre would click it now (`ui` null: no screen check).
     bool pressable(UiSystem* ui) const;
     // The input step: the press of this frame, if any, reaches its button.
-    static void pressFor(Engine& engine, UiSystem* ui);
+    static void pressFor(World& engine, UiSystem* ui);
     // Presses the first pressable button of `action` now, between frames or inside one, as
     // its key would; false when none is pressable.
-    static bool pressNow(Engine& engine, UiSystem* ui, std::string_view action);
+    static bool pressNow(World& engine, UiSystem* ui, std::string_view action);
 
     template <class B>
     static void describe(B& b) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/input/ActionButton.h"
 #include "platform/engine/ui/UiSystem.h"
 
@@ -49,7 +49,7 @@ void InputSystem::releaseAll() {
     if (ui_) ui_->cancelPointers();
 }
 
-bool InputSystem::interrupt(Engine& engine) {
+bool InputSystem::interrupt(World& engine) {
     releaseAll();
     return ActionButton::pressNow(engine, ui_, InputState::kInterrupt);
 }
@@ -75,7 +75,7 @@ float InputSystem::axisTravel(int axis, float direction) const {
     return best;
 }
 
-void InputSystem::handle(Engine& engine, const SDL_Event& e, bool presses) {
+void InputSystem::handle(World& engine, const SDL_Event& e, bool presses) {
     InputState& in = engine.input();
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -126,7 +126,7 @@ void InputSystem::handle(Engine& engine, const SDL_Event& e, bool presses) {
     }
 }
 
-void InputSystem::readDevices(Engine& engine, bool presses) {
+void InputSystem::readDevices(World& engine, bool presses) {
     InputState& in = engine.input();
     in.setHasPlayerDevices(true);
     in.setHasAccelerometer(accel_ != nullptr || fed_);
@@ -158,12 +158,12 @@ void InputSystem::readDevices(Engine& engine, bool presses) {
     }
 }
 
-void InputSystem::processInput(Engine& engine) {
+void InputSystem::processInput(World& engine) {
     if (devices_) readDevices(engine, true);
     ActionButton::pressFor(engine, ui_);
 }
 
-void InputSystem::beginGui(Engine& engine) {
+void InputSystem::beginGui(World& engine) {
     // Frames held by a full-screen card: the card reads its own keys; ours only keep in step,
     // and whatever went down meanwhile is over before the next running frame begins.
     if (devices_ && engine.app().framesHeld) readDevices(engine, false);

@@ -39,7 +39,7 @@ public:
     void releaseAll();
     // The platform took the player away (InputState::kInterrupt): everything held lets go and
     // the button bound to the interruption is pressed now; true when one was.
-    bool interrupt(Engine& engine);
+    bool interrupt(World& engine);
     // A motion sensor outside SDL (the browser's device motion): its latest reading of the
     // acceleration including gravity, in g in the game's axes. From the first reading on it is
     // the device's accelerometer, as an SDL sensor would be.
@@ -52,12 +52,12 @@ public:
     // Closes the gamepads and sensors (before SDL shuts down); events stop.
     void shutdown();
 
-    void processInput(Engine& engine) override;
-    void beginGui(Engine& engine) override;
+    void processInput(World& engine) override;
+    void beginGui(World& engine) override;
 
 private:
-    void readDevices(Engine& engine, bool presses);
-    void handle(Engine& engine, const SDL_Event& e, bool presses);
+    void readDevices(World& engine, bool presses);
+    void handle(World& engine, const SDL_Event& e, bool presses);
     void openController(int index);
     bool keyHeld(int scancode) const;
     bool padButtonHeld(int button) const;

@@ -1,8 +1,8 @@
 #include "platform/engine/object/Component.h"
 
 #include "platform/engine/object/ComponentPool.h"
-#include "platform/engine/runtime/Engine.h"
-#include "platform/engine/data/Registry.h"
+#include "platform/engine/object/ComponentType.h"
+#include "platform/engine/object/World.h"
 
 namespace dune {
 
@@ -17,20 +17,20 @@ Component::~Component() {
     if (SlotTable* table = SlotTable::issuerOf(handle_.bits())) table->remove(handle_.bits());
 }
 
-Engine& Component::engine() const { return object_->engine(); }
+World& Component::world() const { return object_->world(); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_) engine().componentEnabledChanged(*this);
+    if (object_) world().componentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_; }
 
 std::string Component::typeName() const { return type_ ? type_->name : typeid(*this).name(); }
 
-void Component::invoke(float seconds, std::function<void()> action) { engine().invoke(*this, seconds, std::move(action)); }
+void Component::invoke(float seconds, std::function<void()> action) { world().invoke(*this, seconds, std::move(action)); }
 
-PreferenceStore& Component::prefs() const { return engine().prefs(); }
+PreferenceStore& Component::prefs() const { return world().prefs(); }
 
 }  // namespace dune

@@ -15,6 +15,7 @@
 namespace dune {
 
 class Engine;
+class World;
 class SceneObject;
 class Collider;
 struct ComponentType;
@@ -78,6 +79,9 @@ public:
 
     SceneObject& gameObject() const { return *object_; }
     SceneObject* object() const { return object_; }
+    // The world its object lives in: what the engine's own parts reach the engine through.
+    World& world() const;
+    // The engine, for the game's code above the engine's parts (defined with the engine's runtime).
     Engine& engine() const;
     Handle<Component> handle() const { return handle_; }
 

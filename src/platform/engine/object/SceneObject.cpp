@@ -5,13 +5,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/object/Component.h"
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/object/Layers.h"
 
 namespace dune {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
-    handle_ = ObjectHandle(engine.handles().add(this));
+SceneObject::SceneObject(World& world, std::string name) : host_(&world), name_(std::move(name)) {
+    handle_ = ObjectHandle(world.handles().add(this));
 }
 
 SceneObject::~SceneObject() {
@@ -24,7 +24,7 @@ const std::string& SceneObject::layerName() const { return Layers::layerName(lay
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    engine_->objectActivationChanged(*this);
+    host_->objectActivationChanged(*this);
 }
 
 void SceneObject::refreshActiveInHierarchy() {
@@ -51,7 +51,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         setPosition(wp);
         setRotation(wr);
     }
-    engine_->objectActivationChanged(*this);
+    host_->objectActivationChanged(*this);
 }
 
 SceneObject* SceneObject::findChild(std::string_view name) const {
@@ -165,7 +165,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> component) {
     raw->object_ = this;
     if (raw->listensToTransform()) hasTransformListeners_ = true;
     components_.push_back(std::move(component));
-    engine_->componentAttached(*raw);
+    host_->componentAttached(*raw);
     return raw;
 }
 

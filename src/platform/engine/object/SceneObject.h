@@ -13,15 +13,19 @@ namespace dune {
 
 class Component;
 class Engine;
+class World;
 
 class SceneObject {
 public:
-    SceneObject(Engine& engine, std::string name);
+    SceneObject(World& world, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    Engine& engine() const { return *engine_; }
+    World& world() const { return *host_; }
+    // The engine this object lives in, for the game's code above the engine's parts (defined with
+    // the engine's runtime, which alone knows the world is the engine).
+    Engine& engine() const;
     ObjectHandle handle() const { return handle_; }
 
     const std::string& name() const { return name_; }
@@ -119,7 +123,7 @@ private:
     void worldChanged();
     void refreshWorld() const;
 
-    Engine* engine_;
+    World* host_;  // the world this object lives in
     ObjectHandle handle_;
     ObjectHandle spawnedFrom_;
     std::string name_;

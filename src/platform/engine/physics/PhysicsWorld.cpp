@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/object/Layers.h"
 #include "platform/engine/physics/BodyRegistry.h"
 #include "platform/engine/physics/ContactDispatcher.h"
@@ -107,7 +107,7 @@ struct PhysicsWorld::Bullet {
     btDiscreteDynamicsWorld world;
 };
 
-PhysicsWorld::PhysicsWorld(Engine& engine)
+PhysicsWorld::PhysicsWorld(World& engine)
     : engine_(engine), pools_(std::make_unique<Pools>()), layers_(std::make_unique<LayerMatrix>()) {
     freshBullet(btVector3(0, -9.81f, 0));
     contacts_ = std::make_unique<ContactDispatcher>();
@@ -137,7 +137,7 @@ PhysicsWorld::~PhysicsWorld() {
     contacts_.reset();
 }
 
-PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+PhysicsWorld& PhysicsWorld::of(World& engine) {
     if (auto* w = engine.system<PhysicsWorld>()) return *w;
     return *engine.addSystem(std::make_unique<PhysicsWorld>(engine));
 }
@@ -175,7 +175,7 @@ void PhysicsWorld::forgetContacts(const btCollisionObject* o) {
     if (contacts_) contacts_->forget(o);
 }
 
-void PhysicsWorld::fixedStep(Engine&, float dt) {
+void PhysicsWorld::fixedStep(World&, float dt) {
     bodies_->flush();
     bodies_->beforeStep(dt);
     // One step of exactly dt: the engine already keeps the fixed-rate accumulator.
@@ -185,9 +185,9 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
     contacts_->afterStep(bt_->world, sources_);
 }
 
-void PhysicsWorld::afterFixedSteps(Engine&, float alpha) { bodies_->interpolate(alpha); }
+void PhysicsWorld::afterFixedSteps(World&, float alpha) { bodies_->interpolate(alpha); }
 
-void PhysicsWorld::sceneUnloading(Engine& engine) {
+void PhysicsWorld::sceneUnloading(World& engine) {
     bodies_->removeAll();
     contacts_->clear();
     // At the engine's end no scene follows: the world is emptied, not rebuilt.

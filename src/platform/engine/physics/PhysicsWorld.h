@@ -22,7 +22,7 @@ class btVector3;
 
 namespace dune {
 
-class Engine;
+class World;
 class Collider;
 class RigidBody;
 class LayerMatrix;
@@ -57,11 +57,11 @@ public:
 
 class PhysicsWorld : public EngineSystem {
 public:
-    explicit PhysicsWorld(Engine& engine);
+    explicit PhysicsWorld(World& engine);
     ~PhysicsWorld() override;
 
     // The engine's physics, created on first use.
-    static PhysicsWorld& of(Engine& engine);
+    static PhysicsWorld& of(World& engine);
 
     Vec3 gravity() const;
     void setGravity(const Vec3& g);
@@ -95,7 +95,7 @@ public:
     // The Bullet world of the current scene (each scene gets a fresh one: hold no reference across loads).
     btDiscreteDynamicsWorld& bullet();
     BodyRegistry& bodies() { return *bodies_; }
-    Engine& engine() { return engine_; }
+    World& engine() { return engine_; }
     // Brings bodies whose shape changed up to date (before a step or a query).
     void flushPending();
     // A collision object is leaving the world: its pairs are forgotten.
@@ -103,16 +103,16 @@ public:
     long stepCount() const { return steps_; }
 
     // EngineSystem
-    void fixedStep(Engine& engine, float dt) override;
-    void afterFixedSteps(Engine& engine, float alpha) override;
-    void sceneUnloading(Engine& engine) override;
+    void fixedStep(World& engine, float dt) override;
+    void afterFixedSteps(World& engine, float alpha) override;
+    void sceneUnloading(World& engine) override;
 
     struct Bullet;  // the Bullet objects
 
 private:
     struct Pools;
     void freshBullet(const btVector3& gravity);
-    Engine& engine_;
+    World& engine_;
     std::unique_ptr<Pools> pools_;  // before bt_: it outlives every world made from it
     std::unique_ptr<Bullet> bt_;
     std::unique_ptr<LayerMatrix> layers_;

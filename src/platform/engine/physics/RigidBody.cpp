@@ -1,6 +1,6 @@
 #include "platform/engine/physics/RigidBody.h"
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/physics/BodyRegistry.h"
 #include "platform/engine/physics/PhysicsEntry.h"
 #include "platform/engine/physics/PhysicsWorld.h"
@@ -121,8 +121,8 @@ void RigidBody::teleport(const Vec3& position, const Quat& rotation, const Vec3&
     }
 }
 
-void RigidBody::awake() { PhysicsWorld::of(engine()); }
-void RigidBody::onEnable() { PhysicsWorld::of(engine()).bodies().enableBody(*this); }
+void RigidBody::awake() { PhysicsWorld::of(world()); }
+void RigidBody::onEnable() { PhysicsWorld::of(world()).bodies().enableBody(*this); }
 void RigidBody::onDisable() {
     if (impl) impl->world->bodies().disableBody(*this);
 }

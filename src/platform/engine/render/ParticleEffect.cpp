@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/object/SceneObject.h"
 
 namespace dune {
@@ -54,8 +54,8 @@ void ParticleEffect::emit(int count) {
 
 void ParticleEffect::update() {
     // Particles are only seen: a run without a screen spends nothing on them.
-    if (engine().app().headless) return;
-    const float dt = engine().time().deltaTime;
+    if (world().app().headless) return;
+    const float dt = world().time().deltaTime;
     if (dt <= 0) return;
     if (emitting_) {
         elapsed_ += dt;

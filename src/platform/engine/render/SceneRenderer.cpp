@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
@@ -71,7 +71,7 @@ void mergeOverlapping(std::vector<std::array<int, 4>>& rects) {
 }
 
 template <class T>
-T* firstActive(const Engine& e) {
+T* firstActive(const World& e) {
     for (T* c : e.findComponents<T>(true))
         if (c->enabled()) return c;
     return nullptr;
@@ -162,7 +162,7 @@ void SceneRenderer::blitToWindow() const {
     if (gpu_ && !frameInWindow_) gpu_->target.blitToWindow();
 }
 
-void SceneRenderer::render(Engine& engine) {
+void SceneRenderer::render(World& engine) {
     drawCalls_ = 0;
     if (!gpu_) return;
     Gpu& g = *gpu_;
@@ -253,7 +253,7 @@ void SceneRenderer::drawUi() {
     ImGui::SetCurrentContext(prev);
 }
 
-void SceneRenderer::collect(Engine& engine) {
+void SceneRenderer::collect(World& engine) {
     Gpu& g = *gpu_;
     items_.clear();
     see_.clear();
@@ -693,7 +693,7 @@ int SceneRenderer::drawPatched(const StaticBatches::Batch& b, int inside, int ou
     return calls;
 }
 
-void SceneRenderer::drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj) {
+void SceneRenderer::drawParticles(World& engine, const Mat4& view, const Mat4& viewProj) {
     Gpu& g = *gpu_;
     auto effects = engine.findComponents<ParticleEffect>(true);
     if (effects.empty()) return;

@@ -49,7 +49,7 @@ public:
     // Multisampling of the frame (1: none).
     void setSamples(int samples) { samples_ = samples; }
     int samples() const { return samples_; }
-    void render(Engine& engine) override;
+    void render(World& engine) override;
     // Frees every GL object while the context still exists; drawing stops.
     void shutdown() { gpu_.reset(); }
     // Lets go of every GL object without deleting one, for a process that ends right after and
@@ -73,7 +73,7 @@ private:
     SceneRenderer() = default;
     struct Sun;
     // This frame's drawn renderers, sorted into batches and what moves.
-    void collect(Engine& engine);
+    void collect(World& engine);
     void drawShadows(const Sun& sun, const Vec3& focus, float radius);
     void drawSky(const Camera* cam, const Sun& sun, const Mat4& viewProj, const Vec3& eye);
     void drawMeshes(const Sun& sun, const Mat4& viewProj, const Vec3& eye);
@@ -105,7 +105,7 @@ private:
     int drawPatched(const StaticBatches::Batch& b, int inside, int outside);
     static void useIdentityModel();
     void drawUi();
-    void drawParticles(Engine& engine, const Mat4& view, const Mat4& viewProj);
+    void drawParticles(World& engine, const Mat4& view, const Mat4& viewProj);
 
     // Everything that lives on the GL context.
     struct Gpu {

@@ -18,6 +18,9 @@ constexpr double kDueEpsilon = 1e-5;  // float frame times add up a hair short o
 
 Engine::Engine() : scene_(std::make_unique<Scene>("")) {}
 
+Engine& SceneObject::engine() const { return Engine::of(*host_); }
+Engine& Component::engine() const { return Engine::of(object_->world()); }
+
 Engine::~Engine() {
     // Components first, while the systems they hold parts in are still there; then the systems.
     closing_ = true;
@@ -56,7 +59,7 @@ SceneObject* Engine::createTemplate(std::string name, SceneObject* parent) {
 }
 
 void Engine::componentAttached(Component& c) {
-    DUNE_ASSERT(&c.object_->engine() == this, "a component is attached to an object of another engine");
+    DUNE_ASSERT(&c.object_->world() == this, "a component is attached to an object of another engine");
     c.handle_ = Handle<Component>(handles_.add(static_cast<Component*>(&c)));
     if (!c.type_)
         if (auto* t = Registry::global().find(std::type_index(typeid(c)))) c.type_ = t;

@@ -12,8 +12,8 @@ public:
     using Builder = std::function<void(Engine&)>;
     void add(const std::string& name, Builder b) { builders_[name] = std::move(b); }
     bool has(const std::string& name) const override { return builders_.count(name) > 0; }
-    bool build(Engine& engine, const std::string& name, std::string&) override {
-        builders_.at(name)(engine);
+    bool build(World& world, const std::string& name, std::string&) override {
+        builders_.at(name)(Engine::of(world));
         return true;
     }
 

@@ -12,6 +12,7 @@
 
 #include "platform/engine/audio/AudioSystem.h"
 #include "platform/engine/runtime/Engine.h"
+#include "platform/engine/runtime/SceneTouch.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/render/PngWriter.h"
@@ -30,6 +31,7 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     std::unique_ptr<SdlPresentation> p(new SdlPresentation(engine, options));
     // First, so that the fonts bake while the window and its GL context come up.
     p->ui_ = engine.addSystem(std::make_unique<UiSystem>(true));
+    p->ui_->setSceneTouch(touchSceneUnder);
 #ifdef __EMSCRIPTEN__
     const bool gles = true;  // WebGL 2
 #else
@@ -297,6 +299,7 @@ std::unique_ptr<Presentation> Presentation::create(Engine& engine, const Present
 void installHeadlessSystems(Engine& engine) {
     if (engine.system<UiSystem>()) return;
     auto* ui = engine.addSystem(std::make_unique<UiSystem>(false));
+    ui->setSceneTouch(touchSceneUnder);
     engine.addSystem(std::make_unique<InputSystem>(ui, false));
 }
 

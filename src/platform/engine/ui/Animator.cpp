@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/data/Registry.h"
 #include "platform/engine/object/SceneObject.h"
@@ -65,7 +65,7 @@ void Animator::update() {
         playing_ = false;
         return;
     }
-    const Time& time = engine().time();
+    const Time& time = world().time();
     t_ += unscaledTime ? time.unscaledDeltaTime : time.deltaTime;
     apply(*s, t_);
     if (t_ >= s->duration()) playing_ = false;  // the last pose stays; others may move the object now

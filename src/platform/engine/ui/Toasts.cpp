@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/ui/ReadOutArea.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/engine/ui/UiSystem.h"
@@ -34,7 +34,7 @@ bool hiddenBehind(const UiLayout& layout, const UiNode& n) {
 }
 }  // namespace
 
-Toasts& Toasts::of(Engine& engine) {
+Toasts& Toasts::of(World& engine) {
     if (Toasts* t = engine.system<Toasts>()) return *t;
     return *engine.addSystem(std::make_unique<Toasts>());
 }
@@ -44,7 +44,7 @@ void Toasts::show(std::string text, float seconds) {
     toasts_.push_back({std::move(text), seconds});
 }
 
-void Toasts::endGui(Engine& engine) {
+void Toasts::endGui(World& engine) {
     const float dt = engine.time().unscaledDeltaTime;
     for (auto& t : toasts_) t.secondsLeft -= dt;
     while (!toasts_.empty() && toasts_.front().secondsLeft <= 0) toasts_.pop_front();
@@ -106,7 +106,7 @@ void Toasts::endGui(Engine& engine) {
 // The usual place under the top bars, unless it would cover a widget kept clear of toasts or a
 // button: then the bottom edge, then the top edge, then the clear place nearest the usual one
 // (between the rows of a panel that fills a phone's screen), whichever is clear first.
-float Toasts::stackTop(Engine& engine, Vec2 screen, Vec2 stack, float unit) const {
+float Toasts::stackTop(World& engine, Vec2 screen, Vec2 stack, float unit) const {
     const float usual = kTop * unit;
     UiSystem* ui = engine.system<UiSystem>();
     if (!ui) return usual;

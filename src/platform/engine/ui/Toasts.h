@@ -26,16 +26,16 @@ public:
         Vec2 min, max;  // screen pixels, y down
     };
     // The engine's toasts (added to the engine on first use).
-    static Toasts& of(Engine& engine);
+    static Toasts& of(World& engine);
     void show(std::string text, float seconds = kSeconds);
     void clear() { toasts_.clear(); }
     const std::deque<Toast>& shown() const { return toasts_; }
     // Where the toasts were laid out in the last GUI pass (also without a window).
     const std::vector<Rect>& lastRects() const { return rects_; }
-    void endGui(Engine& engine) override;
+    void endGui(World& engine) override;
 
 private:
-    float stackTop(Engine& engine, Vec2 screen, Vec2 stack, float unit) const;
+    float stackTop(World& engine, Vec2 screen, Vec2 stack, float unit) const;
     std::deque<Toast> toasts_;
     std::vector<Rect> rects_;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/runtime/Engine.h"
+#include "platform/engine/object/World.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/KeepInside.h"
 #include "platform/engine/ui/PointerDragTarget.h"
@@ -25,7 +25,7 @@ bool catchesPointers(const SceneObject& o) {
     return false;
 }
 
-void UiLayout::build(const Engine& engine, Vec2 screenSize) {
+void UiLayout::build(const World& engine, Vec2 screenSize) {
     screen_ = screenSize;
     nodes_.clear();
     std::vector<Canvas*> canvases;

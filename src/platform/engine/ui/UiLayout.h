@@ -9,7 +9,7 @@
 
 namespace dune {
 
-class Engine;
+class World;
 class SceneObject;
 class Canvas;
 class RectTransform;
@@ -46,7 +46,7 @@ struct UiNode {
 class UiLayout {
 public:
     // Lays out every active canvas (by sortOrder, then creation order) for a screen size.
-    void build(const Engine& engine, Vec2 screenSize);
+    void build(const World& engine, Vec2 screenSize);
     // Draw order: canvases in order, each depth first, parents before children.
     const std::vector<UiNode>& nodes() const { return nodes_; }
     const UiNode* find(const SceneObject* object) const;

@@ -2,9 +2,7 @@
 
 #include <imgui.h>
 
-#include "platform/engine/runtime/Engine.h"
-#include "platform/engine/physics/PhysicsWorld.h"
-#include "platform/engine/render/Camera.h"
+#include "platform/engine/object/World.h"
 
 namespace dune {
 
@@ -39,18 +37,18 @@ void UiSystem::cancelPointers() {
     mouseDown_ = false;
 }
 
-const UiLayout& UiSystem::layoutNow(const Engine& engine) {
+const UiLayout& UiSystem::layoutNow(const World& engine) {
     layout_.build(engine, screen_);
     return layout_;
 }
 
-std::optional<std::pair<Vec2, Vec2>> UiSystem::screenRect(const Engine& engine, const SceneObject& object) {
+std::optional<std::pair<Vec2, Vec2>> UiSystem::screenRect(const World& engine, const SceneObject& object) {
     const UiNode* n = layoutNow(engine).find(&object);
     if (!n) return std::nullopt;
     return std::make_pair(n->screenMin, n->screenMax);
 }
 
-bool UiSystem::clickAtCentre(Engine& engine, const SceneObject& object) {
+bool UiSystem::clickAtCentre(World& engine, const SceneObject& object) {
     const UiNode* n = layoutNow(engine).find(&object);
     if (!n || !n->shows()) return false;
     Vec2 c = (n->visibleMin() + n->visibleMax()) * 0.5f;  // the part a mask leaves showing
@@ -61,7 +59,7 @@ bool UiSystem::clickAtCentre(Engine& engine, const SceneObject& object) {
     return taken;
 }
 
-void UiSystem::processInput(Engine& engine) {
+void UiSystem::processInput(World& engine) {
     if (queue_.empty()) return;
     layout_.build(engine, screen_);
     auto events = std::move(queue_);
@@ -75,7 +73,7 @@ void UiSystem::processInput(Engine& engine) {
         switch (e.kind) {
             case Ev::Down:
                 // A press that no widget catches touches the 3D scene under it.
-                if (!layout_.hitTest(e.p)) touchScene(engine, e.p);
+                if (!layout_.hitTest(e.p) && sceneTouch_) sceneTouch_(engine, e.p, screen_);
                 router_.down(layout_, e.id, e.p);
                 break;
             case Ev::Move: router_.move(layout_, e.id, e.p); break;
@@ -84,19 +82,7 @@ void UiSystem::processInput(Engine& engine) {
     }
 }
 
-void UiSystem::touchScene(Engine& engine, Vec2 p) {
-    auto* physics = engine.system<PhysicsWorld>();
-    if (!physics) return;
-    for (Camera* cam : engine.findComponents<Camera>(true)) {
-        if (!cam->enabled()) continue;
-        Vec3 origin, direction;
-        PhysicsWorld::screenRay(cam->viewMatrix(), cam->projectionMatrix(screen_.x / std::max(1.0f, screen_.y)), p, screen_, origin, direction);
-        physics->touch(origin, direction, cam->farClip);
-        return;
-    }
-}
-
-void UiSystem::beginGui(Engine& engine) {
+void UiSystem::beginGui(World& engine) {
     // A full-screen card (an advert, the achievements screen) covers the game: every press on
     // the game's widgets ends there without a click, and what arrives while the card is up is
     // the card's. A finger that went down on a button just before the card came must not press
@@ -115,7 +101,7 @@ void UiSystem::beginGui(Engine& engine) {
     inFrame_ = true;
 }
 
-void UiSystem::endGui(Engine& engine) {
+void UiSystem::endGui(World& engine) {
     if (!inFrame_) return;
     ImGui::SetCurrentContext(ctx_);
     // The canvases go under everything drawn in the GUI pass; without a screen there is nothing to lay out.
@@ -127,7 +113,7 @@ void UiSystem::endGui(Engine& engine) {
     inFrame_ = false;
 }
 
-void UiSystem::sceneUnloading(Engine&) { cancelPointers(); }
+void UiSystem::sceneUnloading(World&) { cancelPointers(); }
 
 ImDrawData* UiSystem::drawData() const {
     ImGuiContext* prev = ImGui::GetCurrentContext();

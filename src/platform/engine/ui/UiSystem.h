@@ -2,8 +2,8 @@
 // The user interface: lays out the canvases, routes pointers to buttons, sliders and hold
 // targets in the input step (so button commands run there), and runs the immediate-mode GUI
 // pass inside a Dear ImGui frame. Canvases are drawn into ImGui's background list, onGUI
-// drawing (see Gui.h) over them. A press that no widget catches touches the collider under it
-// (onMouseDown) through the first active camera. Without a window the same runs on a fixed 1920 x 1080 screen
+// drawing (see Gui.h) over them. A press that no widget catches goes to the scene touch the
+// runtime gives it (the collider under it hears onMouseDown). Without a window the same runs on a fixed 1920 x 1080 screen
 // and the draw data is dropped.
 #include <functional>
 #include <memory>
@@ -40,19 +40,23 @@ public:
     void cancelPointers();
 
     void setScreenSize(Vec2 pixels) { screen_ = pixels; }
+    // What a press that no widget catches does to the 3D scene under it: the press in screen
+    // pixels and the screen's size. Nothing when unset.
+    using SceneTouch = std::function<void(World&, Vec2 point, Vec2 screen)>;
+    void setSceneTouch(SceneTouch touch) { sceneTouch_ = std::move(touch); }
     Vec2 screenSize() const { return screen_; }
 
     // Layout as of now (rebuilt on demand): for tests and the automation driver.
-    const UiLayout& layoutNow(const Engine& engine);
-    std::optional<std::pair<Vec2, Vec2>> screenRect(const Engine& engine, const SceneObject& object);
+    const UiLayout& layoutNow(const World& engine);
+    std::optional<std::pair<Vec2, Vec2>> screenRect(const World& engine, const SceneObject& object);
     // The object's button clicked through the pointer path: a press and release at its centre
     // (what covers it gets the press instead). False when nothing there took the press.
-    bool clickAtCentre(Engine& engine, const SceneObject& object);
+    bool clickAtCentre(World& engine, const SceneObject& object);
 
-    void processInput(Engine& engine) override;
-    void beginGui(Engine& engine) override;
-    void endGui(Engine& engine) override;
-    void sceneUnloading(Engine& engine) override;
+    void processInput(World& engine) override;
+    void beginGui(World& engine) override;
+    void endGui(World& engine) override;
+    void sceneUnloading(World& engine) override;
 
     // The last GUI pass's draw data (null before the first one).
     ImDrawData* drawData() const;
@@ -63,7 +67,6 @@ public:
     const UiFonts& fonts() const { return fonts_; }
 
 private:
-    void touchScene(Engine& engine, Vec2 p);
     enum class Ev {
         Down,
         Move,
@@ -81,6 +84,7 @@ private:
     PointerRouter router_;
     std::vector<PointerEvent> queue_;
     Vec2 screen_{1920, 1080};
+    SceneTouch sceneTouch_;
     Vec2 mouse_{-1, -1};
     bool mouseDown_ = false;
     bool inFrame_ = false;

@@ -24,8 +24,8 @@ using Journal = std::vector<std::string>;
 struct UnloadProbe : EngineSystem {
     Journal* journal;
     explicit UnloadProbe(Journal& j) : journal(&j) {}
-    void sceneUnloading(Engine&) override { journal->push_back("system:sceneUnloading"); }
-    void sceneLoaded(Engine& e) override { journal->push_back("system:sceneLoaded " + e.scene().name()); }
+    void sceneUnloading(World&) override { journal->push_back("system:sceneUnloading"); }
+    void sceneLoaded(World& e) override { journal->push_back("system:sceneLoaded " + Engine::of(e).scene().name()); }
 };
 
 // A component that writes down its end, and whether its object's body was still simulated then.
@@ -161,7 +161,7 @@ TEST(ComponentIndex, FindsEveryClassOfATypeInTheOrderTheyCame) {
 #if DUNE_ASSERTS_ON
 // A system that adds another system from inside the frame's walk over the systems.
 struct GreedySystem : EngineSystem {
-    void processInput(Engine& e) override { e.addSystem(std::make_unique<EngineSystem>()); }
+    void processInput(World& e) override { e.addSystem(std::make_unique<EngineSystem>()); }
 };
 
 TEST(EngineInvariantsDeathTest, ChangesToAListWhileItIsWalkedStopTheGame) {
