@@ -317,7 +317,7 @@ async function drive(device, tryNumber) {
   const gameTime = async () => (await device.command({ cmd: 'engine' })).time;
   const start = await gameTime(), startReal = performance.now();
   let steering = null, steeringSince = 0, pedal = null, lastProgress = { t: 0, s: -1 }, react = reaction(), minTap = tapLength();
-  let reason = null, lastOnRoad = { i: 0, t: 0 };
+  let reason = null, lastOnRoad = { i: 0, t: 0 }, movingAt = 0;
   for (;;) {
     await device.step();
     const [engine, car, finishedPanel, crashedPanel] = await device.look();
@@ -331,6 +331,15 @@ async function drive(device, tryNumber) {
     }
     if (finishedPanel.activeInHierarchy) { reason = 'finished'; break; }
     if (crashedPanel.activeInHierarchy) { reason = 'crashed'; break; }
+    // A car that does not move under a held gas pedal: the press has not taken (a card that came
+    // and went ends the presses on the game's buttons). A person lifts the fingers and presses again.
+    if (pedal !== 'Gas' || Math.hypot(v[0], v[2]) > 0.5) movingAt = t;
+    else if (t - movingAt > 1.5) {
+      await device.liftAll();
+      pedal = steering = null;
+      movingAt = t;
+      continue;
+    }
     // What the player reacts to now is what was there a reaction time ago.
     const old = seen.findLast((s) => s.t <= t - react) || seen[0];
     const at = alongRoad(old.x, old.z);
