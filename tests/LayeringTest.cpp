@@ -31,10 +31,20 @@ struct Layer {
     int rank;
 };
 
+using FolderTable = std::pair<const char*, Layer>;
+
+// The layer of the first folder of the table that holds the path.
+template <size_t N>
+std::optional<Layer> folderOf(const FolderTable (&folders)[N], const std::string& path) {
+    for (const auto& [folder, layer] : folders)
+        if (path.rfind(folder, 0) == 0) return layer;
+    return std::nullopt;
+}
+
 // The floor of a path inside the engine (relative to src/platform/engine/), or nothing for a
 // file outside every floor.
 std::optional<Layer> engineFloorOf(const std::string& path) {
-    static const std::pair<const char*, Layer> kFolders[] = {
+    static const FolderTable kFolders[] = {
         {"base/", {"base", 0}},
         {"object/", {"object", 1}},
         {"data/", {"data", 2}},
@@ -47,14 +57,12 @@ std::optional<Layer> engineFloorOf(const std::string& path) {
         {"input/", {"input", 5}},
         {"runtime/", {"runtime", 6}},
     };
-    for (const auto& [folder, layer] : kFolders)
-        if (path.rfind(folder, 0) == 0) return layer;
-    return std::nullopt;
+    return folderOf(kFolders, path);
 }
 
 // The layer of a path relative to src/, or nothing for files outside every layer.
 std::optional<Layer> layerOf(const std::string& path) {
-    static const std::pair<const char*, Layer> kFolders[] = {
+    static const FolderTable kFolders[] = {
         {"platform/engine/", {"engine", 0}},
         {"platform/vehicle/", {"vehicle", 1}},
         {"platform/ghost/", {"ghost", 2}},
@@ -67,9 +75,7 @@ std::optional<Layer> layerOf(const std::string& path) {
         {"course/", {"course", 5}},
         {"app/", {"app", 6}},
     };
-    for (const auto& [folder, layer] : kFolders)
-        if (path.rfind(folder, 0) == 0) return layer;
-    return std::nullopt;
+    return folderOf(kFolders, path);
 }
 
 // Whether `from` may include `to` by their layers (or floors): its own, or a lower one.
