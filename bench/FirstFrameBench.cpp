@@ -24,6 +24,7 @@
 #include "platform/engine/base/StaticState.h"
 #include "platform/engine/runtime/Presentation.h"
 #include "platform/engine/render/SceneRenderer.h"
+#include "support/TrivialGlProgram.h"
 
 namespace {
 
@@ -43,37 +44,6 @@ int livePrograms() {
     int n = 0;
     for (GLuint name = 1; name < 4096; ++name) n += glIsProgram(name) ? 1 : 0;
     return n;
-}
-
-// A trivial program of its own: one full-screen triangle in a flat colour of its own, so that
-// no two are the same program to the driver; one input, like every other, from the vertex
-// shader to the fragment shader.
-GLuint trivialProgram(int k, std::string& error) {
-    const std::string vertex =
-        "#version 330 core\nout vec4 vColor;\nvoid main() {\n"
-        "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
-        "    vColor = vec4(" +
-        std::to_string(k) +
-        ".0 / 16.0, 0.5, 0.25, 1.0);\n"
-        "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
-    const char* fragment = "#version 330 core\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n";
-    auto compile = [&](GLenum kind, const char* src) {
-        GLuint s = glCreateShader(kind);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str()), fs = compile(GL_FRAGMENT_SHADER, fragment);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) error = "a trivial program does not link";
-    return p;
 }
 
 // The floor of an offscreen start's first frame: SDL's offscreen window and a GL context made as
@@ -111,7 +81,9 @@ void BM_OffscreenContextWithPrograms(benchmark::State& state) {
         glBindVertexArray(vao);
         std::string error;
         for (int k = 0; k < kFirstFramePrograms; ++k) {
-            glUseProgram(trivialProgram(k, error));
+            const GLuint program = dune::bench::trivialGlProgram(k, 16);
+            if (!program) error = "a trivial program does not link";
+            glUseProgram(program);
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
         if (!error.empty()) state.SkipWithError(error.c_str());

@@ -17,36 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/TrivialGlProgram.h"
 
-// A trivial program of its own: one full-screen triangle in a flat colour of its own, so that no
-// two are the same program to the driver. Zero when it does not link.
-GLuint trivialProgram(int k) {
-    const std::string vertex =
-        "#version 330 core\nout vec4 vColor;\nvoid main() {\n"
-        "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
-        "    vColor = vec4(" +
-        std::to_string(k) +
-        ".0 / 64.0, 0.5, 0.25, 1.0);\n"
-        "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
-    const char* fragment = "#version 330 core\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n";
-    auto compile = [](GLenum kind, const char* src) {
-        GLuint s = glCreateShader(kind);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str()), fs = compile(GL_FRAGMENT_SHADER, fragment);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    return ok ? p : 0;
-}
+namespace {
 
 bool isDepth(GLenum f) {
     return f == GL_DEPTH_COMPONENT16 || f == GL_DEPTH_COMPONENT24 || f == GL_DEPTH_COMPONENT32F || f == GL_DEPTH24_STENCIL8 ||
@@ -173,7 +146,7 @@ int main(int argc, char** argv) {
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     for (int k = 0; k < programs; ++k) {
-        const GLuint p = trivialProgram(k);
+        const GLuint p = dune::bench::trivialGlProgram(k, 64);
         if (!p) {
             std::fprintf(stderr, "dunebolt-bench-bare-gl: a trivial program does not link\n");
             return 1;
