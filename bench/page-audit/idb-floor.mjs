@@ -14,26 +14,14 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { PHONE, command, launchBrowser, openGame, startSite } from '../../tests/web/harness.mjs';
+import { pool, quantile } from './trials.mjs';
 
 const costRuns = Number(process.argv[2] || 40);
 const perDelay = Number(process.argv[3] || 10);
 const jobs = Number(process.argv[4] || 4);
 const viewport = { ...PHONE, deviceScaleFactor: 1 };
-const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const clock = () => performance.timeOrigin + performance.now();
-
-async function pool(items, work) {
-  const results = new Array(items.length);
-  let next = 0;
-  await Promise.all(Array.from({ length: Math.min(jobs, items.length) }, async () => {
-    while (next < items.length) {
-      const i = next++;
-      results[i] = await work(items[i]);
-    }
-  }));
-  return results;
-}
 
 // ---- 1. the cost of a transaction, on the game's page
 const game = await startSite();
@@ -154,7 +142,7 @@ try {
   const plan = [];
   for (const durability of ['strict', 'relaxed'])
     for (let i = 0; i < perDelay * 11; ++i) plan.push({ durability, delay: i % 11 });
-  const results = await pool(plan, floorTrial);
+  const results = await pool(plan, jobs, floorTrial);
   console.log(`a bare page's one write of ${records.reduce((s, [, b]) => s + b.length, 0)} bytes, the browser killed after it was handed over ` +
               `(${perDelay} trials a delay, ${jobs} at a time): lost/trials by the kill's delay in whole ms`);
   for (const durability of ['strict', 'relaxed']) {

@@ -12,6 +12,7 @@
 //   DURABILITY=strict,relaxed runs every trial with each IndexedDB durability in turn (else the page's own).
 import { PHONE, startSite } from '../../tests/web/harness.mjs';
 import { CHANGES, trial } from '../../tests/web/save-trials.mjs';
+import { pool, quantile } from './trials.mjs';
 
 const n = Number(process.argv[2] || 50);
 const changes = (process.argv[3] || Object.keys(CHANGES).join(',')).split(',');
@@ -22,24 +23,10 @@ const durabilities = process.env.DURABILITY ? process.env.DURABILITY.split(',') 
 // A phone's screen at one device pixel a CSS pixel: what is drawn does not matter here, and
 // drawing a third as many pixels each way leaves the machine's cores to the browsers' storage.
 const viewport = { ...PHONE, deviceScaleFactor: 1 };
-const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
 
 // The trials that lost the finish's best run and nothing else (it is written in the commit after
 // the finish's own).
 const alone = (lost) => lost.filter((r) => Object.keys(r.lost).join() === 'bestRun');
-
-// Runs `work` on every item, `jobs` at a time, keeping the results in the items' order.
-async function pool(items, work) {
-  const results = new Array(items.length);
-  let next = 0;
-  await Promise.all(Array.from({ length: Math.min(jobs, items.length) }, async () => {
-    while (next < items.length) {
-      const i = next++;
-      results[i] = await work(items[i]);
-    }
-  }));
-  return results;
-}
 
 const { server, url } = await startSite(process.env.SITE || undefined);
 const took = [];
@@ -50,7 +37,7 @@ try {
     for (const end of ends)
       for (let i = 0; i < n; ++i)
         for (const durability of durabilities) plan.push({ change, end, delay: end === 'kill' ? i % 11 : 0, durability });
-  const results = await pool(plan, async (p) => {
+  const results = await pool(plan, jobs, async (p) => {
     for (let attempt = 0; ; ++attempt) {
       try {
         const result = { ...p, ...(await trial(url, p.change, p.end, { delay: p.delay, viewport, durability: p.durability })) };
