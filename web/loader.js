@@ -1,6 +1,8 @@
 // The page's start: the game's code (dunebolt.wasm) and data (dunebolt.data) are fetched side by
 // side under one progress bar that counts both; the code is compiled while it arrives, and
-// dunebolt.js runs once the data is in. On a first visit, what was fetched goes straight into
+// dunebolt.js runs once the data is in. The game then starts a step a frame (its fonts, its GL
+// context, sound, renderer, saves, first scene: Module.duneboltStart), the bar's last stretch;
+// the bar goes once the game's first frame is drawn. On a first visit, what was fetched goes straight into
 // the offline copy, and the service worker is registered once it is there: it fetches only what
 // is still missing instead of every file again. Sizes and the build's name are written in by
 // scripts/build-web.
@@ -10,6 +12,8 @@
   var FILES = { 'dunebolt.wasm': Number('@WASM_BYTES@'), 'dunebolt.data': Number('@DATA_BYTES@') };
   var TYPES = { 'dunebolt.wasm': 'application/wasm', 'dunebolt.data': 'application/octet-stream' };
   var loaded = { 'dunebolt.wasm': 0, 'dunebolt.data': 0 };
+  var DOWNLOADS = 0.85;  // the bar's share of the downloads; the game's start steps fill the rest
+  var started = 0;       // the share of the start steps run (0..1)
   var bar = document.getElementById('progress');
   var fill = document.getElementById('fill');
   var status = document.getElementById('status');
@@ -24,11 +28,28 @@
       total += FILES[name];
       done += Math.min(loaded[name], FILES[name]);
     });
-    var percent = total > 0 ? Math.floor((100 * done) / total) : 0;
+    var fetched = total > 0 ? done / total : 0;
+    var percent = Math.floor(100 * (DOWNLOADS * fetched + (1 - DOWNLOADS) * started));
     fill.style.width = percent + '%';
     bar.setAttribute('aria-valuenow', String(percent));
-    status.textContent = percent < 100 ? 'Loading' : 'Starting';
+    status.textContent = fetched < 1 ? 'Loading' : 'Starting';
   }
+
+  // The game's calls as it starts (src/app/WebGame.cpp).
+  Module.duneboltStart = {
+    progress: function (fraction) {
+      started = Math.max(started, Math.min(1, fraction));
+      show();
+    },
+    finished: false,
+    done: function () {
+      Module.duneboltStart.finished = true;
+      started = 1;
+      show();
+      loading.style.display = 'none';
+    },
+    failed: function (why) { failed(why); }
+  };
 
   function failed(why) {
     loading.classList.add('failed');

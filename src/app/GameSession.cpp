@@ -21,22 +21,66 @@
 namespace dune {
 namespace fs = std::filesystem;
 
+namespace {
+std::string presentationError(const AppOptions& options, const std::string& why) {
+    return (options.offscreen ? "cannot render offscreen: " : "cannot open the game window: ") + why +
+           (options.offscreen ? "" : ". Without a display, run with --headless (no drawing) or --offscreen (renders to an offscreen surface)");
+}
+}  // namespace
+
 std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std::string& error) {
-    if (!options.headless) SdlLibrary::preload();  // while the game's own parts are set up
-    registerAllComponents();
-    // Choices a player would have made on the garage and carousel screens.
-    if (options.car) SelectCarState::carPlay(*options.car) = true;
-    if (options.level) SelectLevelState::levelPlay(*options.level) = true;
+    Start start(options, false);
+    while (!start.done())
+        if (!start.step(error)) return nullptr;
+    return start.take();
+}
 
-    std::unique_ptr<GameSession> s(new GameSession(options));
-    fs::path data = findDataFolder(options.dataDir, error);
-    if (data.empty()) return nullptr;
-    s->scenes_ = std::make_shared<SceneFiles>(data);
+GameSession::Start::Start(const AppOptions& options, bool spread) : session_(new GameSession(options)), spread_(spread) {}
 
-    s->engine_ = std::make_unique<Engine>();
+GameSession::Start::~Start() = default;
+
+std::string GameSession::Start::next() const {
+    switch (stage_) {
+        case Stage::Engine: return "engine";
+        case Stage::Saves: return "saves";
+        case Stage::Presentation: return presentation_ ? presentation_->next() : "presentation";
+        case Stage::Finish: return "session";
+        case Stage::Done: return "done";
+    }
+    return "done";
+}
+
+std::unique_ptr<GameSession> GameSession::Start::take() { return done() ? std::move(session_) : nullptr; }
+
+bool GameSession::Start::step(std::string& error) {
+    GameSession* s = session_.get();
+    if (!s) {
+        error = "the session was already taken";
+        return false;
+    }
+    const AppOptions& options = s->options_;
+    switch (stage_) {
+        case Stage::Engine: return makeEngine(error);
+        case Stage::Saves: break;
+        case Stage::Presentation: {
+            std::string why;
+            if (!presentation_->step(why)) {
+                error = presentationError(options, why);
+                return false;
+            }
+            if (presentation_->done()) {
+                s->presentation_ = presentation_->take();
+                presentation_.reset();
+                s->engine_->app().headless = false;
+                stage_ = Stage::Finish;
+            }
+            return true;
+        }
+        case Stage::Finish: return finish(error);
+        case Stage::Done: return true;
+    }
+
     Engine& engine = *s->engine_;
-    engine.setSceneSource(s->scenes_);
-    bindGameActions(engine.input());
     const fs::path saveFolder = options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir);
     // The autopilot's runs keep out of the player's saves, and so run beside a game on them,
     // unless a profile is named.
@@ -45,9 +89,9 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
     auto prefs = scratch ? PreferenceStore::inMemory() : PreferenceStore::open(saveFolder, refused);
     if (!prefs) {
         error = refused;
-        return nullptr;
+        return false;
     }
-    const bool keepsChanges = prefs->keepsChanges();
+    keepsChanges_ = prefs->keepsChanges();
     engine.setPrefs(std::move(prefs));
     PhysicsWorld::of(engine);  // installed before any system runs, so no body creates it mid-frame
 
@@ -57,37 +101,76 @@ std::unique_ptr<GameSession> GameSession::create(const AppOptions& options, std:
         installOfflineServices(engine, options);
 
     engine.app().headless = options.headless;
+#ifndef __EMSCRIPTEN__
+    // A page's files are gone with it: a bake kept there would only cost its writing.
     UiFonts::setCacheFolder(cacheFolder());
+#endif
     if (options.headless) {
         installHeadlessSystems(engine);
         if (options.sizeGiven)
             if (auto* ui = engine.system<UiSystem>()) ui->setScreenSize({float(options.width), float(options.height)});
-    } else {
-        PresentationOptions p;
-        p.offscreen = options.offscreen;
-        p.fullscreen = options.fullscreen;
-        p.gles = options.gles;
-        p.width = options.width;
-        p.height = options.height;
-        p.audio = !options.automation && !options.offscreen;
-        p.vsync = !options.offscreen;
-        p.screenshotDir = saveFolder.string();
-        std::string why;
-        s->presentation_ = Presentation::create(engine, p, why);
-        if (!s->presentation_) {
-            error = (options.offscreen ? "cannot render offscreen: " : "cannot open the game window: ") + why +
-                    (options.offscreen ? "" : ". Without a display, run with --headless (no drawing) or --offscreen (renders to an offscreen surface)");
-            return nullptr;
+        stage_ = Stage::Finish;
+        return true;
+    }
+    PresentationOptions p;
+    p.offscreen = options.offscreen;
+    p.fullscreen = options.fullscreen;
+    p.gles = options.gles;
+    p.width = options.width;
+    p.height = options.height;
+    p.audio = !options.automation && !options.offscreen;
+    p.vsync = !options.offscreen;
+    p.screenshotDir = saveFolder.string();
+    std::string why;
+    if (spread_) {
+        presentation_ = Presentation::start(engine, p, why);
+        if (presentation_) {
+            stage_ = Stage::Presentation;
+            return true;
         }
-        engine.app().headless = false;
+    } else {
+        s->presentation_ = Presentation::create(engine, p, why);
+        if (s->presentation_) {
+            engine.app().headless = false;
+            stage_ = Stage::Finish;
+            return true;
+        }
     }
+    error = presentationError(options, why);
+    return false;
+}
+
+bool GameSession::Start::makeEngine(std::string& error) {
+    GameSession* s = session_.get();
+    const AppOptions& options = s->options_;
+    if (!options.headless) SdlLibrary::preload();  // while the game's own parts are set up
+    registerAllComponents();
+    // Choices a player would have made on the garage and carousel screens.
+    if (options.car) SelectCarState::carPlay(*options.car) = true;
+    if (options.level) SelectLevelState::levelPlay(*options.level) = true;
+
+    fs::path data = findDataFolder(options.dataDir, error);
+    if (data.empty()) return false;
+    s->scenes_ = std::make_shared<SceneFiles>(data);
+
+    s->engine_ = std::make_unique<Engine>();
+    s->engine_->setSceneSource(s->scenes_);
+    bindGameActions(s->engine_->input());
+    stage_ = Stage::Saves;
+    return true;
+}
+
+bool GameSession::Start::finish(std::string&) {
+    GameSession* s = session_.get();
+    Engine& engine = *s->engine_;
     // The store has said why in the log; the player hears it on the screen.
-    if (!keepsChanges) Toasts::of(engine).show(kChangesNotKept, kChangesNotKeptSeconds);
-    if (!options.ghostFile.empty()) {
+    if (!keepsChanges_) Toasts::of(engine).show(kChangesNotKept, kChangesNotKeptSeconds);
+    if (!s->options_.ghostFile.empty()) {
         std::string message;  // a ghost that cannot be used is told about; the game plays on
-        offerGhostFile(engine, options.ghostFile, message);
+        offerGhostFile(engine, s->options_.ghostFile, message);
     }
-    return s;
+    stage_ = Stage::Done;
+    return true;
 }
 
 GameSession::~GameSession() {

@@ -22,6 +22,41 @@ public:
     // Builds everything the options ask for. Null with `error` set when something is missing
     // (no display for a window, no scene folder) or the save folder is held by another game.
     static std::unique_ptr<GameSession> create(const AppOptions& options, std::string& error);
+
+    // The same a step at a time, for a page that gives each step a frame of its own: the
+    // engine with its data, saves and services, then the presentation's steps
+    // (PresentationStart: with every mesh program handed to the driver ahead of its first
+    // use), then what follows them. Not `spread`, the presentation opens in one step, as
+    // create() opens it.
+    class Start {
+    public:
+        Start(const AppOptions& options, bool spread);
+        ~Start();
+        // Runs the next step; false with `error` set when the session cannot be had.
+        bool step(std::string& error);
+        bool done() const { return stage_ == Stage::Done; }
+        // The step that runs next ("engine", "saves" with the services, then the
+        // presentation's, then "session").
+        std::string next() const;
+        // The session, once done.
+        std::unique_ptr<GameSession> take();
+
+    private:
+        enum class Stage {
+            Engine,
+            Saves,
+            Presentation,
+            Finish,
+            Done
+        };
+        bool makeEngine(std::string& error);
+        bool finish(std::string& error);
+        std::unique_ptr<GameSession> session_;
+        std::unique_ptr<PresentationStart> presentation_;
+        Stage stage_ = Stage::Engine;
+        bool spread_ = false;
+        bool keepsChanges_ = true;
+    };
     ~GameSession();
 
     Engine& engine() { return *engine_; }

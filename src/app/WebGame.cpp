@@ -27,8 +27,30 @@ void dune_page_mark_at(const char* name, double ms);
 void dune_page_keep_awake(int on);
 }
 
+// web/loader.js: the loading bar moves with the start's steps, and goes once the first frame is
+// drawn; the page's timeline gets each step as an entry of its own ("dunebolt:start:fonts", ...).
+EM_JS(void, dune_start_progress, (double fraction, const char* step), {
+    if (Module.duneboltStart) Module.duneboltStart.progress(fraction, UTF8ToString(step));
+});
+EM_JS(void, dune_start_done, (), {
+    if (Module.duneboltStart) Module.duneboltStart.done();
+});
+EM_JS(void, dune_start_failed, (const char* why), {
+    if (Module.duneboltStart) Module.duneboltStart.failed(UTF8ToString(why));
+});
+EM_JS(void, dune_page_measure, (const char* name, double startMs), {
+    performance.measure('dunebolt:' + UTF8ToString(name), {start : startMs});
+});
+
 namespace dune {
 namespace {
+
+// The start's steps, about: the session's (engine, saves, fonts, window, input, sound,
+// renderer, a few of shaders, session), the page's saves, the first scene.
+constexpr double kStartSteps = 15;
+// The first frames after the start that take this long (ms) are entries of the page's timeline.
+constexpr double kLongFrameMs = 12;
+constexpr int kFramesWatched = 600;
 
 // A long stall (a tab in the background, a slow first frame) counts as a tenth of a second.
 constexpr double kMaxFrameSeconds = 0.1;
@@ -36,9 +58,16 @@ constexpr const char* kNoStorage =
     "This browser keeps no saved progress for this page (private browsing or no storage space). Playing on without saving.";
 
 struct WebGameState {
+    AppOptions options;
+    std::unique_ptr<GameSession::Start> start;  // until the session is made
+    bool started = false;                       // the first scene is open
+    bool shown = false;                         // and its first frame drawn
+    int stepsRun = 0;
+    int framesWatched = 0;
     std::unique_ptr<GameSession> session;
     std::unique_ptr<WebConsole> console;
     double last = 0;
+    bool storageRefused = false;
     bool storageRefusedShown = false;
     bool tiltMode = false;   // as the page was last told
     bool keepAwake = false;  // as the page was last told
@@ -56,8 +85,66 @@ void afterGameStep() {
     if (awake != game->keepAwake) dune_page_keep_awake(game->keepAwake = awake);
 }
 
+// The browser keeps no saves: one calm message, once the game can show one.
+void refuseStorage() {
+    if (!game) return;
+    game->storageRefused = true;
+    if (game->storageRefusedShown || !game->session) return;
+    game->storageRefusedShown = true;
+    Toasts::of(game->session->engine()).show(kNoStorage, 6.0f);
+}
+
+void startFailed(const std::string& why) {
+    std::cerr << "dunebolt: " << why << std::endl;
+    emscripten_cancel_main_loop();
+    dune_start_failed(why.c_str());
+}
+
+// What follows the session's own steps: the saves, the console, the first scene.
+void startPage() {
+    Engine& engine = game->session->engine();
+    if (WebSaves::available()) {
+        WebSaves::writeAfterCommits(engine.prefs());
+    } else {
+        engine.setPrefs(PreferenceStore::inMemory());
+        refuseStorage();
+    }
+    if (game->storageRefused) refuseStorage();
+    takeGhostFromLink(engine);
+    game->console = std::make_unique<WebConsole>(*game->session);
+}
+
+// One step of the start a frame, so that none of the page's tasks is long.
+void startStep() {
+    const double from = emscripten_get_now();
+    std::string error, step;
+    if (game->start) {
+        step = game->start->next();
+        if (!game->start->step(error)) return startFailed(error);
+        if (game->start->done()) {
+            game->session = game->start->take();
+            game->start.reset();
+            dune_page_mark("session");
+        }
+    } else if (!game->console) {
+        step = "page";
+        startPage();
+    } else {
+        step = "scene";
+        if (!game->session->engine().loadSceneNow(game->session->firstScene()))
+            return startFailed("the scene \"" + game->session->firstScene() + "\" could not be opened");
+        game->started = true;
+        game->last = emscripten_get_now() / 1000.0;
+    }
+    dune_page_measure(("start:" + step).c_str(), from);
+    ++game->stepsRun;
+    dune_start_progress(std::min(1.0, game->stepsRun / kStartSteps), step.c_str());
+}
+
 void frame() {
-    const double now = emscripten_get_now() / 1000.0;
+    if (!game->started) return startStep();
+    const double from = emscripten_get_now();
+    const double now = from / 1000.0;
     const double dt = std::clamp(now - game->last, 0.0,
                                  std::min(kMaxFrameSeconds, static_cast<double>(game->session->engine().longestSteppedFrame())));
     game->last = now;
@@ -70,8 +157,8 @@ void frame() {
     game->session->frame(static_cast<float>(dt));
     afterGameStep();
     // "dunebolt:load:NAME" at the start of the frame at whose end the scene NAME was loaded.
-    if (const std::string& opened = game->session->engine().scene().name(); opened != scene)
-        dune_page_mark_at(("load:" + opened).c_str(), now * 1000.0);
+    const std::string& opened = game->session->engine().scene().name();
+    if (opened != scene) dune_page_mark_at(("load:" + opened).c_str(), now * 1000.0);
     // The page's timeline shows when the first frame and each scene's first frame were drawn
     // ("dunebolt:frame", "dunebolt:scene:SelectCarScene"): start-up is measured against it.
     if (scene != game->drawnScene) {
@@ -79,12 +166,16 @@ void frame() {
         game->drawnScene = scene;
         dune_page_mark(("scene:" + scene).c_str());
     }
-}
-
-void refuseStorage() {
-    if (!game || game->storageRefusedShown) return;
-    game->storageRefusedShown = true;
-    Toasts::of(game->session->engine()).show(kNoStorage, 6.0f);
+    if (!game->shown) {
+        game->shown = true;
+        dune_start_done();
+    }
+    // The long frames of the first seconds, with the scene they drew (and the one they loaded).
+    if (game->framesWatched < kFramesWatched) {
+        ++game->framesWatched;
+        if (emscripten_get_now() - from >= kLongFrameMs)
+            dune_page_measure(("frame:" + scene + (opened != scene ? " load:" + opened : "")).c_str(), from);
+    }
 }
 
 }  // namespace
@@ -99,29 +190,11 @@ int runWebGame(AppOptions options) {
         options.width = static_cast<int>(cssWidth);
         options.height = static_cast<int>(cssHeight);
     }
-    std::string error;
     game = new WebGameState;
-    game->session = GameSession::create(options, error);
-    dune_page_mark("session");
-    if (!game->session) {
-        std::cerr << "dunebolt: " << error << std::endl;
-        return 1;
-    }
-    Engine& engine = game->session->engine();
-    if (WebSaves::available()) {
-        WebSaves::writeAfterCommits(engine.prefs());
-    } else {
-        engine.setPrefs(PreferenceStore::inMemory());
-        refuseStorage();
-    }
-    takeGhostFromLink(engine);
-    game->console = std::make_unique<WebConsole>(*game->session);
-    if (!engine.loadSceneNow(game->session->firstScene())) {
-        std::cerr << "dunebolt: the scene \"" << game->session->firstScene() << "\" could not be opened" << std::endl;
-        return 1;
-    }
-    game->last = emscripten_get_now() / 1000.0;
-    emscripten_set_main_loop(frame, 0, false);  // requestAnimationFrame
+    game->options = options;
+    game->start = std::make_unique<GameSession::Start>(game->options, true);
+    // Every step of the start, then every frame, in the page's frame loop (requestAnimationFrame).
+    emscripten_set_main_loop(frame, 0, false);
     return 0;
 }
 
@@ -142,7 +215,7 @@ EMSCRIPTEN_KEEPALIVE const char* dunebolt_command(const char* line) {
 // screen's orientation), as the browser's device motion reports it.
 EMSCRIPTEN_KEEPALIVE void dunebolt_device_motion(double x, double y, double z) {
     using namespace dune;
-    if (!game) return;
+    if (!game || !game->session) return;
     if (auto* input = game->session->engine().system<InputSystem>())
         input->feedAccelerometer(-Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) / 9.80665f);
 }
@@ -170,7 +243,7 @@ EMSCRIPTEN_KEEPALIVE void dunebolt_page_shown(int shown) {
 // The player refused the motion sensor: tilt steering says so and the buttons steer.
 EMSCRIPTEN_KEEPALIVE void dunebolt_motion_refused() {
     using namespace dune;
-    if (!game) return;
+    if (!game || !game->session) return;
     if (auto* input = game->session->engine().system<InputSystem>()) input->refuseMotion();
 }
 

@@ -19,7 +19,15 @@
 int main(int argc, char** argv) {
     dune::reserveHugePageHeap();
     dune::AppOptions options;
-    if (int code = dune::parseCommandLine(argc, argv, options); code >= 0) return code;
+#ifdef __EMSCRIPTEN__
+    // The page passes no arguments: the defaults stand, without building the parser (a good
+    // share of the page's first task).
+    const bool parse = argc > 1;
+#else
+    const bool parse = true;
+#endif
+    if (parse)
+        if (int code = dune::parseCommandLine(argc, argv, options); code >= 0) return code;
     dune::Log::setStderrLevel(options.verbose ? dune::LogLevel::Debug : dune::LogLevel::Info);
     if (options.checkData) return dune::checkSceneData(options, std::cout);
 #ifdef __EMSCRIPTEN__

@@ -77,9 +77,11 @@ export async function openGame(owner, url, viewport, { beforeLoad } = {}) {
   return page;
 }
 
-// Until the game's runtime answers on the QA console; from then on its events are collected.
+// Until the game has started (its steps run a frame each, its first frame drawn) and answers on
+// the QA console; from then on its events are collected.
 export async function waitForGame(page, timeout = 60000) {
-  await page.waitForFunction(() => window.Module && Module.calledRun && Module.dunebolt, { timeout, polling: 100 });
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.dunebolt && Module.duneboltStart?.finished,
+                             { timeout, polling: 100 });
   await page.evaluate(() => {
     window.duneEvents = [];
     Module.dunebolt.onEvent = (e) => {

@@ -1,5 +1,5 @@
 // The page's start and its parts beside the game: one progress bar over the code and the data on
-// a slow connection, the sound through an AudioWorklet that sleeps while the page is hidden, the
+// a slow connection and then the game's start, the sound through an AudioWorklet that sleeps while the page is hidden, the
 // share sheet given the link as a link, and the browser asked to keep the storage once there is
 // progress. Screenshots of the loading bar land in build-web/test-shots/.
 import { describe, test } from 'node:test';
@@ -27,7 +27,8 @@ describe('the page beside the game', () => {
         const look = () => {
           const bar = document.getElementById('progress');
           if (bar) window.barSeen.push([performance.now(), Number(bar.getAttribute('aria-valuenow'))]);
-          if (!window.Module || !Module.calledRun) requestAnimationFrame(look);
+          if (document.getElementById('loading')?.style.display === 'none') window.coverGone = performance.now();
+          else requestAnimationFrame(look);
         };
         requestAnimationFrame(look);
       });
@@ -38,10 +39,13 @@ describe('the page beside the game', () => {
       }), 60000);
       await page.screenshot({ path: shotPath('phone-loading.png') });
       await waitForGame(page, 120000);
-      const { seen, arrived } = await page.evaluate(() => ({
+      await waitFor(page, 'the loading cover gone', () => page.evaluate(() => window.coverGone));
+      const { seen, arrived, firstFrame, coverGone } = await page.evaluate(() => ({
         seen: window.barSeen,
         arrived: Math.max(...['dunebolt.wasm', 'dunebolt.data'].map((f) =>
           performance.getEntriesByType('resource').find((r) => r.name.endsWith('/' + f)).responseEnd)),
+        firstFrame: performance.getEntriesByName('dunebolt:frame')[0].startTime,
+        coverGone: window.coverGone,
       }));
       const values = seen.map(([, v]) => v);
       assert.ok(values.every((v, i) => i === 0 || v >= values[i - 1]), `the bar went back: ${values}`);
@@ -49,6 +53,11 @@ describe('the page beside the game', () => {
       assert.ok(full, 'the bar never filled');
       assert.ok(full[0] >= arrived - 50, `the bar was full at ${full[0].toFixed(0)} ms, the last file arrived at ${arrived.toFixed(0)} ms`);
       assert.ok(values.filter((v) => v > 0 && v < 100).length >= 5, `the bar hardly moved: ${values}`);
+      // The game's start, a step a frame once the files are in, moves the bar on to the end;
+      // the cover goes once the game has drawn its first frame, not before.
+      const starting = new Set(seen.filter(([t, v]) => t > arrived && v < 100).map(([, v]) => v));
+      assert.ok(starting.size >= 3, `the bar stood still while the game started: ${[...starting]}`);
+      assert.ok(coverGone >= firstFrame, `the cover went at ${coverGone.toFixed(0)} ms, the first frame was drawn at ${firstFrame.toFixed(0)} ms`);
     } finally {
       await context.close();
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Plays a clip (synthesized at start-up, by name) at its volume, scaled by the master volume.
+// Plays a clip (synthesized by the game, by name) at its volume, scaled by the master volume.
 // Code may change volume and pitch at any time (the car's engine sound follows its rpm through
 // `pitch`); the audio system applies them every frame.
 #include <string>

@@ -94,7 +94,7 @@ std::unique_ptr<AudioSystem> AudioSystem::open(std::string& error) {
     }
     mixer().AllocateChannels(kChannels);
     std::unique_ptr<AudioSystem> sys(new AudioSystem());
-    sys->clips_ = ClipLibrary::synthesizeAll();
+    sys->clips_ = ClipLibrary::toMake();
     return sys;
 }
 
@@ -106,6 +106,7 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::shutdown() {
     if (!open_) return;
     for (int ch = 0; ch < kChannels; ++ch) release(ch);
+    waiting_.clear();
     mixer().AllocateChannels(0);
     // The mixer counts its opens too; it is closed until the device is really gone, then its
     // decoders are unloaded, and SDL's audio part is stopped as often as this system started it.
@@ -120,6 +121,17 @@ void AudioSystem::shutdown() {
 void AudioSystem::play(AudioSource& source) {
     if (!open_) return;
     const Clip* clip = clips_.find(source.clip);
+    if (!clip && ClipLibrary::lengthOf(source.clip) > 0) {
+        if (ClipLibrary::lengthOf(source.clip) <= kMadeOnDemandSeconds) {
+            clip = clips_.makeNow(source.clip);
+        } else {
+            clips_.makeNext(source.clip);
+            const auto waiting = handleTo(source);
+            if (std::none_of(waiting_.begin(), waiting_.end(), [&](const auto& h) { return h.bits() == waiting.bits(); }))
+                waiting_.push_back(waiting);
+            return;
+        }
+    }
     if (!clip) {
         if (std::find(reportedMissing_.begin(), reportedMissing_.end(), source.clip) == reportedMissing_.end()) {
             reportedMissing_.push_back(source.clip);
@@ -127,6 +139,11 @@ void AudioSystem::play(AudioSource& source) {
         }
         return;
     }
+    start(source, *clip);
+}
+
+void AudioSystem::start(AudioSource& source, const Clip& clipMade) {
+    const Clip* clip = &clipMade;
     int ch = -1;
     for (int i = 0; i < kChannels; ++i)
         if (!voices_[i].owner.get() && !mixer().Playing(i)) {
@@ -179,6 +196,7 @@ void AudioSystem::release(int ch) {
 
 void AudioSystem::stop(AudioSource& source) {
     if (!open_) return;
+    std::erase_if(waiting_, [&](const Handle<AudioSource>& h) { return h.bits() == source.handle().bits(); });
     int ch = source.channel;
     if (ch >= 0 && ch < kChannels && voices_[ch].owner.bits() == source.handle().bits()) release(ch);
     source.channel = -1;
@@ -213,10 +231,22 @@ void AudioSystem::endGui(World& engine) {
         v.pitch.store(s->pitch, std::memory_order_relaxed);
         mixer().Volume(ch, static_cast<int>(128 * std::clamp(s->volume, 0.0f, 1.0f) * master));
     }
+    if (clips_.allMade()) return;
+    clips_.makeFor(kMakingSecondsPerFrame);
+    // The sources whose clip is made now start; one that stopped (or went) meanwhile does not.
+    std::vector<Handle<AudioSource>> waiting;
+    waiting.swap(waiting_);
+    for (const Handle<AudioSource>& h : waiting) {
+        AudioSource* s = h.get();
+        if (!s || !s->playing_) continue;
+        if (const Clip* clip = clips_.find(s->clip)) start(*s, *clip);
+        else waiting_.push_back(h);
+    }
 }
 
 void AudioSystem::sceneUnloading(World&) {
     if (!open_) return;
+    waiting_.clear();
     for (int ch = 0; ch < kChannels; ++ch)
         if (voices_[ch].owner.bits()) release(ch);
 }

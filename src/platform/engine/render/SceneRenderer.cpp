@@ -89,27 +89,31 @@ struct SceneRenderer::Sun {
     float shadowDistance = 120;
 };
 
-std::unique_ptr<SceneRenderer> SceneRenderer::create(UiSystem* ui, std::string& error) {
+std::unique_ptr<SceneRenderer> SceneRenderer::create(UiSystem* ui, std::string& error, bool waitForPrograms) {
     std::unique_ptr<SceneRenderer> r(new SceneRenderer());
     r->ui_ = ui;
     r->gpu_ = std::make_unique<Gpu>();
     // One mesh program now, so that a shader that does not build fails here; the others as
-    // their materials first show.
-    if (!r->meshProgram(0, 1, &error) ||
-        !r->gpu_->depth.build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
-        !r->gpu_->sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-        !r->gpu_->particle.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error))
-        return nullptr;
+    // their materials first show (or as startMorePrograms() starts them). All are handed to
+    // the driver before any is asked how it went, so that it may work on them side by side.
+    Gpu& g = *r->gpu_;
+    auto& first = r->meshSlot(materials::index(Material::Plain), 1);
+    first.program = std::make_unique<GlShader>();
+    first.program->start("mesh", shaders::kMeshVertex, shaders::kMeshFragment, meshDefines(materials::index(Material::Plain), 1));
+    g.depth.start("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment);
+    g.sky.start("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    g.particle.start("particles", shaders::kParticleVertex, shaders::kParticleFragment);
     if (!r->gpu_->shadow.init(2048, error) || !r->gpu_->movingShadow.init(1024, error)) return nullptr;
     r->gpu_->groundNoise.startBaking();
     glGenBuffers(1, &r->gpu_->instanceVbo);
     if (ui) {
         ImGuiContext* prev = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(ui->context());
-        bool ok = r->gpu_->ui.init(error);
+        bool ok = r->gpu_->ui.init(error, false);
         ImGui::SetCurrentContext(prev);
         if (!ok) return nullptr;
     }
+    if (waitForPrograms && !r->finishPrograms(error)) return nullptr;
     glGenVertexArrays(1, &r->gpu_->emptyVao);
     glGenVertexArrays(1, &r->gpu_->particleVao);
     glGenBuffers(1, &r->gpu_->particleVbo);
@@ -167,6 +171,15 @@ void SceneRenderer::render(World& engine) {
     if (!gpu_) return;
     Gpu& g = *gpu_;
     std::string error;
+    // Programs started and never finished are checked before they draw: one that does not
+    // build stops the drawing, as it would have stopped the renderer's creation.
+    if (g.depth.pending() || g.sky.pending() || g.particle.pending() || g.ui.program().pending()) {
+        if (!finishPrograms(error)) {
+            Log::error("renderer: " + error);
+            gpu_.reset();
+            return;
+        }
+    }
     // The 3D view may be drawn smaller and stretched over the frame (ViewScale); the frame
     // then takes only the UI, unsampled.
     g.viewScale.frameTime(engine.time().unscaledDeltaTime);
@@ -214,6 +227,9 @@ void SceneRenderer::render(World& engine) {
         Mat4 viewProj = cam->projectionMatrix(aspect) * camView;
         Vec3 eye = cam->gameObject().position();
         collect(engine);
+        // The programs started ahead are checked before this frame queues a draw: asked after
+        // draws, the driver would answer only once it had those done too.
+        if (startAhead_ && (!items_.empty() || !see_.empty())) finishStartedAhead();
         movingShadows_ = false;
         if (sun.shadows) {
             float radius = sun.shadowDistance * 0.5f;
@@ -243,6 +259,27 @@ void SceneRenderer::render(World& engine) {
     drawUi();
     if (!frameInWindow_) g.target.resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (startAhead_) {
+        settleOneProgram();
+        startMorePrograms(1);
+    }
+}
+
+void SceneRenderer::finishStartedAhead() {
+    for (int m = 0; m < kMaterials; ++m)
+        for (int sh = 0; sh < kShadowKinds; ++sh) {
+            auto& slot = gpu_->meshVariants[m][sh];
+            // Where the context tells, only the ones done: the others wait for their first use.
+            if (slot.program && slot.program->pending() && (!slot.program->tellsDone() || slot.program->done()))
+                meshProgram(m, sh, nullptr);  // one that does not build is logged
+        }
+}
+
+void SceneRenderer::startProgramsAhead() {
+    startAhead_ = true;
+    if (GlShader::parallelCompile())
+        while (startMorePrograms(kMaterials)) {
+        }
 }
 
 void SceneRenderer::drawUi() {
@@ -326,29 +363,116 @@ GlShader* SceneRenderer::meshProgram(int material, int shadows, std::string* err
     material = std::clamp(material, 0, kMaterials - 1);
     shadows = std::clamp(shadows, 0, kShadowKinds - 1);
     auto& slot = meshSlot(material, shadows);
+    if (slot.failed) return nullptr;
     if (!slot.program) {
-        if (slot.failed) return nullptr;
-        auto program = std::make_unique<GlShader>();
-        std::string why;
-        std::string finish = "#define FINISH_PER_DRAW 1\n";
-        if (materialHasPattern(material)) {
-            const MaterialFinish& f = materialFinish(material);
-            finish = "#define SPECULAR " + std::to_string(f.specular) + "\n#define SHININESS " + std::to_string(f.shininess) +
-                     "\n#define EMISSIVE " + (f.emissive ? "1.0" : "0.0") + "\n";
-        } else {
-            material = materials::index(Material::Plain);
-        }
-        const std::string defines = "#define MATERIAL " + std::to_string(material) + "\n#define SHADOWS " + std::to_string(shadows) + "\n" +
-                                    finish + materialShaderDefines() + shaders::kMeshMaterial;
-        if (!program->build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, why, defines)) {
-            slot.failed = true;
-            if (error) *error = why;
-            else Log::error("renderer: " + why);
-            return nullptr;
-        }
-        slot.program = std::move(program);
+        slot.program = std::make_unique<GlShader>();
+        slot.program->start("mesh", shaders::kMeshVertex, shaders::kMeshFragment, meshDefines(material, shadows));
+    }
+    std::string why;
+    if (!slot.program->finish(why)) {
+        slot.failed = true;
+        slot.program.reset();
+        if (error) *error = why;
+        else Log::error("renderer: " + why);
+        return nullptr;
     }
     return slot.program.get();
+}
+
+std::string SceneRenderer::meshDefines(int material, int shadows) {
+    std::string finish = "#define FINISH_PER_DRAW 1\n";
+    if (materialHasPattern(material)) {
+        const MaterialFinish& f = materialFinish(material);
+        finish = "#define SPECULAR " + std::to_string(f.specular) + "\n#define SHININESS " + std::to_string(f.shininess) +
+                 "\n#define EMISSIVE " + (f.emissive ? "1.0" : "0.0") + "\n";
+    } else {
+        material = materials::index(Material::Plain);
+    }
+    return "#define MATERIAL " + std::to_string(material) + "\n#define SHADOWS " + std::to_string(shadows) + "\n" + finish +
+           materialShaderDefines() + shaders::kMeshMaterial;
+}
+
+bool SceneRenderer::startMorePrograms(int count) {
+    if (!gpu_) return false;
+    constexpr int kAll = kMaterials * kShadowKinds;
+    for (; programsStarted_ < kAll && count > 0; ++programsStarted_) {
+        const int material = programsStarted_ / kShadowKinds, shadows = programsStarted_ % kShadowKinds;
+        auto& slot = meshSlot(material, shadows);  // the materials without a pattern share one
+        if (slot.program || slot.failed) continue;
+        slot.program = std::make_unique<GlShader>();
+        slot.program->start("mesh", shaders::kMeshVertex, shaders::kMeshFragment, meshDefines(material, shadows));
+        --count;
+    }
+    return programsStarted_ < kAll;
+}
+
+std::vector<GlShader*> SceneRenderer::firstPrograms() const {
+    if (!gpu_) return {};
+    Gpu& g = *gpu_;
+    std::vector<GlShader*> first;
+    if (auto& plain = g.meshVariants[materials::index(Material::Plain)][1]; plain.program) first.push_back(plain.program.get());
+    for (GlShader* p : {&g.depth, &g.sky, &g.particle, &g.ui.program()}) first.push_back(p);
+    return first;
+}
+
+bool SceneRenderer::finishFirstPrograms(int count, std::string& error) {
+    for (GlShader* p : firstPrograms()) {
+        if (count <= 0) break;
+        if (!p->pending()) continue;
+        if (!p->done()) break;  // in the order started: the later ones are not done either
+        if (!p->finish(error)) return false;
+        --count;
+    }
+    return true;
+}
+
+bool SceneRenderer::firstProgramsFinished() const {
+    for (const GlShader* p : firstPrograms())
+        if (p->pending()) return false;
+    return true;
+}
+
+void SceneRenderer::settleOneProgram() {
+    for (int m = 0; m < kMaterials; ++m)
+        for (int sh = 0; sh < kShadowKinds; ++sh) {
+            auto& slot = gpu_->meshVariants[m][sh];
+            if (!slot.program || !slot.program->pending()) continue;
+            // Asked without waiting; where the context cannot tell, the first use checks it.
+            if (slot.program->tellsDone() && slot.program->done()) meshProgram(m, sh, nullptr);  // one that does not build is logged
+            return;
+        }
+}
+
+std::vector<GlShader*> SceneRenderer::pendingPrograms() const {
+    std::vector<GlShader*> pending;
+    if (!gpu_) return pending;
+    Gpu& g = *gpu_;
+    for (GlShader* p : {&g.depth, &g.sky, &g.particle, &g.ui.program()})
+        if (p->pending()) pending.push_back(p);
+    for (auto& row : g.meshVariants)
+        for (auto& slot : row)
+            if (slot.program && slot.program->pending()) pending.push_back(slot.program.get());
+    return pending;
+}
+
+bool SceneRenderer::programsDone() const {
+    for (const GlShader* p : pendingPrograms())
+        if (!p->done()) return false;
+    return true;
+}
+
+bool SceneRenderer::finishPrograms(std::string& error) {
+    if (!gpu_) return false;
+    // The shared programs first: one of them that does not build stops the renderer.
+    Gpu& g = *gpu_;
+    for (GlShader* p : {&g.depth, &g.sky, &g.particle, &g.ui.program()})
+        if (!p->finish(error)) return false;
+    for (int m = 0; m < kMaterials; ++m)
+        for (int sh = 0; sh < kShadowKinds; ++sh) {
+            auto& slot = g.meshVariants[m][sh];
+            if (slot.program && slot.program->pending() && !meshProgram(m, sh, &error)) return false;
+        }
+    return true;
 }
 
 bool SceneRenderer::buildAllPrograms(std::string& error) {

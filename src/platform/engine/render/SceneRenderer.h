@@ -29,8 +29,10 @@ class Light;
 
 class SceneRenderer : public EngineSystem {
 public:
-    // Builds the GL programs and buffers on the current context; null with `error` set.
-    static std::unique_ptr<SceneRenderer> create(UiSystem* ui, std::string& error);
+    // Builds the GL programs and buffers on the current context; null with `error` set. With
+    // `waitForPrograms` false the programs are only started: programsDone() says when the
+    // driver has them, finishPrograms() checks them (else the first frame does).
+    static std::unique_ptr<SceneRenderer> create(UiSystem* ui, std::string& error, bool waitForPrograms = true);
     ~SceneRenderer() override;
     // Called when the engine destroys this system (the presentation lets go of it).
     std::function<void()> onDestroyed;
@@ -68,6 +70,26 @@ public:
     // Builds every mesh program (each material, with and without shadows) that is otherwise
     // built on first use; false with the first one's error.
     bool buildAllPrograms(std::string& error);
+    // Starts up to `count` more of those mesh programs, to be finished later; false once
+    // every one has been started.
+    bool startMorePrograms(int count);
+    // The mesh programs are handed to the driver ahead of their first use: all at once where
+    // the context compiles on threads of its own and tells when it is done (each is checked
+    // in the first frame after it is), else one a frame, checked when first used. A browser
+    // compiles in its GPU process meanwhile, and a program's first use waits for nothing.
+    void startProgramsAhead();
+    // Whether the driver is done with every program started and not finished, as far as the
+    // context can tell (GlShader::done()).
+    bool programsDone() const;
+    // Checks every program started and not finished (waiting for the driver where it is not
+    // done); false with the first one's error.
+    bool finishPrograms(std::string& error);
+    // Checks up to `count` of the programs any frame draws with (the shadow, sky, particle and
+    // UI programs and the first mesh program), in the order they were started: where the
+    // context says when the driver is done, only finished ones, so that nothing waits; false
+    // with the first one's error.
+    bool finishFirstPrograms(int count, std::string& error);
+    bool firstProgramsFinished() const;
 
 private:
     SceneRenderer() = default;
@@ -88,6 +110,7 @@ private:
     // The mesh program of a material with no shadows (0), the still map's (1), both maps' (2) or
     // both with a fine moving map (3), built on first use; null when it does not build (logged once, or told in `error`).
     GlShader* meshProgram(int material, int shadows, std::string* error);
+    static std::string meshDefines(int material, int shadows);
     // That program in use, with this frame's uniforms set.
     GlShader* useMesh(int material, int shadows);
     // Which shadows a receiver with this bounding sphere (in mesh space under `model`, or in
@@ -134,8 +157,18 @@ private:
     };
     // Where a material's mesh program is kept: one slot for all the materials without a pattern.
     Gpu::Variant& meshSlot(int material, int shadows);
+    // The programs started and not yet finished, in the order they were started.
+    std::vector<GlShader*> pendingPrograms() const;
+    std::vector<GlShader*> firstPrograms() const;
+    // One mesh program started ahead and not finished is checked, if the driver is done with
+    // it (where the context can tell): a frame's share of the programs started ahead.
+    void settleOneProgram();
+    // Checks the mesh programs started ahead, before a frame's first draw.
+    void finishStartedAhead();
     UiSystem* ui_ = nullptr;
     std::unique_ptr<Gpu> gpu_;
+    int programsStarted_ = 0;  // of the mesh programs, by startMorePrograms()
+    bool startAhead_ = false;
     std::vector<float> particleScratch_;
     std::vector<DrawItem> items_;
     std::vector<DrawItem> see_;  // this frame's see-through renderers

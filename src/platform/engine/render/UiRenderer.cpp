@@ -27,8 +27,9 @@ void UiRenderer::pointAttributesAt(unsigned firstVertex) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(base + offsetof(ImDrawVert, col)));
 }
 
-bool UiRenderer::init(std::string& error) {
-    if (!shader_.build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+bool UiRenderer::init(std::string& error, bool waitForProgram) {
+    shader_.start("ui", shaders::kUiVertex, shaders::kUiFragment);
+    if (waitForProgram && !shader_.finish(error)) return false;
     glGenTextures(1, &font_);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);

@@ -15,8 +15,10 @@ class UiRenderer {
 public:
     ~UiRenderer();
     // Builds the program and buffers; the current ImGui context's font atlas is uploaded on
-    // the first draw.
-    bool init(std::string& error);
+    // the first draw. With `waitForProgram` false the program is only started (program()
+    // finishes it).
+    bool init(std::string& error, bool waitForProgram = true);
+    GlShader& program() { return shader_; }
     // Returns the number of draw calls issued.
     int draw(const ImDrawData* data, int width, int height);
 

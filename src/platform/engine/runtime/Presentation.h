@@ -8,6 +8,7 @@
 namespace dune {
 
 class Engine;
+class Presentation;
 
 struct PresentationOptions {
     bool offscreen = false;  // render into an offscreen surface (no display needed)
@@ -19,6 +20,23 @@ struct PresentationOptions {
     std::string screenshotDir;  // where F12 writes (the player's data folder)
     bool gles = false;          // an OpenGL ES 3.0 context (the renderer's WebGL 2 path) instead of OpenGL 3.3 core
     int samples = 0;            // multisampling of the frame: 0 picks 4 on a GPU, 1 on a software rasterizer
+};
+
+// A presentation opened a step at a time, so that a page can give each step a frame of its
+// own and no task of its start is long: the fonts, the window and its GL context, the input and
+// sound devices, the renderer (its programs handed to the driver), then the programs checked
+// once the driver has them (that step repeats, one program a call). Presentation::create runs
+// the same steps at once.
+class PresentationStart {
+public:
+    virtual ~PresentationStart() = default;
+    // Runs the next step (or a part of it); false with `error` set when it failed.
+    virtual bool step(std::string& error) = 0;
+    virtual bool done() const = 0;
+    // The step that runs next ("fonts", "window", "input", "sound", "renderer", "shaders").
+    virtual const char* next() const = 0;
+    // The presentation, once done; null before.
+    virtual std::unique_ptr<Presentation> take() = 0;
 };
 
 // The game loop with a presentation:
@@ -33,6 +51,8 @@ public:
     // Opens the window / surface and installs the render, UI, input and audio systems into the
     // engine. Returns null with `error` set when no display or GL context can be had.
     static std::unique_ptr<Presentation> create(Engine& engine, const PresentationOptions& options, std::string& error);
+    // The same, a step at a time; null with `error` set when the display cannot be had.
+    static std::unique_ptr<PresentationStart> start(Engine& engine, const PresentationOptions& options, std::string& error);
     virtual ~Presentation() = default;
     // Pumps window and device events; false once the player closed the window.
     virtual bool pumpEvents() = 0;

@@ -15,6 +15,7 @@
 #include "platform/engine/runtime/SceneTouch.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/input/InputSystem.h"
+#include "platform/engine/render/GlShader.h"
 #include "platform/engine/render/PngWriter.h"
 #include "platform/engine/render/SceneRenderer.h"
 #include "platform/engine/ui/Toasts.h"
@@ -23,6 +24,14 @@
 namespace dune {
 
 std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const PresentationOptions& options, std::string& error) {
+    auto p = begin(engine, options, error);
+    if (!p || !p->openWindow(error)) return nullptr;
+    p->openDevices();
+    if (!p->addRenderer(error, true)) return nullptr;
+    return p;
+}
+
+std::unique_ptr<SdlPresentation> SdlPresentation::begin(Engine& engine, const PresentationOptions& options, std::string& error) {
     if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: SDL video would not start: ") + SDL_GetError();
@@ -32,6 +41,14 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     // First, so that the fonts bake while the window and its GL context come up.
     p->ui_ = engine.addSystem(std::make_unique<UiSystem>(true));
     p->ui_->setSceneTouch(touchSceneUnder);
+    SdlPresentation* self = p.get();
+    // Whichever goes first, the engine (with its systems) or this presentation, the other lets go.
+    self->ui_->onDestroyed = [self] { self->ui_ = nullptr; };
+    return p;
+}
+
+bool SdlPresentation::openWindow(std::string& error) {
+    const PresentationOptions& options = options_;
 #ifdef __EMSCRIPTEN__
     const bool gles = true;  // WebGL 2
 #else
@@ -45,45 +62,65 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (options.fullscreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    p->fullscreen_ = options.fullscreen && !options.offscreen;
-    p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(64, options.width),
-                                  std::max(64, options.height), flags);
-    if (!p->window_) {
+    fullscreen_ = options.fullscreen && !options.offscreen;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(64, options.width),
+                               std::max(64, options.height), flags);
+    if (!window_) {
         error = std::string("the window could not be opened: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
+        return false;  // the destructor stops SDL's video
     }
-    p->gl_ = SDL_GL_CreateContext(p->window_);
-    if (!p->gl_) {
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
         error = std::string(gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
-        return nullptr;  // the destructor closes the window
+        return false;  // the destructor closes the window
     }
-    SDL_GL_MakeCurrent(p->window_, p->gl_);
+    SDL_GL_MakeCurrent(window_, gl_);
 #ifndef __EMSCRIPTEN__  // the browser paces frames itself and WebGL 2 is GLES 3.0 by definition
     const int needed = gles ? 30 : 33;
     if (epoxy_gl_version() < needed || epoxy_is_desktop_gl() == gles) {
         error = std::string("the context is ") + (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
                 std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) + "; " +
                 (gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed";
-        return nullptr;
+        return false;
     }
     SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
 #endif
+    engine_.app().headless = false;
+    return true;
+}
 
-    engine.app().headless = false;
-    p->input_ = engine.addSystem(std::make_unique<InputSystem>(p->ui_, !options.offscreen));
-    if (options.audio) {
+void SdlPresentation::openDevices() {
+    openInput();
+    openSound();
+}
+
+void SdlPresentation::openInput() {
+    SdlPresentation* self = this;
+    input_ = engine_.addSystem(std::make_unique<InputSystem>(ui_, !options_.offscreen));
+    input_->onDestroyed = [self] { self->input_ = nullptr; };
+}
+
+void SdlPresentation::openSound() {
+    SdlPresentation* self = this;
+    if (options_.audio) {
         std::string audioError;
-        if (auto audio = AudioSystem::open(audioError)) p->audio_ = engine.addSystem(std::move(audio));
-        else {
+        if (auto audio = AudioSystem::open(audioError)) {
+            audio_ = engine_.addSystem(std::move(audio));
+            audio_->onDestroyed = [self] { self->audio_ = nullptr; };
+        } else {
             Log::debug(audioError);
             Log::info("no sound device: the game runs silent");
         }
     }
-    auto renderer = SceneRenderer::create(p->ui_, error);
-    if (!renderer) return nullptr;
-    p->renderer_ = engine.addSystem(std::move(renderer));
-    p->renderer_->setPresentsToWindow(!options.offscreen);
+}
+
+bool SdlPresentation::addRenderer(std::string& error, bool waitForPrograms) {
+    auto renderer = SceneRenderer::create(ui_, error, waitForPrograms);
+    if (!renderer) return false;
+    renderer_ = engine_.addSystem(std::move(renderer));
+    renderer_->setPresentsToWindow(!options_.offscreen);
+    SdlPresentation* self = this;
+    renderer_->onDestroyed = [self] { self->renderer_ = nullptr; };
 #ifdef __EMSCRIPTEN__
     // A phone's screen of two or more device pixels per CSS pixel shows no stair steps worth the
     // cost of multisampling every one of them.
@@ -93,18 +130,12 @@ std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const Pre
     const bool software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
                           rendererName.find("swrast") != std::string::npos;
 #endif
-    p->renderer_->setSamples(options.samples > 0 ? options.samples : software ? 1
-                                                                              : 4);
-    // Whichever goes first, the engine (with its systems) or this presentation, the other lets go.
-    SdlPresentation* self = p.get();
-    self->ui_->onDestroyed = [self] { self->ui_ = nullptr; };
-    self->input_->onDestroyed = [self] { self->input_ = nullptr; };
-    self->renderer_->onDestroyed = [self] { self->renderer_ = nullptr; };
-    if (self->audio_) self->audio_->onDestroyed = [self] { self->audio_ = nullptr; };
-    p->updateSizes();
+    renderer_->setSamples(options_.samples > 0 ? options_.samples : software ? 1
+                                                                             : 4);
+    updateSizes();
     Log::debug(std::string("display: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
                reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", video driver " + SDL_GetCurrentVideoDriver());
-    return p;
+    return true;
 }
 
 SdlPresentation::~SdlPresentation() {
@@ -290,10 +321,107 @@ void SdlPresentation::leaveGraphicsToProcessEnd() {
     if (renderer_) renderer_->abandon();
 }
 
+// ---------------------------------------------------------------- opening a step at a time
+
+class SdlPresentationStart : public PresentationStart {
+public:
+    SdlPresentationStart(Engine& engine, const PresentationOptions& options) : engine_(engine), options_(options) {}
+
+    bool step(std::string& error) override {
+        switch (next_) {
+            case Step::Fonts:
+                opened_ = SdlPresentation::begin(engine_, options_, error);
+                if (!opened_) return false;
+                next_ = Step::Window;
+                return true;
+            case Step::Window:
+                if (!opened_->openWindow(error)) return fail();
+                next_ = Step::Input;
+                return true;
+            case Step::Input:
+                opened_->openInput();
+                next_ = Step::Sound;
+                return true;
+            case Step::Sound:
+                opened_->openSound();
+                next_ = Step::Renderer;
+                return true;
+            case Step::Renderer:
+                if (!opened_->addRenderer(error, false)) return fail();
+                // The mesh programs go to the driver ahead of the materials' first showing;
+                // only the ones the first frame draws with are checked in the next steps.
+                opened_->renderer_->startProgramsAhead();
+                next_ = Step::Shaders;
+                return true;
+            case Step::Shaders:
+                if (!opened_->renderer_) {
+                    error = "the renderer went while it started";
+                    return fail();
+                }
+                // Where the context cannot tell when the driver is done, a few frames go by
+                // first (the browser's GPU process compiles meanwhile), then all are checked.
+                // A driver that never says it is done is waited for after a while.
+                if (!GlShader::parallelCompile() && ++shaderWaits_ <= kShaderWaitFrames) return true;
+                if (++shaderCalls_ > kShaderPolls) {
+                    if (!opened_->renderer_->finishPrograms(error)) return fail();
+                } else if (!opened_->renderer_->finishFirstPrograms(kFirstPrograms, error)) {
+                    return fail();
+                }
+                if (opened_->renderer_->firstProgramsFinished()) next_ = Step::Done;
+                return true;
+            case Step::Done: return true;
+        }
+        return true;
+    }
+    bool done() const override { return next_ == Step::Done; }
+    const char* next() const override {
+        switch (next_) {
+            case Step::Fonts: return "fonts";
+            case Step::Window: return "window";
+            case Step::Input: return "input";
+            case Step::Sound: return "sound";
+            case Step::Renderer: return "renderer";
+            case Step::Shaders: return "shaders";
+            case Step::Done: return "done";
+        }
+        return "done";
+    }
+    std::unique_ptr<Presentation> take() override { return done() ? std::move(opened_) : nullptr; }
+
+private:
+    enum class Step {
+        Fonts,
+        Window,
+        Input,
+        Sound,
+        Renderer,
+        Shaders,
+        Done
+    };
+    static constexpr int kShaderWaitFrames = 3;
+    static constexpr int kFirstPrograms = 8;
+    static constexpr int kShaderPolls = 240;
+    int shaderWaits_ = 0;
+    int shaderCalls_ = 0;
+    bool fail() {
+        opened_.reset();
+        next_ = Step::Fonts;
+        return false;
+    }
+    Engine& engine_;
+    PresentationOptions options_;
+    std::unique_ptr<SdlPresentation> opened_;
+    Step next_ = Step::Fonts;
+};
+
 // ---------------------------------------------------------------- entry points
 
 std::unique_ptr<Presentation> Presentation::create(Engine& engine, const PresentationOptions& options, std::string& error) {
     return SdlPresentation::open(engine, options, error);
+}
+
+std::unique_ptr<PresentationStart> Presentation::start(Engine& engine, const PresentationOptions& options, std::string&) {
+    return std::make_unique<SdlPresentationStart>(engine, options);
 }
 
 void installHeadlessSystems(Engine& engine) {

@@ -32,7 +32,17 @@ public:
     bool fullscreen() const { return fullscreen_; }
 
 private:
+    friend class SdlPresentationStart;
     SdlPresentation(Engine& engine, PresentationOptions options) : engine_(engine), options_(std::move(options)) {}
+    // The steps of opening: SDL's video and the UI system (its fonts baking); the window and
+    // its context; the input and audio systems; the renderer (its programs only started with
+    // `waitForPrograms` false).
+    static std::unique_ptr<SdlPresentation> begin(Engine& engine, const PresentationOptions& options, std::string& error);
+    bool openWindow(std::string& error);
+    void openDevices();
+    void openInput();
+    void openSound();
+    bool addRenderer(std::string& error, bool waitForPrograms);
     void updateSizes();
     void applyAppState();
     void windowEvent(const SDL_WindowEvent& e);

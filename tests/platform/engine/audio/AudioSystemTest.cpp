@@ -14,8 +14,16 @@
 
 using namespace dune;
 
+namespace {
+// Frames until every clip is made (the device makes them a few milliseconds a frame).
+void untilClipsAreMade(Engine& engine, AudioSystem& audio) {
+    for (int i = 0; i < 100000 && !audio.clips().allMade(); ++i) engine.frame(1.0f / 60);
+}
+}  // namespace
+
 // On the mixer: each playing source holds a channel at its volume times the master volume.
 TEST(AudioSystem, SourcesPlayOnMixerChannelsAtTheirVolume) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device that needs no sound card
     Engine engine;
     std::string error;
     auto opened = AudioSystem::open(error);
@@ -36,7 +44,7 @@ TEST(AudioSystem, SourcesPlayOnMixerChannelsAtTheirVolume) {
     engine.setSceneSource(scenes);
     ASSERT_TRUE(engine.loadSceneNow("S"));
     engine.app().masterVolume = 0.5f;
-    engine.frame(1.0f / 60);
+    untilClipsAreMade(engine, *audio);
     ASSERT_GE(music->channel, 0);
     ASSERT_GE(engineSound->channel, 0);
     EXPECT_NE(music->channel, engineSound->channel);
@@ -56,6 +64,52 @@ TEST(AudioSystem, SourcesPlayOnMixerChannelsAtTheirVolume) {
     EXPECT_EQ(MixerLibrary::get().Playing(ch), 0);
     audio->shutdown();
     EXPECT_FALSE(audio->isOpen());
+}
+
+// Opening the device makes no clip: each is made over the frames after. A short one asked for
+// before that sounds at once; a long one sounds from its start once made, unless its source
+// stopped meanwhile.
+TEST(AudioSystem, ClipsAreMadeOverFramesAndSourcesAskingEarlyStillSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Engine engine;
+    std::string error;
+    auto opened = AudioSystem::open(error);
+    if (!opened) GTEST_SKIP() << error;
+    AudioSystem* audio = engine.addSystem(std::move(opened));
+    EXPECT_TRUE(audio->clips().clips().empty()) << "clips were made while the device opened";
+    auto scenes = std::make_shared<SceneBuilders>();
+    AudioSource *click = nullptr, *music = nullptr, *boom = nullptr;
+    scenes->add("S", [&](Engine& e) {
+        auto source = [&](const char* clip, bool loop, bool playOnAwake) {
+            auto* s = e.createObject(clip)->addComponent<AudioSource>();
+            s->clip = clip;
+            s->loop = loop;
+            s->playOnAwake = playOnAwake;
+            return s;
+        };
+        click = source("click", false, true);
+        music = source("music_course", true, true);
+        boom = source("explosion", false, false);
+    });
+    engine.setSceneSource(scenes);
+    ASSERT_TRUE(engine.loadSceneNow("S"));
+    engine.frame(1.0f / 60);
+    EXPECT_GE(click->channel, 0) << "a short clip waited to be made";
+    EXPECT_EQ(music->channel, -1);
+    EXPECT_TRUE(music->isPlaying());
+    boom->play();
+    boom->stop();
+    int frames = 0;
+    while (music->channel < 0 && frames < 100000) {
+        engine.frame(1.0f / 60);
+        ++frames;
+    }
+    ASSERT_GE(music->channel, 0) << "the music never started";
+    EXPECT_FALSE(audio->clips().find("music_menu")) << "the music asked for was not made before the clips that waited longer";
+    untilClipsAreMade(engine, *audio);
+    EXPECT_EQ(boom->channel, -1) << "a source stopped before its clip was made sounded";
+    EXPECT_FALSE(boom->isPlaying());
+    EXPECT_GE(music->channel, 0);
 }
 
 // Looking for a sound device writes nothing to the terminal, found or not: the backends' own
