@@ -289,11 +289,11 @@ void ClipLibrary::registerClip(const std::string& name, float seconds, std::func
 
 ClipLibrary ClipLibrary::toMake() {
     ClipLibrary lib;
-    for (const ClipSpec& spec : allClips()) {
+    for (const ClipSpec& clipDef : allClips()) {
         Making m;
-        m.name = spec.name;
-        m.length = static_cast<size_t>(spec.seconds * kRate);
-        m.plan = spec.plan;
+        m.name = clipDef.name;
+        m.length = static_cast<size_t>(clipDef.seconds * kRate);
+        m.plan = clipDef.plan;
         lib.waiting_.push_back(std::move(m));
     }
     return lib;
