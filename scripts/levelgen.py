@@ -1170,6 +1170,7 @@ def hand_laid_rails(doc, bends):
     def flat(v):
         return [v[0], 0.0, v[2]]
 
+
     def meet(p, d, q, e):
         """Where the line p + t d meets q + u e on the ground (None when they run alike)."""
         den = d[0] * e[2] - d[2] * e[0]
@@ -1179,6 +1180,20 @@ def hand_laid_rails(doc, bends):
         return add(p, mul(d, t))
 
     rails = []
+
+    def rail(a, b, back=0.0, on=0.0, side=1):
+        """A rail whose road-facing side runs from a to b on the ground, reaching `back` before a
+        and `on` past b."""
+        seg = flat(sub(b, a))
+        f = norm(seg)
+        right, up, fwd = basis(f, [0, 1, 0])
+        mid = add(mul(add(a, b), 0.5), mul(f, (on - back) / 2))
+        mid[1] = (a[1] + b[1]) / 2
+        centre = add(add(mid, mul(right, side * RAIL[0] / 2)), [0, RAIL_LIFT, 0])
+        size = [RAIL[0], RAIL[1], round(length(seg) + back + on, 3)]
+        rails.append({"name": "Rail%d" % len(rails), "position": r3(centre), "rotation": euler_from_basis(right, up, fwd),
+                      "components": [dict(look, size=size), {"type": "BoxCollider", "size": size, "friction": RAIL_FRICTION}]})
+
     for run in runs:
         for side in (-1, 1):
             # each slab's edge as a line: a point on it and its way
@@ -1189,11 +1204,31 @@ def hand_laid_rails(doc, bends):
                 right = cross([0, 1, 0], f)
                 off = mul(right, side * sl["width"] / 2)
                 lines.append((add(sl["start"], off), add(sl["end"], off), f))
+            # the road beyond each end of the run: its edge line, when a flat road slab goes on there
+            def beyond(k):
+                if not 0 <= k < len(slabs) or abs(slabs[k]["pitch"]) > 5:
+                    return None
+                sl = slabs[k]
+                f = norm(flat(sub(sl["end"], sl["start"])))
+                if length(sub(flat(sl["start"]), flat(slabs[run[0]]["start"] if k < run[0] else slabs[run[-1]]["end"]))) > sl["run"] + 1:
+                    return None
+                off = mul(cross([0, 1, 0], f), side * sl["width"] / 2)
+                return (add(sl["start"], off), f, add(sl["end"], off))
+            before, after = beyond(run[0] - 1), beyond(run[-1] + 1)
             joints = [lines[0][0]]
+            if before:
+                # where the edge before meets this one: the rail starts there, flush with its line
+                m = meet(before[0], before[1], lines[0][0], lines[0][2])
+                if m is not None and length(flat(sub(m, lines[0][0]))) < 3:
+                    joints[0] = [m[0], lines[0][0][1], m[2]]
             for (a0, a1, fa), (b0, b1, fb) in zip(lines, lines[1:]):
                 m = meet(a1, fa, b0, fb)
                 joints.append(m if m is not None else mul(add(a1, b0), 0.5))
             joints.append(lines[-1][1])
+            if after:
+                m = meet(lines[-1][1], lines[-1][2], after[0], after[1])
+                if m is not None and length(flat(sub(m, lines[-1][1]))) < 3:
+                    joints[-1] = [m[0], lines[-1][1][1], m[2]]
             for i, (a0, a1, f) in enumerate(lines):
                 a, b = joints[i], joints[i + 1]
                 seg = flat(sub(b, a))
@@ -1203,20 +1238,24 @@ def hand_laid_rails(doc, bends):
                 f = norm(seg)
                 right, up, fwd = basis(f, [0, 1, 0])
 
-                def reach(other):
-                    # on past a joint where the edge turns toward the road (hidden behind the next)
-                    if other is None:
-                        return 0.0
-                    turn = f[0] * other[2] - f[2] * other[0]  # > 0: the edge turns to the left
+                def reach(first, then):
+                    # on past a joint where the edge, going from `first` to `then`, turns toward
+                    # the road: there the rail's end is hidden behind its neighbour
+                    turn = first[0] * then[2] - first[2] * then[0]  # > 0: the edge turns to the left
                     return RAIL_OVERLAP if turn * side > 1e-6 else 0.0
-                back = reach(lines[i - 1][2]) if i > 0 else 0.0
-                on = reach(lines[i + 1][2]) if i + 1 < len(lines) else 0.0
-                mid = add(mul(add(a, b), 0.5), mul(f, (on - back) / 2))
-                mid[1] = (a[1] + b[1]) / 2
-                centre = add(add(mid, mul(right, side * RAIL[0] / 2)), [0, RAIL_LIFT, 0])
-                size = [RAIL[0], RAIL[1], round(length_ + back + on, 3)]
-                rails.append({"name": "Rail%d" % len(rails), "position": r3(centre), "rotation": euler_from_basis(right, up, fwd),
-                              "components": [dict(look, size=size), {"type": "BoxCollider", "size": size, "friction": RAIL_FRICTION}]})
+                back = reach(lines[i - 1][2], f) if i > 0 else (reach(before[1], f) if before else 0.0)
+                on = reach(f, lines[i + 1][2]) if i + 1 < len(lines) else (reach(f, after[1]) if after else 0.0)
+                rail(a, b, back, on, side)
+            # the edge before (or after) the run goes on along its own line up to the joint, so no
+            # gap opens between them where a car sliding along would meet a rail's end
+            if before:
+                gap = flat(sub(joints[0], before[2]))
+                if 0.05 < length(gap) < 3 and dot(gap, before[1]) > 0:
+                    rail(before[2], joints[0], 0.0, 0.0, side)
+            if after:
+                gap = flat(sub(after[0], joints[-1]))
+                if 0.05 < length(gap) < 3 and dot(gap, after[1]) > 0:
+                    rail(joints[-1], after[0], 0.0, 0.0, side)
     return rails
 
 

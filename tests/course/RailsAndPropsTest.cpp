@@ -74,7 +74,9 @@ TEST_F(Roadside, EveryPropSetOnTheRoadIsStillThereWhenTheRunStarts) {
     }
 }
 
-// Where the first bend of a railed level begins and which way the car enters it.
+constexpr float kDegrees = 3.14159265f / 180;
+
+// Where a car comes to a railed bend of a level and which way it points.
 struct BendEntry {
     int level;
     float x, z;  // on the road's middle, a little before the bend
@@ -84,14 +86,17 @@ struct BendEntry {
 // The car comes to the bend at a bend's speed with the gas held and never steers, as a player
 // who is late on the keys: it runs wide into the outside rail at some twenty degrees.
 TEST_F(Roadside, ACarThatRunsABendWideGlancesOffTheRailAndDrivesOn) {
-    for (const BendEntry& b : {BendEntry{2, 0, 48, 0}, BendEntry{3, 0, 58, 0}}) {
+    // ...and where a bend's rails meet the rails of the road before or after it: a car sliding
+    // along the one runs on along the other, never into the end of a rail
+    for (const BendEntry& b : {BendEntry{2, 0, 48, 0}, BendEntry{3, 0, 58, 0}, BendEntry{3, 33, 104.6f, 82},
+                               BendEntry{3, 112, 104.4f, 80}}) {
         SCOPED_TRACE("level " + std::to_string(b.level));
         open(b.level);
         step(30);
         reply({{"cmd", "click"}, {"name", "PlayButton"}});
         step(1);
         const float speed = 16;
-        const float rad = b.yaw * 3.14159265f / 180;
+        const float rad = b.yaw * kDegrees;
         reply({{"cmd", "set"},
                {"tag", "Player"},
                {"position", {b.x, 24.8f, b.z}},
@@ -111,7 +116,11 @@ TEST_F(Roadside, ACarThatRunsABendWideGlancesOffTheRailAndDrivesOn) {
         const Json car = console.reply({{"cmd", "object"}, {"tag", "Player"}});
         const std::vector<float> v = car["velocity"].get<std::vector<float>>();
         EXPECT_GT(car["position"][1].get<float>(), 24.3f) << "the car dropped off the road: " << car.dump();
-        EXPECT_LT(car["position"][1].get<float>(), 25.3f) << "the car rides on the rail: " << car.dump();
+        // upright: the world's up seen through the car's rotation (R = Rz * Ry * Rx)
+        const std::vector<float> e = car["rotation"].get<std::vector<float>>();
+        const float a = e[0] * kDegrees, bb = e[1] * kDegrees, c = e[2] * kDegrees;
+        const float upY = std::sin(c) * std::sin(bb) * std::sin(a) + std::cos(c) * std::cos(a);
+        EXPECT_GT(upY, 0.9f) << "the car tipped onto the rail: " << car.dump();
         EXPECT_GT(std::hypot(v[0], v[2]), 5.0f) << "the car hangs on the rail: " << car.dump();
         EXPECT_GT(travelled, 25.0f) << "the car hardly got on: " << car.dump();
         EXPECT_EQ(console.reply({{"cmd", "get"}, {"static", "GameOver.gameOverValue"}})["value"], false);
