@@ -4,17 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
-#include "app/automation/AutomationDriver.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/render/SceneRenderer.h"
-#include "support/TempDir.h"
+#include "support/CourseFrame.h"
 #include "support/SkipOrFail.h"
+#include "support/TempDir.h"
 
 using namespace dune;
 
@@ -38,25 +33,8 @@ Frame courseFrame(bool gles, std::string& why) {
     options.profileDir = dir.path().string();
     auto session = GameSession::create(options, why);
     if (!session) return {};
-    std::ostringstream out;
-    AutomationDriver driver(out);  // let go of before the session
-    driver.attach(*session);
-    for (const char* line : {R"({"cmd":"set","static":"SelectCarManager.car1Play","value":true})",
-                             R"({"cmd":"set","static":"SelectLevelManager.Level1_Play","value":true})",
-                             R"({"cmd":"load","scene":"Car1_Level"})", R"({"cmd":"step","frames":60})",
-                             R"({"cmd":"call","component":"CarChange","command":"GAME_PLAY"})",
-                             R"({"cmd":"hold","name":"Gas","down":true})", R"({"cmd":"step","frames":60})"}) {
-        out.str("");
-        driver.handleLine(line);
-        std::string last, l;
-        std::istringstream in(out.str());
-        while (std::getline(in, l)) last = l;
-        EXPECT_TRUE(nlohmann::json::parse(last).value("ok", false)) << line << " -> " << last;
-    }
     Frame f;
-    f.pixels = session->engine().system<SceneRenderer>()->readFrame(f.width, f.height);
-    driver.detach();
-    Log::setEchoToStderr(false);
+    f.pixels = test::driveLevel1AndReadFrame(*session, f.width, f.height);
     return f;
 }
 

@@ -3,15 +3,9 @@
 // one made at once, through the OpenGL ES path the page takes.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
-#include "app/automation/AutomationDriver.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/render/SceneRenderer.h"
+#include "support/CourseFrame.h"
 #include "support/SkipOrFail.h"
 #include "support/TempDir.h"
 
@@ -53,26 +47,8 @@ std::vector<unsigned char> courseFrame(bool stepped, std::vector<std::string>& s
     Started started = startSession(options, stepped, why);
     steps = started.steps;
     if (!started.session) return {};
-    std::ostringstream out;
-    AutomationDriver driver(out);  // let go of before the session
-    driver.attach(*started.session);
-    for (const char* line : {R"({"cmd":"set","static":"SelectCarManager.car1Play","value":true})",
-                             R"({"cmd":"set","static":"SelectLevelManager.Level1_Play","value":true})",
-                             R"({"cmd":"load","scene":"Car1_Level"})", R"({"cmd":"step","frames":60})",
-                             R"({"cmd":"call","component":"CarChange","command":"GAME_PLAY"})",
-                             R"({"cmd":"hold","name":"Gas","down":true})", R"({"cmd":"step","frames":60})"}) {
-        out.str("");
-        driver.handleLine(line);
-        std::string last, l;
-        std::istringstream in(out.str());
-        while (std::getline(in, l)) last = l;
-        EXPECT_TRUE(nlohmann::json::parse(last).value("ok", false)) << line << " -> " << last;
-    }
     int w = 0, h = 0;
-    std::vector<unsigned char> pixels = started.session->engine().system<SceneRenderer>()->readFrame(w, h);
-    driver.detach();
-    Log::setEchoToStderr(false);
-    return pixels;
+    return test::driveLevel1AndReadFrame(*started.session, w, h);
 }
 
 }  // namespace
