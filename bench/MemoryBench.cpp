@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,15 +22,13 @@
 
 #include "platform/engine/runtime/Engine.h"
 #include "state/CrossSceneState.h"
+#include "support/ChildProcess.h"
 #include "support/OffscreenCourse.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path binaryDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+using benchwork::binaryDir;
 
 // The high-water mark of a running process's resident memory (VmHWM), in kB; 0 once it has ended.
 long residentHighWater(pid_t pid) {
@@ -48,20 +44,8 @@ long residentHighWater(pid_t pid) {
 // process's own, read from its memory's high-water mark while it runs (every millisecond):
 // the peak wait4 reports counts the memory of the process it was started from as well.
 double peakMegabytes(const std::vector<std::string>& args, std::string& error, int worstCode = 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        error = "cannot start " + args[0];
-        return -1;
-    }
+    const pid_t pid = benchwork::startQuiet(args, {}, error);
+    if (pid < 0) return -1;
     long peak = 0;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {

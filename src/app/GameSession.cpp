@@ -6,6 +6,7 @@
 #include "app/DataFolder.h"
 #include "app/FirstScene.h"
 #include "app/GhostFile.h"
+#include "app/HeapReturn.h"
 #include "app/InputBindings.h"
 #include "app/Registration.h"
 #include "app/ServiceSetup.h"
@@ -156,6 +157,7 @@ bool GameSession::Start::makeEngine(std::string& error) {
     s->engine_ = std::make_unique<Engine>();
     s->engine_->setSceneSource(s->scenes_);
     bindGameActions(s->engine_->input());
+    s->engine_->addSystem(std::make_unique<HeapReturn>());
     stage_ = Stage::Saves;
     return true;
 }
