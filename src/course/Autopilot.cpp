@@ -29,9 +29,7 @@ float inputOf(const ControlButton* b) { return b ? b->input : 0.0f; }
 
 // The active level's path: the first one whose level root is active in the hierarchy.
 const AutopilotPath* activePath(const Engine& engine) {
-    for (AutopilotPath* p : engine.findComponents<AutopilotPath>(true))
-        if (p->size() >= 2) return p;
-    return nullptr;
+    return engine.findComponentWhere<AutopilotPath>([](const AutopilotPath& p) { return p.size() >= 2; }, true);
 }
 }  // namespace
 

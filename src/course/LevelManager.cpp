@@ -145,8 +145,14 @@ void LevelManager::WaitAndActive1(float waitTime) {
 }
 
 void LevelManager::refreshTexts() {
-    if (Text* t = TimerClockText.get()) t->text = formatClock(TimerClockValue);
-    if (Text* t = TrophyText.get()) t->text = formatClock(TrophyValue);
+    show(TimerClockText.get(), TimerClockValue, shownClock_);
+    show(TrophyText.get(), TrophyValue, shownTrophy_);
+}
+
+void LevelManager::show(Text* text, float value, ShownValue& shown) {
+    if (!text) return;
+    if (!shown.known || shown.value != value) shown = {true, value, formatClock(value)};
+    if (text->text != shown.text) text->text = shown.text;
 }
 
 void LevelManager::applyVolumes() {

@@ -95,6 +95,15 @@ private:
     void holdCameraHigh();
     void setCameraHeight(float height);
     void carryOutSkip();
+    // What the clock's and the trophy's texts were last set to, from which value: a text is
+    // written again when its value changes (or something else changed the text).
+    struct ShownValue {
+        bool known = false;
+        float value = 0;
+        std::string text;
+    };
+    static void show(Text* text, float value, ShownValue& shown);
+    ShownValue shownClock_, shownTrophy_;
     SocialCallback topSpeedReported_;
     bool clockRunning_ = false;  // the clock has made its first tick in this scene
     double nextTickDue_ = 0;     // game time at which the pending second is due

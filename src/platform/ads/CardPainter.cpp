@@ -6,6 +6,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/engine/ui/UiSystem.h"
+
 namespace dune {
 
 namespace {
@@ -15,10 +17,7 @@ ImU32 rgb(const float c[3], float a = 1, float scale = 1) {
 ImDrawList* drawList() { return ImGui::GetForegroundDrawList(); }
 }  // namespace
 
-bool CardPainter::available() {
-    ImGuiContext* ctx = ImGui::GetCurrentContext();
-    return ctx && ctx->WithinFrameScope;
-}
+bool CardPainter::available() { return UiSystem::frameForDrawing(); }
 
 namespace {
 int SDLCALL watchCardDevices(void* pointer, SDL_Event* e) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the offline advertisement cards over the game with the GUI pass's draw lists, and reads
-// the pointer for their buttons. Does nothing when no GUI frame is being built (headless runs).
+// the pointer for their buttons. Does nothing outside the GUI pass (without a window the pass
+// opens its frame for the card when it draws).
 #include <string>
 
 namespace dune {

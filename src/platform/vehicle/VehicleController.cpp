@@ -133,8 +133,23 @@ void VehicleController::killEngine() {
 // ---------------------------------------------------------------- read-outs
 
 ControlButton* VehicleController::button(const ObjectRef& r) const {
+    const HandleBits object = r.handle.bits();
+    std::array<FoundButton, kButtons>& found = found_.get();
+    for (const FoundButton& f : found)
+        if (object && f.object == object) {
+            if (ControlButton* b = f.button.get()) return b;
+            break;
+        }
     SceneObject* o = r.get();
-    return o ? o->getComponent<ControlButton>() : nullptr;
+    ControlButton* b = o ? o->getComponent<ControlButton>() : nullptr;
+    if (b) {
+        FoundButton* slot = nullptr;
+        for (FoundButton& f : found)
+            if (f.object == object) slot = &f;
+        if (!slot) slot = &found[nextFound_++ % kButtons];
+        *slot = {object, handleTo(*b)};
+    }
+    return b;
 }
 
 float VehicleController::steerInput() const { return canControl ? input_.steer : 0.0f; }

@@ -7,6 +7,7 @@
 // each step hands to the parts. It is driven through setDriverInput (ControlButtonInput feeds it
 // from the on-screen buttons, the engine's sound is EngineSound's). The game plugs two rules into
 // each car: how the speed value is computed and how the on-screen controls are laid out.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -176,6 +177,16 @@ private:
     bool buildRig();
     void handTuningToParts();
     void placeWheelModels();
+    // The button found on each button ref's object: the autopilot and the button input ask for
+    // them on every step. A remembered one counts while its handle resolves; it stays the
+    // object's first button, as later ones are added after it.
+    struct FoundButton {
+        HandleBits object;
+        Handle<ControlButton> button;
+    };
+    static constexpr size_t kButtons = 5;
+    mutable NotCopied<std::array<FoundButton, kButtons>> found_;
+    mutable size_t nextFound_ = 0;
     DriverInput input_;
     float rpm_ = 0;
     int gear_ = 1;

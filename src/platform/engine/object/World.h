@@ -74,6 +74,22 @@ public:
                 }
         return best ? as<T>(best->component) : nullptr;
     }
+    // The first of them (in creation order) that `pred` takes, without building the list:
+    // for code that looks one up on every step.
+    template <class T, class Pred>
+    T* findComponentWhere(Pred pred, bool activeOnly = false) const {
+        const auto& lists = index_.listsOf<T>();
+        const ComponentIndex::Entry* best = nullptr;
+        for (const auto* list : lists)
+            for (const auto& e : *list) {
+                if (best && e.order >= best->order) break;  // each list is in creation order
+                if (wanted(*e.component, activeOnly) && pred(*as<T>(e.component))) {
+                    best = &e;
+                    break;
+                }
+            }
+        return best ? as<T>(best->component) : nullptr;
+    }
     template <class T>
     std::vector<T*> findComponents(bool activeOnly = false) const {
         std::vector<T*> out;

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "platform/engine/ui/UiPainter.h"
+#include "platform/engine/ui/UiSystem.h"
 
 namespace dune::gui {
 
@@ -13,10 +14,7 @@ namespace {
 unsigned pack(const Color& c) { return packColor(c.r, c.g, c.b, c.a); }
 }  // namespace
 
-bool active() {
-    ImGuiContext* ctx = ImGui::GetCurrentContext();
-    return ctx && ctx->WithinFrameScope;
-}
+bool active() { return UiSystem::frameForDrawing(); }
 
 void label(const Vec4& r, const std::string& text, float size, const Color& color) {
     if (!active()) return;

@@ -52,8 +52,7 @@ void Toasts::endGui(World& engine) {
     if (toasts_.empty()) return;
     // Without a GUI frame (headless) the toasts are laid out all the same, measured roughly,
     // so that where they would go can be checked; only the drawing is left out.
-    ImGuiContext* ctx = ImGui::GetCurrentContext();
-    const bool drawing = ctx && ctx->WithinFrameScope;
+    const bool drawing = UiSystem::frameForDrawing();
     UiSystem* ui = engine.system<UiSystem>();
     const Vec2 screenSize = drawing ? Vec2(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y)
                                     : (ui ? ui->screenSize() : Vec2(0));

@@ -1,6 +1,9 @@
 #include "platform/engine/ui/UiSystem.h"
 
+#include <utility>
+
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "platform/engine/object/World.h"
 
@@ -22,6 +25,7 @@ UiSystem::UiSystem(bool withFontFiles) {
 }
 
 UiSystem::~UiSystem() {
+    if (waiting_ == this) waiting_ = nullptr;
     if (onDestroyed) onDestroyed();
     fonts_.wait();  // the bake's worker is done with the context before it goes
     if (inFrame_) {
@@ -95,13 +99,32 @@ void UiSystem::beginGui(World& engine) {
     io.DeltaTime = std::max(1e-4f, engine.time().unscaledDeltaTime);
     io.MousePos = {mouse_.x, mouse_.y};
     io.MouseDown[0] = mouseDown_;
+    if (engine.app().headless) {
+        waiting_ = this;  // opened by the first thing that draws
+        return;
+    }
+    openFrame();
+}
+
+void UiSystem::openFrame() {
     fonts_.wait();
     if (rendererNewFrame_) rendererNewFrame_();
     ImGui::NewFrame();
     inFrame_ = true;
 }
 
+bool UiSystem::frameForDrawing() {
+    ImGuiContext* ctx = ImGui::GetCurrentContext();
+    if (ctx && ctx->WithinFrameScope) return true;
+    if (!waiting_) return false;
+    UiSystem* ui = std::exchange(waiting_, nullptr);
+    ImGui::SetCurrentContext(ui->ctx_);
+    ui->openFrame();
+    return true;
+}
+
 void UiSystem::endGui(World& engine) {
+    if (waiting_ == this) waiting_ = nullptr;
     if (!inFrame_) return;
     ImGui::SetCurrentContext(ctx_);
     // The canvases go under everything drawn in the GUI pass; without a screen there is nothing to lay out.

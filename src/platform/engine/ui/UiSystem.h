@@ -4,7 +4,9 @@
 // pass inside a Dear ImGui frame. Canvases are drawn into ImGui's background list, onGUI
 // drawing (see Gui.h) over them. A press that no widget catches goes to the scene touch the
 // runtime gives it (the collider under it hears onMouseDown). Without a window the same runs on a fixed 1920 x 1080 screen
-// and the draw data is dropped.
+// and the draw data is dropped; there the pass opens its ImGui frame only once something
+// asks to draw into it (frameForDrawing: a card, a toast, an onGUI read-out), so a run that
+// shows nothing builds no draw lists.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +66,10 @@ public:
     // The renderer draws through ImGui's OpenGL3 backend: it calls its NewFrame in beginGui.
     void setRendererNewFrame(void (*newFrame)()) { rendererNewFrame_ = newFrame; }
     bool inFrame() const { return inFrame_; }
+    // For code that draws in the GUI pass: true while an ImGui frame is open to draw into,
+    // opening the pass's frame first where it was left until something draws. False outside
+    // the pass.
+    static bool frameForDrawing();
     const UiFonts& fonts() const { return fonts_; }
 
 private:
@@ -89,6 +95,9 @@ private:
     bool mouseDown_ = false;
     bool inFrame_ = false;
     void (*rendererNewFrame_)() = nullptr;
+    void openFrame();
+    // The headless pass under way whose frame is not open yet (the engine runs one pass at a time).
+    static inline UiSystem* waiting_ = nullptr;
 };
 
 }  // namespace dune

@@ -143,6 +143,13 @@ TEST(ComponentIndex, FindsEveryClassOfATypeInTheOrderTheyCame) {
     EXPECT_EQ(engine.findComponents<Marker>(true).size(), 3u);
     EXPECT_EQ(engine.findComponent<RedMarker>(), made[1]);
     EXPECT_EQ(engine.findComponents<RedMarker>().size(), 2u);
+    // The first one a test takes, across the classes' lists in the order they came.
+    auto notFirst = [&](const Marker& m) { return &m != made[0]; };
+    EXPECT_EQ(engine.findComponentWhere<Marker>(notFirst), made[1]);
+    auto laterThanRed = [&](const Marker& m) { return &m != made[0] && &m != made[1]; };
+    EXPECT_EQ(engine.findComponentWhere<Marker>(laterThanRed), made[2]);
+    EXPECT_EQ(engine.findComponentWhere<Marker>(laterThanRed, true), made[3]);  // m2 is hidden
+    EXPECT_EQ(engine.findComponentWhere<Marker>([](const Marker&) { return false; }), nullptr);
 
     // A destroyed component leaves the index at the end of the frame; a spawned one joins it.
     engine.destroy(&made[0]->gameObject());

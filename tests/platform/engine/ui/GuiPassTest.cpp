@@ -21,9 +21,12 @@ struct ReadOut : Component {
 };
 }  // namespace
 
-// Without a window the GUI pass still runs every frame inside a GUI frame; only its drawing goes.
+// Without a window the GUI pass still runs every frame, and what draws in it gets a GUI frame to
+// draw into; only the drawing goes. A pass where nothing draws builds no frame at all.
 TEST(GuiPass, RunsHeadlessEveryFrameAndOnlyThere) {
     UiTestScene s;
+    for (int i = 0; i < 3; ++i) s.engine.frame(1.0f / 60);
+    EXPECT_EQ(s.ui->drawData(), nullptr);
     SceneObject* o = s.engine.createObject("ReadOut");
     auto* r = o->addComponent<ReadOut>();
     s.engine.activateNew(*o);
