@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "app/GameSession.h"
+#include "platform/engine/ui/Toasts.h"
+#include "platform/engine/ui/UiSystem.h"
 #include "platform/engine/prefs/PreferenceStore.h"
 #include "state/CrossSceneState.h"
 #include "support/TempDir.h"
@@ -42,6 +45,30 @@ TEST(GameSession, AMissingSceneFolderIsNamed) {
     std::string error;
     EXPECT_FALSE(GameSession::create(headlessIn(dir), error));
     EXPECT_NE(error.find((dir / "data" / "scenes").string()), std::string::npos) << error;
+}
+
+// A course run with nothing on the screen builds no GUI frame; the first thing that draws (a
+// toast) gets one.
+TEST(GameSession, AHeadlessCourseBuildsAGuiFrameOnlyForWhatDraws) {
+    test::TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.car = 1;
+    o.level = 1;
+    o.profileDir = (dir / "profile").string();
+    std::string error;
+    auto session = GameSession::create(o, error);
+    ASSERT_TRUE(session) << error;
+    Engine& engine = session->engine();
+    ASSERT_TRUE(engine.loadSceneNow("Car1_Level"));
+    UiSystem* ui = engine.system<UiSystem>();
+    ASSERT_TRUE(ui);
+    for (int i = 0; i < 30; ++i) session->frame(1.0f / 30);
+    EXPECT_EQ(ui->drawData(), nullptr) << "a frame was built that nothing drew into";
+    Toasts::of(engine).show("Hello", 1);
+    session->frame(1.0f / 30);
+    ASSERT_NE(ui->drawData(), nullptr);
+    EXPECT_GT(ui->drawData()->TotalVtxCount, 0) << "the toast drew nothing";
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ void AdCardOverlay::beginGui(World& engine) {
 }
 
 void AdCardOverlay::endGui(World& engine) {
-    if (CardPainter::available() && (video_->cardUp() || interstitials_->cardUp())) {
+    if ((video_->cardUp() || interstitials_->cardUp()) && CardPainter::available()) {
         pointer_.guardSeconds = kPressGuardSeconds;
         pointer_.poll(engine.time().realtimeSinceStartup);
         CardPainter painter(pointer_);
