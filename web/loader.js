@@ -85,6 +85,12 @@
     });
   }
 
+  // A browser's first audio context waits on the page's thread for the browser's sound service
+  // to start (some 50 ms); asked for the sound devices now, the service starts while the files
+  // arrive, and the game's sound opens at once when its step comes.
+  if (navigator.mediaDevices && navigator.mediaDevices.enumerateDevices)
+    navigator.mediaDevices.enumerateDevices().catch(function () {});
+
   var code = fetchCounted('dunebolt.wasm').then(function (response) {
     // The response is made here with the type compiling while streaming needs.
     if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(response);

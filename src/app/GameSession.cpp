@@ -23,6 +23,10 @@ namespace dune {
 namespace fs = std::filesystem;
 
 namespace {
+fs::path saveFolder(const AppOptions& options) {
+    return options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir);
+}
+
 std::string presentationError(const AppOptions& options, const std::string& why) {
     return (options.offscreen ? "cannot render offscreen: " : "cannot open the game window: ") + why +
            (options.offscreen ? "" : ". Without a display, run with --headless (no drawing) or --offscreen (renders to an offscreen surface)");
@@ -42,8 +46,10 @@ GameSession::Start::~Start() = default;
 
 std::string GameSession::Start::next() const {
     switch (stage_) {
+        case Stage::Components: return "components";
         case Stage::Engine: return "engine";
         case Stage::Saves: return "saves";
+        case Stage::Services: return "services";
         case Stage::Presentation: return presentation_ ? presentation_->next() : "presentation";
         case Stage::Finish: return "session";
         case Stage::Done: return "done";
@@ -61,8 +67,14 @@ bool GameSession::Start::step(std::string& error) {
     }
     const AppOptions& options = s->options_;
     switch (stage_) {
+        case Stage::Components:
+            // Spread, the component types register a part a step; else makeEngine() registers them.
+            if (spread_ && componentPart_ < kComponentParts) registerComponentPart(componentPart_++);
+            if (!spread_ || componentPart_ >= kComponentParts) stage_ = Stage::Engine;
+            return true;
         case Stage::Engine: return makeEngine(error);
-        case Stage::Saves: break;
+        case Stage::Saves: return openSaves(error);
+        case Stage::Services: break;
         case Stage::Presentation: {
             std::string why;
             if (!presentation_->step(why)) {
@@ -82,18 +94,6 @@ bool GameSession::Start::step(std::string& error) {
     }
 
     Engine& engine = *s->engine_;
-    const fs::path saveFolder = options.profileDir.empty() ? PreferenceStore::defaultDirectory() : fs::path(options.profileDir);
-    // The autopilot's runs keep out of the player's saves, and so run beside a game on them,
-    // unless a profile is named.
-    const bool scratch = (options.autopilot || options.demo) && options.profileDir.empty();
-    std::string refused;
-    auto prefs = scratch ? PreferenceStore::inMemory() : PreferenceStore::open(saveFolder, refused);
-    if (!prefs) {
-        error = refused;
-        return false;
-    }
-    keepsChanges_ = prefs->keepsChanges();
-    engine.setPrefs(std::move(prefs));
     PhysicsWorld::of(engine);  // installed before any system runs, so no body creates it mid-frame
 
     if (options.automation && !options.offlineServices)
@@ -121,7 +121,7 @@ bool GameSession::Start::step(std::string& error) {
     p.height = options.height;
     p.audio = !options.automation && !options.offscreen;
     p.vsync = !options.offscreen;
-    p.screenshotDir = saveFolder.string();
+    p.screenshotDir = saveFolder(options).string();
     std::string why;
     if (spread_) {
         presentation_ = Presentation::start(engine, p, why);
@@ -139,6 +139,35 @@ bool GameSession::Start::step(std::string& error) {
     }
     error = presentationError(options, why);
     return false;
+}
+
+bool GameSession::Start::openSaves(std::string& error) {
+    GameSession* s = session_.get();
+    const AppOptions& options = s->options_;
+    // The autopilot's runs keep out of the player's saves, and so run beside a game on them,
+    // unless a profile is named.
+    const bool scratch = (options.autopilot || options.demo) && options.profileDir.empty();
+    std::unique_ptr<PreferenceStore> prefs;
+    if (scratch) {
+        prefs = PreferenceStore::inMemory();
+    } else {
+        // Spread, the store opens a part a step (the folder, the file's check, its set-up, its values).
+        if (!saves_) saves_ = std::make_unique<PreferenceStore::Opening>(saveFolder(options));
+        do saves_->step();
+        while (!spread_ && !saves_->done());
+        if (!saves_->done()) return true;
+        std::string refused;
+        prefs = saves_->take(refused);
+        saves_.reset();
+        if (!prefs) {
+            error = refused;
+            return false;
+        }
+    }
+    keepsChanges_ = prefs->keepsChanges();
+    s->engine_->setPrefs(std::move(prefs));
+    stage_ = Stage::Services;
+    return true;
 }
 
 bool GameSession::Start::makeEngine(std::string& error) {

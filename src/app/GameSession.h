@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "platform/engine/prefs/PreferenceStore.h"
 #include "platform/engine/runtime/Engine.h"
 #include "platform/engine/runtime/Presentation.h"
 
@@ -35,25 +36,30 @@ public:
         // Runs the next step; false with `error` set when the session cannot be had.
         bool step(std::string& error);
         bool done() const { return stage_ == Stage::Done; }
-        // The step that runs next ("engine", "saves" with the services, then the
-        // presentation's, then "session").
+        // The step that runs next ("components", a part a step when spread, "engine", "saves",
+        // "services", then the presentation's, then "session").
         std::string next() const;
         // The session, once done.
         std::unique_ptr<GameSession> take();
 
     private:
         enum class Stage {
+            Components,
             Engine,
             Saves,
+            Services,
             Presentation,
             Finish,
             Done
         };
         bool makeEngine(std::string& error);
+        bool openSaves(std::string& error);
         bool finish(std::string& error);
         std::unique_ptr<GameSession> session_;
         std::unique_ptr<PresentationStart> presentation_;
-        Stage stage_ = Stage::Engine;
+        std::unique_ptr<PreferenceStore::Opening> saves_;  // while the saves open a part a step
+        Stage stage_ = Stage::Components;
+        int componentPart_ = 0;
         bool spread_ = false;
         bool keepsChanges_ = true;
     };

@@ -9,16 +9,25 @@
 
 namespace dune {
 
-void registerAllComponents() {
-    static bool done = false;
-    if (!done) {
-        done = true;
-        registerEngineComponents();
-        registerVehicleComponents();
-        registerGhostComponents();
-        registerGameComponents();
-        registerGameResources();
+void registerComponentPart(int part) {
+    static bool done[kComponentParts] = {};
+    if (part < 0 || part >= kComponentParts || done[part]) return;
+    done[part] = true;
+    switch (part) {
+        case 0: registerEngineComponents(); break;
+        case 1:
+            registerVehicleComponents();
+            registerGhostComponents();
+            break;
+        default:
+            registerGameComponents();
+            registerGameResources();
+            break;
     }
+}
+
+void registerAllComponents() {
+    for (int part = 0; part < kComponentParts; ++part) registerComponentPart(part);
     StaticState::resetAll();
 }
 

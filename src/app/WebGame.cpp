@@ -45,9 +45,10 @@ EM_JS(void, dune_page_measure, (const char* name, double startMs), {
 namespace dune {
 namespace {
 
-// The start's steps, about: the session's (engine, saves, fonts, window, input, sound,
-// renderer, a few of shaders, session), the page's saves, the first scene.
-constexpr double kStartSteps = 15;
+// The start's steps, about: the session's (three of components, engine, four of saves,
+// services, fonts, window, input, sound, renderer, a few of shaders, session), the page's
+// saves, the first scene.
+constexpr double kStartSteps = 22;
 // The first frames after the start that take this long (ms) are entries of the page's timeline.
 constexpr double kLongFrameMs = 12;
 constexpr int kFramesWatched = 600;

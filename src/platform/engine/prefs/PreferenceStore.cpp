@@ -148,49 +148,64 @@ fs::path PreferenceStore::defaultDirectory() {
     return fs::current_path() / "dunebolt-data";
 }
 
+// What a refused open or set-up was: the file is closed and `error` says why.
+PreferenceStore::Opened PreferenceStore::closeAs(sqlite3*& db, Opened kind, std::string& error) {
+    if (error.empty()) error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    db = nullptr;
+    return kind;
+}
+
+// What the last call on `db` refused, told by SQLite's code, else `otherwise`.
+PreferenceStore::Opened PreferenceStore::classify(sqlite3*& db, Opened otherwise, std::string& error) {
+    const int code = primaryCode(db);
+    if (broken(code)) return closeAs(db, Opened::Broken, error);
+    if (busy(code)) return closeAs(db, Opened::Busy, error);
+    if (refusedWrite(code) && otherwise == Opened::Unwritable) return closeAs(db, Opened::Full, error);
+    return closeAs(db, otherwise, error);
+}
+
 // Opens the file for reading and writing with the table in place. Reading the schema and the
 // rows is what tells a file that is not a store from one that is merely busy.
 PreferenceStore::Opened PreferenceStore::openWritable(const fs::path& file, sqlite3*& db, std::string& error) {
+    const Opened opened = openChecked(file, db, error);
+    return opened == Opened::Ok ? setUpWritable(db, error) : opened;
+}
+
+// The file opened and checked, before anything writes to it: what a trigger does, or a damaged
+// page, is not something to build on.
+PreferenceStore::Opened PreferenceStore::openChecked(const fs::path& file, sqlite3*& db, std::string& error) {
     db = nullptr;
     for (const fs::path& f : {file, storeCompanion(file, "-wal")})
         if (error = notPlain(f); !error.empty()) return Opened::Broken;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](Opened kind) {
-        if (error.empty()) error = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        db = nullptr;
-        return kind;
-    };
-    auto classify = [&](Opened otherwise) {
-        int code = primaryCode(db);
-        if (broken(code)) return fail(Opened::Broken);
-        if (busy(code)) return fail(Opened::Busy);
-        if (refusedWrite(code) && otherwise == Opened::Unwritable) return fail(Opened::Full);
-        return fail(otherwise);
-    };
-    if (rc != SQLITE_OK) return classify(Opened::Unwritable);
+    if (rc != SQLITE_OK) return classify(db, Opened::Unwritable, error);
     sqlite3_busy_timeout(db, kOpenBusyMillis);
-    // Checked before anything writes to it: what a trigger does, or a damaged page, is not
-    // something to build on.
     try {
-        if (error = unusable(db); !error.empty()) return fail(Opened::Broken);
+        if (error = unusable(db); !error.empty()) return closeAs(db, Opened::Broken, error);
     } catch (const std::runtime_error& e) {
         error = e.what();
-        return classify(Opened::Unwritable);
+        return classify(db, Opened::Unwritable, error);
     }
+    return Opened::Ok;
+}
+
+// The checked file made ready to write: its journal, its table, and no other program holding
+// its write lock. Closed when that is refused.
+PreferenceStore::Opened PreferenceStore::setUpWritable(sqlite3*& db, std::string& error) {
     if (!exec(db, "PRAGMA journal_mode=WAL;", error) || !exec(db, "PRAGMA synchronous=FULL;", error))
-        return classify(Opened::Unwritable);
+        return classify(db, Opened::Unwritable, error);
     if (!exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER NOT NULL);", error))
-        return classify(Opened::Unwritable);
+        return classify(db, Opened::Unwritable, error);
     // A table of that name with other columns is someone else's file.
-    if (!exec(db, "SELECT key, value FROM prefs LIMIT 0;", error)) return classify(Opened::Broken);
+    if (!exec(db, "SELECT key, value FROM prefs LIMIT 0;", error)) return classify(db, Opened::Broken, error);
     if (sqlite3_db_readonly(db, "main") == 1) {
         error = "the file is read-only";
-        return fail(Opened::Unwritable);
+        return closeAs(db, Opened::Unwritable, error);
     }
     // Another program holding the write lock (in either journal mode) would refuse every save of
     // the run: it is waited for here, as a lock on the whole file is.
-    if (!exec(db, "BEGIN IMMEDIATE;", error)) return classify(Opened::Unwritable);
+    if (!exec(db, "BEGIN IMMEDIATE;", error)) return classify(db, Opened::Unwritable, error);
     exec(db, "ROLLBACK;", error);
     error.clear();
     return Opened::Ok;
@@ -280,97 +295,149 @@ std::unique_ptr<PreferenceStore> PreferenceStore::memoryFallback(const std::stri
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& directory, std::string& error) {
-    error.clear();
-    std::error_code ec;
-    fs::create_directories(directory, ec);
-    const fs::path file = directory / kFileName;
+    Opening opening(directory);
+    while (!opening.done()) opening.step();
+    return opening.take(error);
+}
 
-    std::unique_ptr<SaveFolderLock> lock;
-    if (fs::is_directory(directory, ec)) {
+PreferenceStore::Opening::Opening(fs::path directory) : directory_(std::move(directory)), file_(directory_ / kFileName) {}
+
+PreferenceStore::Opening::~Opening() {
+    if (db_) sqlite3_close(db_);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Opening::take(std::string& error) {
+    error = error_;
+    return done() ? std::move(store_) : nullptr;
+}
+
+void PreferenceStore::Opening::step() {
+    switch (part_) {
+        case Part::Folder:
+            part_ = Part::Check;
+            takeFolder();
+            return;
+        case Part::Check: {
+            std::string why;
+            const Opened opened = openChecked(file_, db_, why);
+            part_ = Part::SetUp;
+            if (opened != Opened::Ok) end(refused(opened, why));
+            return;
+        }
+        case Part::SetUp: {
+            std::string why;
+            const Opened opened = setUpWritable(db_, why);
+            part_ = Part::Read;
+            if (opened != Opened::Ok) end(refused(opened, why));
+            return;
+        }
+        case Part::Read: {
+            sqlite3* db = db_;
+            db_ = nullptr;
+            end(finish(db, true));
+            return;
+        }
+        case Part::Done: return;
+    }
+}
+
+void PreferenceStore::Opening::end(std::unique_ptr<PreferenceStore> store) {
+    store_ = std::move(store);
+    part_ = Part::Done;
+}
+
+// The folder made and taken for the run, and its shared-memory file looked at. Ends the opening
+// when another game holds the folder or the progress must live in memory.
+void PreferenceStore::Opening::takeFolder() {
+    std::error_code ec;
+    fs::create_directories(directory_, ec);
+    if (fs::is_directory(directory_, ec)) {
         SaveFolderLock::Outcome outcome;
         std::string why;
-        lock = SaveFolderLock::acquire(directory, outcome, why);
+        lock_ = SaveFolderLock::acquire(directory_, outcome, why);
         if (outcome == SaveFolderLock::Outcome::InUse) {
-            error = "the save folder " + directory.string() + " is in use by another running game; close that game first" +
-                    " (or give this one another folder with --profile)";
-            return nullptr;
+            error_ = "the save folder " + directory_.string() + " is in use by another running game; close that game first" +
+                     " (or give this one another folder with --profile)";
+            return end(nullptr);
         }
-        if (!lock)
-            Log::error("PreferenceStore: the save folder " + directory.string() + " cannot be locked (" + why +
+        if (!lock_)
+            Log::error("PreferenceStore: the save folder " + directory_.string() + " cannot be locked (" + why +
                        "); a second game started on it would not be kept out");
     }
 
-    // Whatever the store turns out to be, this game keeps the folder for the run.
-    auto keepLock = [&](std::unique_ptr<PreferenceStore> store) {
-        store->lock_ = std::move(lock);
-        return store;
-    };
-    auto inMemoryFor = [&](const std::string& why) { return keepLock(memoryFallback(why)); };
-    fs::path scratch;
-    auto finish = [&](sqlite3* db, bool ready) -> std::unique_ptr<PreferenceStore> {
-        std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, file));
-        store->scratch_ = std::move(scratch);
-        std::string why;
-        // A file the disk refused to set up at the start may not have its table yet.
-        bool table = ready;
-        try {
-            table = table || !column(db, "SELECT name FROM sqlite_master WHERE name = 'prefs';").empty();
-        } catch (const std::runtime_error&) {
-        }
-        if ((table && !store->load(why)) || (ready && !store->prepare(why))) {
-            Log::error("PreferenceStore: " + file.string() + " could not be read (" + why +
-                       "); progress is kept in memory for this run");
-            return inMemoryFor("the save file could not be read (" + why + ")");
-        }
-        store->setUp_ = ready;
-        sqlite3_busy_timeout(db, kCommitBusyMillis);
-        return keepLock(std::move(store));
-    };
-
     // The shared-memory file is only SQLite's index of the write-ahead log, made again from the
     // log when missing: one that is not a plain file is moved aside alone, and no save is lost.
-    if (std::string odd = notPlain(storeCompanion(file, "-shm")); !odd.empty()) {
-        const fs::path shm = storeCompanion(file, "-shm");
-        const fs::path aside = storeCompanion(brokenStoreName(file), "-shm");
+    if (std::string odd = notPlain(storeCompanion(file_, "-shm")); !odd.empty()) {
+        const fs::path shm = storeCompanion(file_, "-shm");
+        const fs::path aside = storeCompanion(brokenStoreName(file_), "-shm");
         std::error_code moved;
         fs::rename(shm, aside, moved);
         if (moved) {
             Log::error("PreferenceStore: " + odd + " and could not be moved aside (" + moved.message() +
                        "); progress is kept in memory for this run");
-            return inMemoryFor("the save file's " + odd);
+            return end(inMemoryFor("the save file's " + odd));
         }
         Log::error("PreferenceStore: " + odd + "; moved aside to " + aside.string());
     }
+}
 
-    sqlite3* db = nullptr;
+// Whatever the store turns out to be, this game keeps the folder for the run.
+std::unique_ptr<PreferenceStore> PreferenceStore::Opening::keepLock(std::unique_ptr<PreferenceStore> store) {
+    store->lock_ = std::move(lock_);
+    return store;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Opening::inMemoryFor(const std::string& why) { return keepLock(memoryFallback(why)); }
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Opening::finish(sqlite3* db, bool ready) {
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, file_));
+    store->scratch_ = std::move(scratch_);
     std::string why;
-    Opened opened = openWritable(file, db, why);
-    if (opened == Opened::Ok) return finish(db, true);
+    // A file the disk refused to set up at the start may not have its table yet.
+    bool table = ready;
+    try {
+        table = table || !column(db, "SELECT name FROM sqlite_master WHERE name = 'prefs';").empty();
+    } catch (const std::runtime_error&) {
+    }
+    if ((table && !store->load(why)) || (ready && !store->prepare(why))) {
+        Log::error("PreferenceStore: " + file_.string() + " could not be read (" + why + "); progress is kept in memory for this run");
+        return inMemoryFor("the save file could not be read (" + why + ")");
+    }
+    store->setUp_ = ready;
+    sqlite3_busy_timeout(db, kCommitBusyMillis);
+    return keepLock(std::move(store));
+}
+
+// The file could not be opened for writing as it is (`opened`, `why`): busy, a disk that is full,
+// a folder that cannot be written, or a file that is not a store.
+std::unique_ptr<PreferenceStore> PreferenceStore::Opening::refused(Opened opened, std::string why) {
+    const fs::path& file = file_;
+    sqlite3* db = nullptr;
     if (opened == Opened::Busy) {
-        error = inUseMessage(file, why);
+        error_ = inUseMessage(file, why);
         return nullptr;
     }
     if (opened == Opened::Full && openFull(file, db, why) == Opened::Ok) {
         // As a disk that fills during the run: the values hold, and each change tries them all again.
-        std::string refused = why;
+        std::string refusedWhy = why;
         auto store = finish(db, false);
         if (store->keepsChanges())
-            Log::error("PreferenceStore: " + file.string() + " cannot be written now (" + refused +
+            Log::error("PreferenceStore: " + file.string() + " cannot be written now (" + refusedWhy +
                        "); progress is kept for this run and saved with a later change once the disk takes it");
         return store;
     }
 
     if (opened == Opened::Unwritable || opened == Opened::Full) {
         std::string readWhy;
-        Opened ro = openReadOnly(file, db, readWhy, scratch);
+        Opened ro = openReadOnly(file, db, readWhy, scratch_);
         if (ro == Opened::Busy) {
-            error = inUseMessage(file, readWhy);
+            error_ = inUseMessage(file, readWhy);
             return nullptr;
         }
         if (ro == Opened::Ok) {
             auto store = finish(db, true);
             if (store->keepsChanges()) {
-                store->whyNotKept_ = "the save folder " + directory.string() + " cannot be written (" + why + ")";
+                store->whyNotKept_ = "the save folder " + directory_.string() + " cannot be written (" + why + ")";
                 Log::error("PreferenceStore: " + store->whyNotKept_ +
                            "; the saved progress is shown, but changes made in this run cannot be kept");
             }

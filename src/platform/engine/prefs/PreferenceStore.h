@@ -39,6 +39,11 @@ public:
     // Stored values other than integers of 32 bits read as the key's default (0), and keys
     // holding a NUL are not read; both are logged once.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& directory, std::string& error);
+    // The same open a part a step, for a start that gives each part a frame of its own: the
+    // folder taken, the file opened and checked, set up for writing, its values read. What
+    // went otherwise (a folder in use, a file that is not a store, a disk that refuses)
+    // is dealt with as open() deals with it, in the step that found it.
+    class Opening;
     // A store that lives only in memory (tests, tools).
     static std::unique_ptr<PreferenceStore> inMemory();
     // The player's data folder: $XDG_DATA_HOME/dunebolt when that is an absolute path, else
@@ -102,6 +107,10 @@ private:
     };
     PreferenceStore(sqlite3* db, std::filesystem::path file);
     static Opened openWritable(const std::filesystem::path& file, sqlite3*& db, std::string& error);
+    static Opened openChecked(const std::filesystem::path& file, sqlite3*& db, std::string& error);
+    static Opened setUpWritable(sqlite3*& db, std::string& error);
+    static Opened closeAs(sqlite3*& db, Opened kind, std::string& error);
+    static Opened classify(sqlite3*& db, Opened otherwise, std::string& error);
     static Opened openReadOnly(const std::filesystem::path& file, sqlite3*& db, std::string& error, std::filesystem::path& scratch);
     static Opened openFull(const std::filesystem::path& file, sqlite3*& db, std::string& error);
     bool setUp(std::string& error);
@@ -128,6 +137,42 @@ private:
     std::filesystem::path scratch_;  // a read-only store's copy, read where SQLite may keep its index
     std::function<void()> commitListener_;
     std::function<void(WritePoint)> probe_;
+};
+
+class PreferenceStore::Opening {
+public:
+    explicit Opening(std::filesystem::path directory);
+    ~Opening();
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+    void step();
+    bool done() const { return part_ == Part::Done; }
+    // Once done: open()'s answer.
+    std::unique_ptr<PreferenceStore> take(std::string& error);
+
+private:
+    enum class Part {
+        Folder,
+        Check,
+        SetUp,
+        Read,
+        Done
+    };
+
+    void takeFolder();
+    void end(std::unique_ptr<PreferenceStore> store);
+    std::unique_ptr<PreferenceStore> keepLock(std::unique_ptr<PreferenceStore> store);
+    std::unique_ptr<PreferenceStore> inMemoryFor(const std::string& why);
+    std::unique_ptr<PreferenceStore> finish(sqlite3* db, bool ready);
+    std::unique_ptr<PreferenceStore> refused(Opened opened, std::string why);
+
+    std::filesystem::path directory_, file_;
+    std::unique_ptr<SaveFolderLock> lock_;
+    std::filesystem::path scratch_;
+    sqlite3* db_ = nullptr;  // opened and not yet a store's
+    std::unique_ptr<PreferenceStore> store_;
+    std::string error_;
+    Part part_ = Part::Folder;
 };
 
 }  // namespace dune

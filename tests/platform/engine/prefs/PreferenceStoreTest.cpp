@@ -448,6 +448,70 @@ TEST(PreferenceStore, ASecondStoreOnAHeldFolderIsRefusedUntilTheFirstCloses) {
     EXPECT_EQ(second->getInt("TotalCoins"), 1000);
 }
 
+// The page opens the store a part a frame: each case ends as open() ends it, in the part that
+// found it, and an opening left halfway (a start that failed later) lets go of the folder and
+// the file, the saves untouched.
+TEST(PreferenceStore, OpenedAPartAStepEndsAsOpenAndOneLeftHalfwayLetsGo) {
+    struct Case {
+        const char* name;
+        std::function<void(test::TempDir&, std::unique_ptr<PreferenceStore>& holder)> arrange;
+        int coins;          // read back, -1: no store
+        int brokenFiles;    // moved aside
+        const char* error;  // part of the refusal, when no store
+        int parts;          // steps until done
+    };
+    const Case cases[] = {
+        {"saved progress", [](test::TempDir& d, auto&) { openStore(d.path())->setInt("TotalCoins", 750); }, 750, 0, "", 4},
+        {"a fresh folder", [](test::TempDir&, auto&) {}, 0, 0, "", 4},
+        {"a damaged file", [](test::TempDir& d, auto&) { d.write(PreferenceStore::kFileName, "not a database at all\n"); }, 0, 1, "", 2},
+        {"a folder another game holds", [](test::TempDir& d, auto& holder) { holder = openStore(d.path()); }, -1, 0,
+         "in use by another running game", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        std::unique_ptr<PreferenceStore> holder;
+        c.arrange(dir, holder);
+        LogCapture log;
+        PreferenceStore::Opening opening(dir.path());
+        int steps = 0;
+        while (!opening.done() && steps < 10) {
+            opening.step();
+            ++steps;
+        }
+        ASSERT_TRUE(opening.done());
+        EXPECT_EQ(steps, c.parts);
+        std::string error;
+        auto store = opening.take(error);
+        if (c.coins < 0) {
+            EXPECT_FALSE(store);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(store->getInt("TotalCoins"), c.coins);
+        EXPECT_EQ(brokenFiles(dir.path()).size(), static_cast<size_t>(c.brokenFiles));
+        EXPECT_TRUE(store->keepsChanges()) << store->whyNotKept();
+        store->setInt("TotalCoins", c.coins + 1);
+        EXPECT_TRUE(store->commit()) << store->lastError();
+    }
+
+    test::TempDir dir;
+    openStore(dir.path())->setInt("TotalCoins", 300);
+    for (int parts = 1; parts <= 3; ++parts) {
+        SCOPED_TRACE(parts);
+        {
+            PreferenceStore::Opening opening(dir.path());
+            for (int i = 0; i < parts; ++i) opening.step();
+            EXPECT_FALSE(opening.done());
+        }
+        auto store = openStore(dir.path());
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getInt("TotalCoins"), 300);
+    }
+    EXPECT_TRUE(brokenFiles(dir.path()).empty());
+}
+
 TEST(PreferenceStore, TheFolderIsFreeAgainOnceTheGameHoldingItWasKilled) {
     test::TempDir dir;
     int status = test::runChild([&] {
