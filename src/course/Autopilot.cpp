@@ -42,8 +42,7 @@ Autopilot::Pedals Autopilot::pedals(VehicleController& c) const {
 }
 
 void Autopilot::releaseAll() {
-    SceneObject* body = car.get();
-    VehicleController* c = body ? body->getComponent<VehicleController>() : nullptr;
+    VehicleController* c = controllerOf_.on(car.get());
     if (!c) return;
     Pedals p = pedals(*c);
     for (ControlButton* b : {p.gas, p.brake, p.left, p.right}) hold(b, false);
@@ -58,7 +57,7 @@ void Autopilot::onDestroy() { releaseAll(); }
 void Autopilot::fixedUpdate() {
     clock_ += engine().time().fixedDeltaTime;
     SceneObject* body = car.get();
-    VehicleController* controller = body ? body->getComponent<VehicleController>() : nullptr;
+    VehicleController* controller = controllerOf_.on(body);
     const AutopilotPath* path = activePath(engine());
     const bool canDrive = controller && path && controller->isActiveAndEnabled() && controller->canControl;
     if (!canDrive) {
@@ -82,7 +81,7 @@ Autopilot::Sight Autopilot::see(SceneObject& body, const VehicleController& cont
     now.time = clock_;
     now.position = controller.simulatedPosition();
     now.rotation = controller.simulatedRotation();
-    if (auto* rb = body.getComponent<RigidBody>()) {
+    if (auto* rb = bodyOf_.on(&body)) {
         now.velocity = rb->velocity();
         now.yawRate = glm::dot(rb->angularVelocity(), now.rotation * Vec3(0, 1, 0));
     }
@@ -119,17 +118,17 @@ void Autopilot::newTapPeriod() {
 
 // Moves `segment` on while the car is past the end of the segment it is on. A car that has been
 // thrown ahead (a long jump) skips to the nearest of the next few segments.
-void Autopilot::advance(const AutopilotPath& path, const Vec3& position) {
-    const int last = static_cast<int>(path.size()) - 2;
+void Autopilot::advance(const std::vector<Vec3>& points, const Vec3& position) {
+    const int last = static_cast<int>(points.size()) - 2;
     segment = std::clamp(segment, 0, last);
     auto along = [&](int k) {
-        Vec3 a = path.worldPoint(k), b = path.worldPoint(k + 1);
+        Vec3 a = points[k], b = points[k + 1];
         Vec3 d = b - a;
         float len2 = std::max(glm::dot(d, d), 1e-6f);
         return glm::dot(position - a, d) / len2;
     };
     auto distanceTo = [&](int k) {
-        Vec3 a = path.worldPoint(k), b = path.worldPoint(k + 1);
+        Vec3 a = points[k], b = points[k + 1];
         float t = std::clamp(along(k), 0.0f, 1.0f);
         return glm::length(position - (a + (b - a) * t));
     };
@@ -147,10 +146,10 @@ void Autopilot::advance(const AutopilotPath& path, const Vec3& position) {
 }
 
 // The point `distance` metres on along the path from the car's place on its segment.
-Vec3 Autopilot::aimPoint(const AutopilotPath& path, const Vec3& position, float distance) const {
-    const int last = static_cast<int>(path.size()) - 1;
+Vec3 Autopilot::aimPoint(const std::vector<Vec3>& points, const Vec3& position, float distance) const {
+    const int last = static_cast<int>(points.size()) - 1;
     int k = segment;
-    Vec3 a = path.worldPoint(k), b = path.worldPoint(k + 1);
+    Vec3 a = points[k], b = points[k + 1];
     Vec3 d = b - a;
     float len = std::max(glm::length(d), 1e-4f);
     float t = std::clamp(glm::dot(position - a, d) / (len * len), 0.0f, 1.0f);
@@ -159,8 +158,8 @@ Vec3 Autopilot::aimPoint(const AutopilotPath& path, const Vec3& position, float 
     while (distance > left && k + 1 < last) {
         distance -= left;
         ++k;
-        here = path.worldPoint(k);
-        d = path.worldPoint(k + 1) - here;
+        here = points[k];
+        d = points[k + 1] - here;
         len = std::max(glm::length(d), 1e-4f);
         left = len;
     }
@@ -169,28 +168,29 @@ Vec3 Autopilot::aimPoint(const AutopilotPath& path, const Vec3& position, float 
 
 // The speed to hold now: the path's speed for this segment, lowered early enough that the car
 // can brake down to the speed of every segment close ahead.
-float Autopilot::speedLimit(const AutopilotPath& path, const Vec3& position) const {
-    const int n = static_cast<int>(path.size());
+float Autopilot::speedLimit(const AutopilotPath& path, const std::vector<Vec3>& points, const Vec3& position) const {
+    const int n = static_cast<int>(points.size());
     float limit = path.speedTo(segment + 1);
-    float travelled = glm::length(path.worldPoint(segment + 1) - position);
+    float travelled = glm::length(points[segment + 1] - position);
     for (int j = segment + 1; j + 1 < n && j <= segment + 8; ++j) {
         float next = path.speedTo(j + 1);
         limit = std::min(limit, std::sqrt(next * next + 2 * brakingDecel * travelled));
-        travelled += glm::length(path.worldPoint(j + 1) - path.worldPoint(j));
+        travelled += glm::length(points[j + 1] - points[j]);
     }
     return limit;
 }
 
 void Autopilot::followPath(const AutopilotPath& path, const Sight& sight, VehicleController& controller) {
     const Vec3 position = sight.position;
-    advance(path, position);
+    const std::vector<Vec3>& points = path.worldPoints();
+    advance(points, position);
 
     const float forwardSpeed = glm::dot(sight.velocity, sight.rotation * Vec3(0, 0, 1));
 
     // A driver who sees late looks further down the road: by the distance the car covers in the
     // reaction time.
     const float late = std::max(0.0f, reactionTime);
-    const Vec3 aim = aimPoint(path, position, lookAhead + std::max(0.0f, forwardSpeed) * (lookAheadTime + late));
+    const Vec3 aim = aimPoint(points, position, lookAhead + std::max(0.0f, forwardSpeed) * (lookAheadTime + late));
     const Vec3 local = glm::inverse(sight.rotation) * (aim - position);
     // Only the sideways part steers: a point above or below the car's nose (over a crest, round
     // a loop) counts as straight ahead.
@@ -199,7 +199,7 @@ void Autopilot::followPath(const AutopilotPath& path, const Sight& sight, Vehicl
 
     Pedals p = pedals(controller);
     steer(p, aimAngle, sight.onGround);
-    targetSpeed = speedLimit(path, position);
+    targetSpeed = speedLimit(path, points, position);
     throttle(p, forwardSpeed);
 }
 

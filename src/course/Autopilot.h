@@ -9,8 +9,10 @@
 // at any frame rate.
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/engine/object/Component.h"
+#include "platform/engine/object/FoundComponent.h"
 #include "platform/engine/data/Refs.h"
 #include "platform/vehicle/DrivingStepOrder.h"
 
@@ -18,6 +20,7 @@ namespace dune {
 
 class AutopilotPath;
 class ControlButton;
+class RigidBody;
 class VehicleController;
 
 class Autopilot : public Component {
@@ -95,9 +98,10 @@ private:
     };
     Sight see(SceneObject& body, const VehicleController& controller);
     void followPath(const AutopilotPath& path, const Sight& sight, VehicleController& controller);
-    void advance(const AutopilotPath& path, const Vec3& position);
-    Vec3 aimPoint(const AutopilotPath& path, const Vec3& position, float distance) const;
-    float speedLimit(const AutopilotPath& path, const Vec3& position) const;
+    // On the path's points in the world (AutopilotPath::worldPoints).
+    void advance(const std::vector<Vec3>& points, const Vec3& position);
+    Vec3 aimPoint(const std::vector<Vec3>& points, const Vec3& position, float distance) const;
+    float speedLimit(const AutopilotPath& path, const std::vector<Vec3>& points, const Vec3& position) const;
     void steer(const Pedals& p, float aimAngleDegrees, bool onGround);
     void throttle(const Pedals& p, float forwardSpeed);
 
@@ -111,7 +115,9 @@ private:
     uint32_t random_ = 0;       // the jitter's generator (0: not seeded yet)
     float jitter(float range);  // uniform in -range..range
     void newTapPeriod();
-    std::deque<Sight> seen_;  // what the car did over the last reaction time
+    std::deque<Sight> seen_;                          // what the car did over the last reaction time
+    FoundComponent<VehicleController> controllerOf_;  // the car's parts it reads every step
+    FoundComponent<RigidBody> bodyOf_;
 };
 
 }  // namespace dune

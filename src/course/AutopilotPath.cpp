@@ -4,17 +4,18 @@
 
 namespace dune {
 
-Vec3 AutopilotPath::worldPoint(size_t i) const {
-    const Vec3& local = waypoints.at(i);
+const std::vector<Vec3>& AutopilotPath::worldPoints() const {
     const SceneObject& root = gameObject();
-    if (const uint64_t version = root.worldVersion(); version != keptVersion_) {
-        kept_.clear();
+    const uint64_t version = root.worldVersion();
+    if (&root != keptRoot_ || version != keptVersion_ || keptLocal_ != waypoints) {
+        keptRoot_ = &root;
         keptVersion_ = version;
+        keptLocal_ = waypoints;
+        keptWorld_.resize(waypoints.size());
+        const Mat4& m = root.worldMatrix();
+        for (size_t i = 0; i < waypoints.size(); ++i) keptWorld_[i] = Vec3(m * Vec4(waypoints[i], 1.0f));
     }
-    if (kept_.size() < waypoints.size()) kept_.resize(waypoints.size());
-    Kept& k = kept_[i];
-    if (!k.known || k.local != local) k = {true, local, Vec3(root.worldMatrix() * Vec4(local, 1.0f))};
-    return k.world;
+    return keptWorld_;
 }
 
 float AutopilotPath::speedTo(size_t i) const { return i < speeds.size() && speeds[i] > 0 ? speeds[i] : cruiseSpeed; }

@@ -15,9 +15,11 @@ public:
     float cruiseSpeed = 18;
 
     size_t size() const { return waypoints.size(); }
-    // Waypoint i in the world (through the level root's transform). Kept while the root stays
-    // where it is: the autopilot asks for a few dozen points on every physics step.
-    Vec3 worldPoint(size_t i) const;
+    // The waypoints in the world (through the level root's transform), worked out again only
+    // when the root or a waypoint has changed: the autopilot reads a few dozen on every
+    // physics step.
+    const std::vector<Vec3>& worldPoints() const;
+    Vec3 worldPoint(size_t i) const { return worldPoints().at(i); }
     // The speed to hold on the way to waypoint i.
     float speedTo(size_t i) const;
 
@@ -29,13 +31,10 @@ public:
     }
 
 private:
-    struct Kept {
-        bool known = false;
-        Vec3 local{0};  // the waypoint it was worked out from
-        Vec3 world{0};
-    };
-    mutable std::vector<Kept> kept_;
-    mutable uint64_t keptVersion_ = 0;  // the root's world version they were worked out for
+    mutable std::vector<Vec3> keptLocal_;  // the waypoints the world points were worked out from
+    mutable std::vector<Vec3> keptWorld_;
+    mutable const SceneObject* keptRoot_ = nullptr;  // the root and its world version they were
+    mutable uint64_t keptVersion_ = 0;               // worked out for (a copy has a root of its own)
 };
 
 }  // namespace dune

@@ -6,24 +6,22 @@
 #include "platform/vehicle/VehicleController.h"
 
 namespace dune {
-namespace {
-float valueOf(const VehicleController& car, const ObjectRef& ref) {
-    ControlButton* b = car.button(ref);
-    return b ? b->input : 0.0f;
-}
-}  // namespace
-
-VehicleController* ControlButtonInput::car() const { return gameObject().getComponent<VehicleController>(); }
+VehicleController* ControlButtonInput::car() { return car_.on(&gameObject()); }
 
 void ControlButtonInput::fixedUpdate() {
     VehicleController* c = car();
     if (!c || !c->useOnScreenButtons) return;
     // Keys and pads hold the car's buttons only while the car is in the driver's hands.
     const bool inHand = c->canControl && c->isActiveAndEnabled();
-    for (const ObjectRef* ref : {&c->gasButton, &c->brakeButton, &c->leftButton, &c->rightButton, &c->handbrakeButton})
-        if (ControlButton* b = c->button(*ref)) b->actionHolds = inHand;
-    c->setDriverInput(valueOf(*c, c->gasButton), valueOf(*c, c->brakeButton),
-                      valueOf(*c, c->rightButton) - valueOf(*c, c->leftButton), valueOf(*c, c->handbrakeButton));
+    ControlButton* gas = c->button(c->gasButton);
+    ControlButton* brake = c->button(c->brakeButton);
+    ControlButton* left = c->button(c->leftButton);
+    ControlButton* right = c->button(c->rightButton);
+    ControlButton* handbrake = c->button(c->handbrakeButton);
+    for (ControlButton* b : {gas, brake, left, right, handbrake})
+        if (b) b->actionHolds = inHand;
+    auto valueOf = [](const ControlButton* b) { return b ? b->input : 0.0f; };
+    c->setDriverInput(valueOf(gas), valueOf(brake), valueOf(right) - valueOf(left), valueOf(handbrake));
 }
 
 // Switched off, it lets go of the car.

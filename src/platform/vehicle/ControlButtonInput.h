@@ -5,6 +5,7 @@
 // serves every way of driving. It feeds the car only while the car drives by its
 // on-screen buttons, on each physics step, so that the car gets the same input at any frame rate.
 #include "platform/engine/object/Component.h"
+#include "platform/engine/object/FoundComponent.h"
 #include "platform/vehicle/DrivingStepOrder.h"
 
 namespace dune {
@@ -18,7 +19,8 @@ public:
     void onDisable() override;
 
 private:
-    VehicleController* car() const;
+    VehicleController* car();
+    FoundComponent<VehicleController> car_;
 };
 
 }  // namespace dune
