@@ -1,5 +1,7 @@
 #include "course/AutopilotPath.h"
 
+#include <cstring>
+
 #include "platform/engine/object/SceneObject.h"
 
 namespace dune {
@@ -7,7 +9,10 @@ namespace dune {
 const std::vector<Vec3>& AutopilotPath::worldPoints() const {
     const SceneObject& root = gameObject();
     const uint64_t version = root.worldVersion();
-    if (&root != keptRoot_ || version != keptVersion_ || keptLocal_ != waypoints) {
+    // The waypoints as they were, byte for byte (a run asks every step; an edit is rare).
+    const bool sameWaypoints = keptLocal_.size() == waypoints.size() &&
+                               (waypoints.empty() || std::memcmp(keptLocal_.data(), waypoints.data(), waypoints.size() * sizeof(Vec3)) == 0);
+    if (&root != keptRoot_ || version != keptVersion_ || !sameWaypoints) {
         keptRoot_ = &root;
         keptVersion_ = version;
         keptLocal_ = waypoints;
