@@ -1,6 +1,8 @@
-// Opening a course scene: reading the shared world, interface, the twenty levels and the car from
-// the scene files, building every object and starting the scene (bodies into the physics world),
-// against its floor: reading and parsing the same files, each once.
+// Opening a course scene as the game opens it: reading the shared world, the interface, the twenty
+// level roots and the car from the scene files, building every object, starting the scene and
+// with it the chosen level (level 1: its file read and built when its root is activated, its
+// bodies into the physics world), against its floor: reading and parsing the same files, each
+// once.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -34,6 +36,9 @@ fs::path dataFolder(benchmark::State& state) {
     return data;
 }
 
+// The level the course scene is opened with.
+constexpr int kLevel = 1;
+
 void BM_LoadCourseScene(benchmark::State& state) {
     dune::registerAllComponents();
     dune::Log::setEchoToStderr(false);
@@ -45,7 +50,7 @@ void BM_LoadCourseScene(benchmark::State& state) {
     if (data.empty()) return;
     engine.setSceneSource(std::make_shared<dune::SceneFiles>(data));
     dune::SelectCarState::carPlay(car) = true;
-    dune::SelectLevelState::levelPlay(12) = true;
+    for (int n = 1; n <= 20; ++n) dune::SelectLevelState::levelPlay(n) = n == kLevel;
     for (auto _ : state)
         if (!engine.loadSceneNow(scene)) state.SkipWithError(("cannot open " + scene).c_str());
     state.SetLabel(scene);
@@ -55,11 +60,14 @@ BENCHMARK(BM_LoadCourseScene)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 using benchwork::fileText;
 nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(fileText(file)); }
 
-// The files a scene reads: its own and every file it includes, at the top or in an object.
+// The files a scene reads: its own and every file it includes, at the top or in an object; of the
+// includes left for their object's first activation, only the chosen level's, whose root the
+// course activates.
 void collectIncludes(const nlohmann::json& j, std::vector<std::string>& out) {
     if (j.is_object()) {
         if (auto it = j.find("include"); it != j.end()) {
-            if (it->is_string()) out.push_back(*it);
+            const bool waits = j.value("buildWhenActive", false) && j.value("name", "") != "_Level" + std::to_string(kLevel);
+            if (it->is_string() && !waits) out.push_back(*it);
             if (it->is_array())
                 for (auto& f : *it) out.push_back(f);
         }

@@ -7,6 +7,7 @@
 
 #include "platform/engine/object/World.h"
 #include "platform/engine/object/Layers.h"
+#include "platform/engine/object/Scene.h"
 #include "platform/engine/data/FieldCodecs.h"
 #include "platform/engine/data/Registry.h"
 #include "platform/engine/data/SceneTextCount.h"
@@ -114,8 +115,8 @@ LoadWhere SceneFileLoader::FieldPlace::where() const {
             field ? *field : std::string()};
 }
 
-SceneFileLoader::SceneFileLoader(World& engine, const DataFileReader& folder, std::set<std::string>* filesRead)
-    : engine_(engine), folder_(folder), filesRead_(filesRead) {}
+SceneFileLoader::SceneFileLoader(World& engine, const DataFileReader& folder, std::shared_ptr<std::set<std::string>> filesRead)
+    : engine_(engine), folder_(folder), filesReadShared_(std::move(filesRead)), filesRead_(filesReadShared_.get()) {}
 
 SceneFileLoader::~SceneFileLoader() = default;
 
@@ -277,8 +278,11 @@ std::uint64_t SceneFileLoader::censusOfTree(const Json& doc, bool topLevel, cons
 std::uint64_t SceneFileLoader::censusOfEntry(const Json& entry, const std::string& fname, std::vector<std::string>& visiting) {
     if (!entry.is_object()) return 0;
     std::uint64_t n = 1;
-    if (auto inc = entry.find("include"); inc != entry.end())
+    if (auto inc = entry.find("include"); inc != entry.end()) {
+        auto later = entry.find(kBuildWhenActive);
+        if (later != entry.end() && later->is_boolean() && later->get<bool>()) return 1;  // its file is counted when built
         n = inc->is_string() ? censusOfInclude(inc->get_ref<const std::string&>(), fname, false, visiting) : 0;
+    }
     if (auto children = entry.find("children"); children != entry.end() && children->is_array())
         for (const Json& c : *children) n = capped(n, censusOfEntry(c, fname, visiting));
     return n;
@@ -471,6 +475,11 @@ void SceneFileLoader::resolveAll() {
         }
     }
     current_ = nullptr;
+    // What the includes that wait for their activation start from when they are built.
+    if (deferredLoads_) {
+        deferredLoads_->built = built_;
+        deferredLoads_->includedTemplateFiles = includedTemplateFiles_;
+    }
 }
 
 void SceneFileLoader::later(std::function<void()> fn) {
@@ -581,15 +590,7 @@ void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemp
         if (includedTemplateFiles_.count(fname)) return;  // the same file's template, included twice
         throw LoadError(fname + ": object \"" + name + "\": a template of this name exists already");
     }
-    if (parent) {
-        std::vector<std::string> parts{name};
-        for (SceneObject* p = parent; p; p = p->parent()) parts.push_back(p->name());
-        if (parts.size() > static_cast<size_t>(kMaxHierarchyDepth)) {
-            std::reverse(parts.begin(), parts.end());
-            throw LoadError(LoadWhere{fname, shortPath(parts)}.str() + ": objects nest deeper than " + std::to_string(kMaxHierarchyDepth) +
-                            " levels");
-        }
-    }
+    checkNesting(name, parent, fname);
     countBuilt(fname, name);
     SceneObject* o = asTemplate && !parent ? engine_.createTemplate(name) : engine_.createObject(name, parent);
     if (asTemplate && !parent) templates_.at(name).first = o;
@@ -598,24 +599,26 @@ void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemp
         if (objectKey(it.key()) < 0) throw LoadError(LoadWhere{src.fileOfKey(it.key()), o->path()}.str() + ": unknown key \"" + it.key() + "\"");
     applyObjectKeys(*o, keys, src);
     if (keys[kComponents]) readComponents(*o, *keys[kComponents], src);
-    if (const Json* children = keys[kChildren]) {
-        if (!children->is_array()) throw LoadError(LoadWhere{src.fileOfKey("children"), o->path()}.str() + ": \"children\" must be a list");
-        for (size_t i = 0; i < children->size(); ++i) readObject((*children)[i], o, asTemplate, EntrySource{&src.fileOfChild(i)});
+    if (const Json* children = keys[kChildren]) readChildren(*o, *children, asTemplate, src);
+}
+
+void SceneFileLoader::checkNesting(const std::string& name, SceneObject* parent, const std::string& fname) const {
+    if (!parent) return;
+    std::vector<std::string> parts{name};
+    for (SceneObject* p = parent; p; p = p->parent()) parts.push_back(p->name());
+    if (parts.size() > static_cast<size_t>(kMaxHierarchyDepth)) {
+        std::reverse(parts.begin(), parts.end());
+        throw LoadError(LoadWhere{fname, shortPath(parts)}.str() + ": objects nest deeper than " + std::to_string(kMaxHierarchyDepth) +
+                        " levels");
     }
 }
 
-void SceneFileLoader::readInclude(const Json& j, SceneObject* parent, bool asTemplate, const std::string& fname) {
-    const Json& inc = j["include"];
-    if (!inc.is_string()) throw LoadError(fname + ": \"include\" must name a file, got " + jsonExcerpt(inc));
-    fs::path file;
-    try {
-        file = resolve(inc.get<std::string>(), fname);
-    } catch (const DataFileError& e) {
-        throw LoadError(e.what());
-    }
-    makeRoom(file, fname, false);
-    enter(folder_.label(file), fname);
-    const std::string* incName = nullptr;
+void SceneFileLoader::readChildren(SceneObject& o, const Json& children, bool asTemplate, const EntrySource& src) {
+    if (!children.is_array()) throw LoadError(LoadWhere{src.fileOfKey("children"), o.path()}.str() + ": \"children\" must be a list");
+    for (size_t i = 0; i < children.size(); ++i) readObject(children[i], &o, asTemplate, EntrySource{&src.fileOfChild(i)});
+}
+
+const Json& SceneFileLoader::includedObjects(const fs::path& file, const std::string& fname, const std::string*& incName) {
     const Json& doc = document(file, incName);
     if (!doc.is_object()) throw LoadError(*incName + ": expected a JSON object at the top level");
     for (auto& [key, v] : doc.items()) {
@@ -631,8 +634,30 @@ void SceneFileLoader::readInclude(const Json& j, SceneObject* parent, bool asTem
         readTemplates(doc, *incName);
         includedTemplateFiles_.insert(*incName);
     }
-    const Json& objs = *objsIt;
-    const bool overrides = j.size() > 1;
+    return *objsIt;
+}
+
+void SceneFileLoader::readInclude(const Json& j, SceneObject* parent, bool asTemplate, const std::string& fname) {
+    const Json& inc = j["include"];
+    if (!inc.is_string()) throw LoadError(fname + ": \"include\" must name a file, got " + jsonExcerpt(inc));
+    auto later = j.find(kBuildWhenActive);
+    if (later != j.end()) {
+        if (!later->is_boolean())
+            throw LoadError(fname + ": the include of \"" + inc.get<std::string>() + "\": \"" + kBuildWhenActive +
+                            "\" must be true or false, got " + jsonExcerpt(*later));
+        if (later->get<bool>()) return readDeferredInclude(j, parent, asTemplate, fname);
+    }
+    fs::path file;
+    try {
+        file = resolve(inc.get<std::string>(), fname);
+    } catch (const DataFileError& e) {
+        throw LoadError(e.what());
+    }
+    makeRoom(file, fname, false);
+    enter(folder_.label(file), fname);
+    const std::string* incName = nullptr;
+    const Json& objs = includedObjects(file, fname, incName);
+    const bool overrides = j.size() > (later != j.end() ? 2u : 1u);
     if (overrides && objs.size() != 1)
         throw LoadError(fname + ": include of \"" + *incName + "\" overrides keys but the file holds " + std::to_string(objs.size()) + " objects");
     for (auto& o : objs) {
@@ -653,7 +678,7 @@ void SceneFileLoader::readOverridden(const Json& entry, const Json& included, Sc
     over.file = &fname;
     const std::string what = fname + ": \"set\" on the include of \"" + incName + "\"";
     for (auto& [k, v] : entry.items()) {
-        if (k == "include") continue;
+        if (k == "include" || k == kBuildWhenActive) continue;
         if (k == "set") {
             if (!v.is_object()) throw LoadError(what + " must map component types to fields");
             for (auto& [type, fields] : v.items()) {
@@ -753,6 +778,106 @@ void SceneFileLoader::readComponents(SceneObject& o, const Json& list, const Ent
         }
         o.attach(std::move(c));
     }
+}
+
+// ---------------------------------------------------------------- includes built when first active
+
+void SceneFileLoader::readDeferredInclude(const Json& j, SceneObject* parent, bool asTemplate, const std::string& fname) {
+    const std::string& incText = j["include"].get_ref<const std::string&>();
+    const std::string what = fname + ": the include of \"" + incText + "\" built when first active";
+    if (asTemplate) throw LoadError(what + ": a template is built whole, with its scene");
+    // The entry stands for the object until it is built: it holds the object's name, place and
+    // active flag; everything else is the included file's.
+    for (auto& [k, v] : j.items()) {
+        const int key = objectKey(k);
+        const bool own = k == "include" || k == kBuildWhenActive || key == kObjectKeyCount ||
+                         (key >= 0 && key != kComponents && key != kChildren);
+        if (!own) throw LoadError(what + ": \"" + k + "\" belongs in the included file (the entry gives the object's name, place and active flag)");
+    }
+    const Json* keys[kObjectKeyCount] = {};
+    for (int k = kName; k < kComponents; ++k)
+        if (auto it = j.find(std::string(kObjectKeyNames[k])); it != j.end()) keys[k] = &*it;
+    if (!keys[kName] || !keys[kName]->is_string() || keys[kName]->get_ref<const std::string&>().empty())
+        throw LoadError(what + " needs the object's \"name\"");
+    if (!keys[kActive]) throw LoadError(what + " needs the object's \"active\" flag");
+    fs::path file;
+    try {
+        file = resolve(incText, fname);
+    } catch (const DataFileError& e) {
+        throw LoadError(e.what());
+    }
+    const std::string& name = keys[kName]->get_ref<const std::string&>();
+    checkNesting(name, parent, fname);
+    countBuilt(fname, name);  // the rest is counted when it is built
+    SceneObject* o = engine_.createObject(name, parent);
+    index(o, parent == nullptr);
+    applyObjectKeys(*o, keys, EntrySource{&fname});
+    if (!deferredLoads_) deferredLoads_ = std::make_shared<DeferredLoads>(DeferredLoads{folder_, filesReadShared_, streamFrom_});
+    deferredLoads_->holders.push_back(o->handle());
+    engine_.deferContents(*o, std::make_unique<DeferredInclude>(deferredLoads_, j, file, fname, chain_));
+}
+
+void SceneFileLoader::indexScene() {
+    std::vector<const SceneObject*> holders;
+    for (ObjectHandle h : deferredLoads_->holders)
+        if (const SceneObject* o = h.get()) holders.push_back(o);
+    auto under = [&holders](const SceneObject* o) {
+        for (const SceneObject* p = o->parent(); p; p = p->parent())
+            if (std::find(holders.begin(), holders.end(), p) != holders.end()) return true;
+        return false;
+    };
+    auto spawned = [](const SceneObject* o) {
+        for (; o; o = o->parent())
+            if (o->spawnedFrom().bits() != HandleBits{}) return true;
+        return false;
+    };
+    for (const auto& owned : engine_.sceneInProgress().objects()) {
+        SceneObject* o = owned.get();
+        if (o->isDestroyed()) continue;
+        if (o->isTemplate()) {
+            if (!o->parent()) {
+                NameIndex::Named& t = templates_.at(o->name());
+                if (!t.first) t.first = o;
+            }
+            continue;
+        }
+        if (!spawned(o) && !under(o)) index(o, o->parent() == nullptr);
+    }
+}
+
+void SceneFileLoader::buildDeferred(SceneObject& object, const Json& entry, const fs::path& file, const std::string& from,
+                                    const std::vector<std::string>& chain, std::shared_ptr<DeferredLoads> loads) {
+    deferredLoads_ = std::move(loads);
+    chain_ = chain;
+    built_ = deferredLoads_->built;
+    includedTemplateFiles_ = deferredLoads_->includedTemplateFiles;
+    indexScene();
+    // The bound counts the object once: it stands already, and the file's count holds it.
+    --built_;
+    makeRoom(file, from, false);
+    ++built_;
+    enter(folder_.label(file), from);
+    const std::string* incName = nullptr;
+    const Json& objs = includedObjects(file, from, incName);
+    if (objs.size() != 1)
+        throw LoadError(from + ": the include of \"" + *incName + "\" built when first active names one object, but the file holds " +
+                        std::to_string(objs.size()));
+    const Json& included = objs.front();
+    if (!included.is_object()) throw LoadError(*incName + ": an object entry must be a JSON object, got " + jsonExcerpt(included, 60));
+    const EntrySource src{incName};
+    const Json* keys[kObjectKeyCount] = {};
+    for (auto it = included.begin(); it != included.end(); ++it) {
+        const int k = objectKey(it.key());
+        if (k < 0)
+            throw LoadError(LoadWhere{*incName, object.path()}.str() + ": unknown key \"" + it.key() + "\"" +
+                            (it.key() == "include" ? " (a file built when first active holds its object itself)" : ""));
+        // The entry's keys (the name, the active flag, where it gives them the place) stand already.
+        if (k < kObjectKeyCount && k != kName && k != kActive && !entry.contains(std::string(kObjectKeyNames[k]))) keys[k] = &it.value();
+    }
+    applyObjectKeys(object, keys, src);
+    if (keys[kComponents]) readComponents(object, *keys[kComponents], src);
+    if (keys[kChildren]) readChildren(object, *keys[kChildren], false, src);
+    leave();
 }
 
 }  // namespace dune

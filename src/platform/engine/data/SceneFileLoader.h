@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/data/DataFileReader.h"
+#include "platform/engine/data/DeferredInclude.h"
 #include "platform/engine/data/JsonText.h"
 #include "platform/engine/data/LoadContext.h"
 #include "platform/engine/data/NameIndex.h"
@@ -60,7 +61,7 @@ struct EntrySource {
 class SceneFileLoader : public LoadContext {
 public:
     // Names of the files read are added to `filesRead` (relative to the folder) when given.
-    SceneFileLoader(World& engine, const DataFileReader& folder, std::set<std::string>* filesRead = nullptr);
+    SceneFileLoader(World& engine, const DataFileReader& folder, std::shared_ptr<std::set<std::string>> filesRead = nullptr);
     ~SceneFileLoader() override;
 
     // Reads a scene file (or a file included at the top of one): its includes, templates and
@@ -68,6 +69,13 @@ public:
     void loadSceneFile(const std::filesystem::path& file);
     // Wires the references once every object exists. Throws LoadError.
     void resolveAll();
+    // Builds what an include left for the object's first activation (DeferredInclude.h) into the
+    // object, in the scene as it stands: `entry` is the including entry, `from` its file and
+    // `chain` the files being read when it was met. Throws LoadError; resolveAll() follows.
+    void buildDeferred(SceneObject& object, const Json& entry, const std::filesystem::path& file, const std::string& from,
+                       const std::vector<std::string>& chain, std::shared_ptr<DeferredLoads> loads);
+    // The key of an including entry that leaves the file to the object's first activation.
+    static constexpr const char* kBuildWhenActive = "buildWhenActive";
     // Files of at least this many bytes are built while they are read; smaller ones are read whole
     // first (the reference behaviour, which building while reading must match).
     void setStreamingFrom(std::size_t bytes) { streamFrom_ = bytes; }
@@ -173,6 +181,14 @@ private:
     void readTemplates(const Json& doc, const std::string& fname);
     void readObject(const Json& j, SceneObject* parent, bool asTemplate, const EntrySource& src);
     void readInclude(const Json& j, SceneObject* parent, bool asTemplate, const std::string& fname);
+    // An include built when its object is first active: the object now, from the entry's keys.
+    void readDeferredInclude(const Json& j, SceneObject* parent, bool asTemplate, const std::string& fname);
+    // The tree of a file that an object includes, checked as such; `incName` as for document().
+    const Json& includedObjects(const std::filesystem::path& file, const std::string& fname, const std::string*& incName);
+    void checkNesting(const std::string& name, SceneObject* parent, const std::string& fname) const;
+    void readChildren(SceneObject& o, const Json& children, bool asTemplate, const EntrySource& src);
+    // The objects and templates of the scene being built, by name, as a load would have them.
+    void indexScene();
     void readOverridden(const Json& entry, const Json& included, SceneObject* parent, bool asTemplate, const std::string& fname,
                         const std::string& incName);
     void applyObjectKeys(SceneObject& o, const Json* keys[], const EntrySource& src);
@@ -181,8 +197,10 @@ private:
 
     World& engine_;
     const DataFileReader& folder_;
+    std::shared_ptr<std::set<std::string>> filesReadShared_;
     std::set<std::string>* filesRead_;
-    std::vector<std::string> chain_;  // the files being read, the scene file first
+    std::shared_ptr<DeferredLoads> deferredLoads_;  // made when the first include waits for its activation
+    std::vector<std::string> chain_;                // the files being read, the scene file first
     std::map<std::string, std::unique_ptr<Json>> documents_;
     NameIndex byName_;  // objects of the hierarchy, by the name each holds
     std::vector<SceneObject*> roots_;

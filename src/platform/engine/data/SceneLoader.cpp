@@ -9,7 +9,10 @@ namespace dune {
 namespace fs = std::filesystem;
 
 SceneFiles::SceneFiles(fs::path dataRoot)
-    : root_(std::move(dataRoot)), folder_(std::make_unique<DataFileReader>(root_)), streamFrom_(SceneFileLoader::kStreamFromBytes) {}
+    : root_(std::move(dataRoot)),
+      folder_(std::make_unique<DataFileReader>(root_)),
+      filesRead_(std::make_shared<std::set<std::string>>()),
+      streamFrom_(SceneFileLoader::kStreamFromBytes) {}
 
 SceneFiles::~SceneFiles() = default;
 
@@ -43,7 +46,7 @@ std::vector<std::string> SceneFiles::dataFiles() const {
 }
 
 bool SceneFiles::buildFrom(World& engine, const fs::path& file, std::string& error) {
-    SceneFileLoader loader(engine, *folder_, &filesRead_);
+    SceneFileLoader loader(engine, *folder_, filesRead_);
     loader.setStreamingFrom(streamFrom_);
     try {
         loader.loadSceneFile(file);

@@ -10,7 +10,10 @@
 // object, the entry's name, tag, layer, active and transform override it and its components
 // and children are added; "set": {"Type": {"field": value}} overrides fields of components
 // the included object already carries. A file that an object includes holds "objects" (and
-// "templates"), no "include" of its own.
+// "templates"), no "include" of its own. {"include": "file.json", "name", "active",
+// "buildWhenActive": true} (and optionally tag, layer and transform) stands for the file's one
+// object until that object is first active in the hierarchy; the file is read and its templates,
+// the object's components and children built then (DeferredInclude.h).
 // Limits: files are regular files inside the data folder, of at most DataFileReader::kMaxFileBytes;
 // arrays and objects nest at most kJsonMaxDepth deep; an include cycle is an error.
 #include <cstddef>
@@ -40,7 +43,7 @@ public:
     // Builds one data file as a scene of its own (a file that no scene includes, checked alone).
     bool buildFile(World& engine, const std::string& file, std::string& error);
     // Every file that the builds so far have read, by relative name.
-    const std::set<std::string>& filesRead() const { return filesRead_; }
+    const std::set<std::string>& filesRead() const { return *filesRead_; }
     const std::filesystem::path& root() const { return root_; }
     // Files of at least this many bytes are built while they are read (SceneFileLoader); 0: all,
     // SIZE_MAX: none, each read whole first, the reference that building while reading must match.
@@ -51,7 +54,7 @@ private:
     bool buildFrom(World& engine, const std::filesystem::path& file, std::string& error);
     std::filesystem::path root_;
     std::unique_ptr<DataFileReader> folder_;
-    std::set<std::string> filesRead_;
+    std::shared_ptr<std::set<std::string>> filesRead_;  // shared with the includes built when first active
     std::size_t streamFrom_;
 };
 

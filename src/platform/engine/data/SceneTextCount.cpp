@@ -1,5 +1,7 @@
 #include "platform/engine/data/SceneTextCount.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -90,6 +92,12 @@ public:
         }
         skipSpace();
         if (p_ != end_) return false;
+        // The files of entries built when first active are counted when they are built.
+        std::sort(deferred_.begin(), deferred_.end(), [](const DeferredInclude& a, const DeferredInclude& b) { return a.at < b.at; });
+        for (auto it = deferred_.rbegin(); it != deferred_.rend(); ++it) {
+            auto& list = it->templates ? templateIncludes_ : out.entryIncludes;
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(it->at));
+        }
         out.entryIncludes.insert(out.entryIncludes.begin(), templateIncludes_.begin(), templateIncludes_.end());
         return true;
     }
@@ -100,8 +108,10 @@ private:
         Role role;
         bool templates;  // inside the "templates" list
         bool empty = true;
-        bool include = false, children = false;  // an entry's keys, seen
-        unsigned seen = 0;                       // the top object's known keys, seen (a bit each)
+        bool include = false, children = false;     // an entry's keys, seen
+        bool whenActive = false, deferred = false;  // "buildWhenActive" seen; it is true
+        std::size_t includeAt = SIZE_MAX;           // the entry's file in its list of includes
+        unsigned seen = 0;                          // the top object's known keys, seen (a bit each)
     };
 
     static Role elementRole(Role list) {
@@ -116,7 +126,11 @@ private:
 
     void closeFrame() {
         const Frame& f = stack_.back();
-        if (f.role == Role::kEntry && !f.include) ++out_->objects;
+        if (f.role == Role::kEntry) {
+            // An include built when first active is its one object now, its file's when built.
+            if (!f.include || f.deferred) ++out_->objects;
+            if (f.include && f.deferred && f.includeAt != SIZE_MAX) deferred_.push_back({f.templates, f.includeAt});
+        }
         stack_.pop_back();
     }
 
@@ -150,7 +164,15 @@ private:
             if (key == "include") {
                 if (f.include) return false;
                 f.include = true;
-                role = Role::kIncluded;
+                const auto& list = templates ? templateIncludes_ : out_->entryIncludes;
+                const std::size_t before = list.size();
+                if (!value(Role::kIncluded, templates)) return false;
+                if (list.size() > before) f.includeAt = before;  // a string value only: no frame was opened
+                return true;
+            } else if (key == "buildWhenActive") {
+                if (f.whenActive) return false;
+                f.whenActive = true;
+                f.deferred = p_ < end_ && *p_ == 't';
             } else if (key == "children") {
                 if (f.children) return false;
                 f.children = true;
@@ -289,6 +311,11 @@ private:
     SceneTextCount* out_ = nullptr;
     std::vector<Frame> stack_;
     std::vector<std::string> templateIncludes_;
+    struct DeferredInclude {
+        bool templates;
+        std::size_t at;
+    };
+    std::vector<DeferredInclude> deferred_;
 };
 
 }  // namespace

@@ -12,13 +12,14 @@ namespace dune {
 
 struct SceneTextCount {
     // Object entries of the "templates" and "objects" lists and of their entries' "children",
-    // each an object of its own (an entry that includes a file is not one).
+    // each an object of its own (an entry that includes a file is not one, but for one whose file
+    // is built when the object is first active: that is its one object until then).
     std::uint64_t objects = 0;
     // The files named by the top-level "include" list (its strings, in order), when the file is
     // read at the top of a scene.
     std::vector<std::string> topIncludes;
     // The files that entries include, one name per entry: the templates' first, then the objects',
-    // each list in the order written.
+    // each list in the order written; not those built when first active.
     std::vector<std::string> entryIncludes;
     // The top-level object's keys in the order written.
     std::vector<std::string> topKeys;

@@ -50,4 +50,10 @@ SceneObject* Scene::findTemplate(std::string_view name) const {
     return nullptr;
 }
 
+bool Scene::isDeferred(const SceneObject& object) const {
+    for (const Deferred& d : deferred_)
+        if (d.object.get() == &object) return true;
+    return false;
+}
+
 }  // namespace dune

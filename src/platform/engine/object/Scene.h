@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/object/DeferredContent.h"
+#include "platform/engine/object/Handles.h"
 #include "platform/engine/object/SceneObject.h"
 
 namespace dune {
@@ -36,10 +38,19 @@ public:
     };
     bool walked() const { return walks_ > 0; }
 
+    // Objects whose contents wait for their first activation (DeferredContent).
+    bool hasDeferred() const { return !deferred_.empty(); }
+    bool isDeferred(const SceneObject& object) const;
+
 private:
     friend class Engine;
+    struct Deferred {
+        ObjectHandle object;
+        std::unique_ptr<DeferredContent> content;
+    };
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Deferred> deferred_;
     mutable int walks_ = 0;
 };
 

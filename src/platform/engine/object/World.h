@@ -28,6 +28,8 @@
 namespace dune {
 
 class PreferenceStore;
+class Scene;
+class DeferredContent;
 
 class World {
 public:
@@ -52,6 +54,13 @@ public:
     virtual SceneObject* spawn(const SceneObject& original, const Vec3& position, const Quat& rotation) = 0;
     // Destroys the object (and its children) at the end of the frame, or after `delay` game seconds.
     virtual void destroy(SceneObject* object, float delay = 0) = 0;
+
+    // Leaves the contents of `object` to be built the first time it is active in the hierarchy
+    // (at once when the scene starts with it active), by `content`.
+    virtual void deferContents(SceneObject& object, std::unique_ptr<DeferredContent> content) = 0;
+    // The scene that objects are created in now: the one being built during a load, else the
+    // running one.
+    virtual const Scene& sceneInProgress() const = 0;
 
     virtual SceneObject* findWithTag(std::string_view tag) const = 0;
     virtual std::vector<SceneObject*> findAllWithTag(std::string_view tag) const = 0;

@@ -66,7 +66,7 @@ void Engine::componentAttached(Component& c) {
     live_.push_back(&c);
     index_.add(c);
     // A component added to a live, active object joins the running scene at once.
-    if (running_ && c.object_->activeInHierarchy() && !building_) refreshLiveState(c);
+    if (running_ && c.object_->activeInHierarchy() && !building_ && !contentBuilds_) refreshLiveState(c);
 }
 
 void Engine::activateNew(SceneObject& root) {
@@ -107,7 +107,9 @@ void Engine::refreshLiveState(Component& c) {
 
 void Engine::objectActivationChanged(SceneObject& root) {
     root.refreshActiveInHierarchy();
-    if (!running_ || building_) return;
+    if (!running_ || building_ || contentBuilds_) return;
+    // Contents that waited for this activation are built first, so that they wake with it.
+    if (scene_->hasDeferred() && root.activeInHierarchy()) buildActiveContents();
     // Walk the subtree; activation may cascade through hooks, so re-check every component.
     std::vector<SceneObject*> stack{&root};
     while (!stack.empty()) {
@@ -119,7 +121,96 @@ void Engine::objectActivationChanged(SceneObject& root) {
 }
 
 void Engine::componentEnabledChanged(Component& c) {
-    if (running_ && !building_) refreshLiveState(c);
+    if (running_ && !building_ && !contentBuilds_) refreshLiveState(c);
+}
+
+// ---------------------------------------------------------------- contents built when first active
+
+void Engine::deferContents(SceneObject& object, std::unique_ptr<DeferredContent> content) {
+    Scene& target = building_ ? *building_ : *scene_;
+    target.deferred_.push_back({object.handle(), std::move(content)});
+}
+
+void Engine::logContentError(const Scene& scene, const std::string& object, const std::string& error) const {
+    Log::error("Scene \"" + scene.name() + "\": the contents of \"" + object + "\" couldn't be built: " + error);
+}
+
+bool Engine::buildDeferred(Scene& scene, size_t index, std::string& error) {
+    Scene::Deferred waiting = std::move(scene.deferred_[index]);
+    scene.deferred_.erase(scene.deferred_.begin() + static_cast<std::ptrdiff_t>(index));
+    SceneObject* root = waiting.object.get();
+    if (!root || root->destroyed_) return true;
+    DUNE_ASSERT(!scene.walked(), "an object's contents are built while the object list is walked");
+    auto& objects = scene.objects_;
+    const size_t objectsBefore = objects.size(), componentsBefore = root->components_.size(),
+                 childrenBefore = root->children_.size();
+    ++contentBuilds_;
+    const bool ok = waiting.content->build(*this, *root, error);
+    --contentBuilds_;
+    if (!ok) {
+        // Nothing of it has woken: it goes as a scene that failed to load goes.
+        for (size_t i = objectsBefore; i < objects.size(); ++i) {
+            objects[i]->destroyed_ = true;
+            for (auto& c : objects[i]->components_) c->destroyed_ = true;
+        }
+        for (size_t i = componentsBefore; i < root->components_.size(); ++i) root->components_[i]->destroyed_ = true;
+        live_.erase(std::remove_if(live_.begin(), live_.end(), [](Component* c) { return c->destroyed_; }), live_.end());
+        index_.purgeDestroyed();
+        root->components_.resize(componentsBefore);
+        root->children_.resize(childrenBefore);
+        objects.resize(objectsBefore);
+        return false;
+    }
+    // The new objects follow their root in the object list, where a scene built whole holds them,
+    // so that look-ups by name find what they would have found.
+    auto at = std::find_if(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(objectsBefore),
+                           [root](const std::unique_ptr<SceneObject>& o) { return o.get() == root; });
+    if (at != objects.begin() + static_cast<std::ptrdiff_t>(objectsBefore))
+        std::rotate(at + 1, objects.begin() + static_cast<std::ptrdiff_t>(objectsBefore), objects.end());
+    return true;
+}
+
+void Engine::buildActiveContents() {
+    Scene& scene = *scene_;
+    for (size_t i = 0; i < scene.deferred_.size();) {
+        SceneObject* o = scene.deferred_[i].object.get();
+        if (o && !o->destroyed_ && !o->activeInHierarchy()) {
+            ++i;
+            continue;
+        }
+        const std::string path = o ? o->path() : std::string();
+        std::string error;
+        if (!buildDeferred(scene, i, error)) logContentError(scene, path, error);
+        i = 0;  // contents may hold objects of their own that wait
+    }
+}
+
+bool Engine::buildContents(SceneObject& object) {
+    Scene& scene = *scene_;
+    for (size_t i = 0; i < scene.deferred_.size(); ++i) {
+        if (scene.deferred_[i].object.get() != &object) continue;
+        std::string error;
+        if (!buildDeferred(scene, i, error)) {
+            logContentError(scene, object.path(), error);
+            return false;
+        }
+        if (running_ && object.activeInHierarchy()) wake(object);
+        return true;
+    }
+    return true;
+}
+
+bool Engine::buildAllContents() {
+    bool ok = true;
+    while (scene_->hasDeferred()) {
+        SceneObject* o = scene_->deferred_.front().object.get();
+        if (!o || o->destroyed_) {
+            scene_->deferred_.erase(scene_->deferred_.begin());
+            continue;
+        }
+        ok = buildContents(*o) && ok;
+    }
+    return ok;
 }
 
 SceneObject* Engine::cloneTree(const SceneObject& src, SceneObject* parent,
@@ -547,6 +638,8 @@ bool Engine::validateScene(const std::string& name, std::string& error) {
     Scene scratch(name);
     building_ = &scratch;
     bool ok = source_->build(*this, name, error);
+    // Contents left for their first activation are checked too, each as that activation builds it.
+    while (ok && scratch.hasDeferred()) ok = buildDeferred(scratch, 0, error);
     building_ = nullptr;
     teardownScene(scratch, false);
     return ok;
@@ -558,6 +651,7 @@ void Engine::startScene() {
         Scene::Walk walk(*scene_);
         for (auto& o : scene_->objects_) o->refreshActiveInHierarchy();
     }
+    if (scene_->hasDeferred()) buildActiveContents();
     auto roots = scene_->roots();
     for (SceneObject* r : roots) wake(*r);
     runPendingStarts();

@@ -55,6 +55,17 @@ public:
     SceneObject* findWithTag(std::string_view tag) const override;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const override;
 
+    // --- Contents built when first active (object/DeferredContent.h) ---
+    void deferContents(SceneObject& object, std::unique_ptr<DeferredContent> content) override;
+    const Scene& sceneInProgress() const override { return building_ ? *building_ : *scene_; }
+    // Builds the waiting contents of `object` now, as its first activation would (what is built
+    // stays asleep while the object is inactive). False when they could not be built (the error
+    // is logged, as at an activation).
+    bool buildContents(SceneObject& object);
+    // Builds every content of the running scene that still waits: what a query over the whole
+    // scene needs to see what a scene built whole would show. False when one could not be built.
+    bool buildAllContents();
+
     // --- The frame ---
     // One frame. While app().framesHeld is set, only the systems' GUI pass and drawing run;
     // while app().suspended() nothing runs and no time passes.
@@ -96,6 +107,11 @@ private:
     bool doLoad(const std::string& name);
     void heldFrame(float realDt);
     void startScene();
+    // Builds the contents that wait for their object's activation, of the objects active now.
+    void buildActiveContents();
+    // Builds the index-th waiting contents of the scene; on a failure throws away what was built.
+    bool buildDeferred(Scene& scene, size_t index, std::string& error);
+    void logContentError(const Scene& scene, const std::string& object, const std::string& error) const;
     void wake(SceneObject& root);
     void refreshLiveState(Component& c);
     void runPendingStarts();
@@ -113,6 +129,7 @@ private:
 
     std::unique_ptr<Scene> scene_;
     Scene* building_ = nullptr;
+    int contentBuilds_ = 0;  // contents of an object are being built: nothing of them wakes yet
     std::shared_ptr<SceneSource> source_;
     std::string pendingScene_;
     bool tearingDown_ = false;  // a whole scene is going; no destroy events for its objects

@@ -23,7 +23,8 @@ namespace {
 using Names = std::vector<std::string>;
 
 // The count of a parsed tree, by the rules the loader keeps: entries of "templates" and
-// "objects" and their "children", an entry with an "include" counting as its file.
+// "objects" and their "children", an entry with an "include" counting as its file (as its one
+// object, for a file built when the object is first active).
 struct TreeCount {
     std::uint64_t objects = 0;
     Names topIncludes, entryIncludes;
@@ -31,7 +32,10 @@ struct TreeCount {
 void countEntry(const nlohmann::json& e, TreeCount& out) {
     if (!e.is_object()) return;
     if (auto inc = e.find("include"); inc != e.end()) {
-        if (inc->is_string()) out.entryIncludes.push_back(*inc);
+        if (e.value("buildWhenActive", false))
+            ++out.objects;
+        else if (inc->is_string())
+            out.entryIncludes.push_back(*inc);
     } else {
         ++out.objects;
     }
@@ -83,6 +87,13 @@ TEST(SceneTextCount, CountsEntriesAndIncludesAsTheTreeDoes) {
          1,
          {},
          {}},
+        {"an include built when first active is its one object until then, in either order of its keys",
+         R"({"objects": [{"include": "a.json", "name": "_A", "active": false, "buildWhenActive": true}, {"include": "b.json", "buildWhenActive": false},
+             {"buildWhenActive": true, "include": "c.json"}], "templates": [{"include": "t.json"}]})",
+         true,
+         2,
+         {},
+         {"t.json", "b.json"}},
         {"an include that names no file counts nothing", R"({"objects": [{"include": 7, "children": [{"name": "B"}]}]})", true, 1, {}, {}},
         {"the top includes' strings, in order", R"({"include": ["b.json", 3, "a.json"], "objects": []})", true, 0, {"b.json", "a.json"}, {}},
         {"a file an object includes has no top includes", R"({"include": ["b.json"], "objects": [{"name": "A"}]})", false, 1, {}, {}},

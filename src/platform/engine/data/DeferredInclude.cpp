@@ -1,0 +1,20 @@
+#include "platform/engine/data/DeferredInclude.h"
+
+#include "platform/engine/data/SceneFileLoader.h"
+
+namespace dune {
+
+bool DeferredInclude::build(World& world, SceneObject& object, std::string& error) {
+    SceneFileLoader loader(world, loads_->folder, loads_->filesRead);
+    loader.setStreamingFrom(loads_->streamFrom);
+    try {
+        loader.buildDeferred(object, entry_, file_, from_, chain_, loads_);
+        loader.resolveAll();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace dune
