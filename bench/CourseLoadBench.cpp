@@ -53,7 +53,7 @@ void BM_LoadCourseScene(benchmark::State& state) {
     for (int n = 1; n <= 20; ++n) dune::SelectLevelState::levelPlay(n) = n == kLevel;
     for (auto _ : state)
         if (!engine.loadSceneNow(scene)) state.SkipWithError(("cannot open " + scene).c_str());
-    state.SetLabel(scene);
+    state.SetLabel(scene + ", level " + std::to_string(kLevel));
 }
 BENCHMARK(BM_LoadCourseScene)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 

@@ -11,9 +11,29 @@ DataFileReader::DataFileReader(fs::path root) : root_(std::move(root)) {
     if (ec) realRoot_ = root_.lexically_normal();
 }
 
+fs::path DataFileReader::realPath(const fs::path& file, std::error_code& ec) const {
+    const fs::path name = file.filename();
+    if (name.empty() || name == "." || name == "..") return fs::canonical(file, ec);
+    const fs::path folder = file.parent_path();
+    auto known = realFolders_.find(folder.native());
+    if (known == realFolders_.end()) {
+        fs::path real = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
+        if (ec) return {};
+        known = realFolders_.emplace(folder.native(), std::move(real)).first;
+    }
+    const fs::file_status own = fs::symlink_status(file, ec);
+    if (ec) return {};
+    if (fs::is_symlink(own)) return fs::canonical(file, ec);
+    if (!fs::exists(own)) {
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        return {};
+    }
+    return known->second / name;
+}
+
 fs::path DataFileReader::checkInside(const fs::path& file, const std::string& what) const {
     std::error_code ec;
-    const fs::path real = fs::canonical(file, ec);
+    const fs::path real = realPath(file, ec);
     if (ec) throw DataFileError(what + " cannot be read (" + ec.message() + ")");
     const fs::path rel = real.lexically_relative(realRoot_);
     if (rel.empty() || *rel.begin() == "..")

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace dune {
 
@@ -29,12 +30,18 @@ public:
     std::string read(const std::filesystem::path& file) const;
     // The file's name relative to the folder ("levels/level01.json"), as errors show it.
     std::string label(const std::filesystem::path& file) const;
+    // A load starts: the real paths of the folders are looked up anew (a load finds each once).
+    void forgetFolders() const { realFolders_.clear(); }
 
 private:
     // The file's real path (links followed); throws when that lies outside the folder.
     std::filesystem::path checkInside(const std::filesystem::path& file, const std::string& what) const;
+    // The real path of the file's folder, found once a load, and the file's own name (followed,
+    // where the file itself is a link).
+    std::filesystem::path realPath(const std::filesystem::path& file, std::error_code& ec) const;
     std::filesystem::path root_;
     std::filesystem::path realRoot_;  // the folder, links followed
+    mutable std::unordered_map<std::string, std::filesystem::path> realFolders_;
 };
 
 }  // namespace dune

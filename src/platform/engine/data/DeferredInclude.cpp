@@ -5,10 +5,11 @@
 namespace dune {
 
 bool DeferredInclude::build(World& world, SceneObject& object, std::string& error) {
+    loads_->folder.forgetFolders();
     SceneFileLoader loader(world, loads_->folder, loads_->filesRead);
     loader.setStreamingFrom(loads_->streamFrom);
     try {
-        loader.buildDeferred(object, entry_, file_, from_, chain_, loads_);
+        loader.buildDeferred(object, entry_, from_, chain_, loads_);
         loader.resolveAll();
     } catch (const std::exception& e) {
         error = e.what();

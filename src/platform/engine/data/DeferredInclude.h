@@ -1,8 +1,8 @@
 #pragma once
 // An object entry that includes a file with "buildWhenActive": true stands in the scene as its
-// object alone (its name, place and active flag, from the entry); the file's templates, the
-// object's components and its children are built the first time the object is active in the
-// hierarchy. What a build resolves its references among is the scene as its data made it: the
+// object alone (its name, place and active flag, from the entry); the file is looked for and
+// read, and its templates, the object's components and its children built, the first time the
+// object is active in the hierarchy. What a build resolves its references among is the scene as its data made it: the
 // objects built with the scene and the templates, not what another such include built.
 #include <cstddef>
 #include <cstdint>
@@ -34,15 +34,13 @@ class DeferredInclude : public DeferredContent {
 public:
     // `entry` is the including entry, `from` the file that holds it and `chain` the files being
     // read when it was met (the scene file first).
-    DeferredInclude(std::shared_ptr<DeferredLoads> loads, nlohmann::json entry, std::filesystem::path file, std::string from,
-                    std::vector<std::string> chain)
-        : loads_(std::move(loads)), entry_(std::move(entry)), file_(std::move(file)), from_(std::move(from)), chain_(std::move(chain)) {}
+    DeferredInclude(std::shared_ptr<DeferredLoads> loads, nlohmann::json entry, std::string from, std::vector<std::string> chain)
+        : loads_(std::move(loads)), entry_(std::move(entry)), from_(std::move(from)), chain_(std::move(chain)) {}
     bool build(World& world, SceneObject& object, std::string& error) override;
 
 private:
     std::shared_ptr<DeferredLoads> loads_;
     nlohmann::json entry_;
-    std::filesystem::path file_;
     std::string from_;
     std::vector<std::string> chain_;
 };

@@ -800,12 +800,7 @@ void SceneFileLoader::readDeferredInclude(const Json& j, SceneObject* parent, bo
     if (!keys[kName] || !keys[kName]->is_string() || keys[kName]->get_ref<const std::string&>().empty())
         throw LoadError(what + " needs the object's \"name\"");
     if (!keys[kActive]) throw LoadError(what + " needs the object's \"active\" flag");
-    fs::path file;
-    try {
-        file = resolve(incText, fname);
-    } catch (const DataFileError& e) {
-        throw LoadError(e.what());
-    }
+    // The file is looked for when it is built: a course names twenty, and drives one.
     const std::string& name = keys[kName]->get_ref<const std::string&>();
     checkNesting(name, parent, fname);
     countBuilt(fname, name);  // the rest is counted when it is built
@@ -814,7 +809,7 @@ void SceneFileLoader::readDeferredInclude(const Json& j, SceneObject* parent, bo
     applyObjectKeys(*o, keys, EntrySource{&fname});
     if (!deferredLoads_) deferredLoads_ = std::make_shared<DeferredLoads>(DeferredLoads{folder_, filesReadShared_, streamFrom_});
     deferredLoads_->holders.push_back(o->handle());
-    engine_.deferContents(*o, std::make_unique<DeferredInclude>(deferredLoads_, j, file, fname, chain_));
+    engine_.deferContents(*o, std::make_unique<DeferredInclude>(deferredLoads_, j, fname, chain_));
 }
 
 void SceneFileLoader::indexScene() {
@@ -845,8 +840,14 @@ void SceneFileLoader::indexScene() {
     }
 }
 
-void SceneFileLoader::buildDeferred(SceneObject& object, const Json& entry, const fs::path& file, const std::string& from,
-                                    const std::vector<std::string>& chain, std::shared_ptr<DeferredLoads> loads) {
+void SceneFileLoader::buildDeferred(SceneObject& object, const Json& entry, const std::string& from, const std::vector<std::string>& chain,
+                                    std::shared_ptr<DeferredLoads> loads) {
+    fs::path file;
+    try {
+        file = resolve(entry["include"].get<std::string>(), from);
+    } catch (const DataFileError& e) {
+        throw LoadError(e.what());
+    }
     deferredLoads_ = std::move(loads);
     chain_ = chain;
     built_ = deferredLoads_->built;

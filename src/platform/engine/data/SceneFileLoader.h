@@ -72,8 +72,8 @@ public:
     // Builds what an include left for the object's first activation (DeferredInclude.h) into the
     // object, in the scene as it stands: `entry` is the including entry, `from` its file and
     // `chain` the files being read when it was met. Throws LoadError; resolveAll() follows.
-    void buildDeferred(SceneObject& object, const Json& entry, const std::filesystem::path& file, const std::string& from,
-                       const std::vector<std::string>& chain, std::shared_ptr<DeferredLoads> loads);
+    void buildDeferred(SceneObject& object, const Json& entry, const std::string& from, const std::vector<std::string>& chain,
+                       std::shared_ptr<DeferredLoads> loads);
     // The key of an including entry that leaves the file to the object's first activation.
     static constexpr const char* kBuildWhenActive = "buildWhenActive";
     // Files of at least this many bytes are built while they are read; smaller ones are read whole
