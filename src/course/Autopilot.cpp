@@ -79,8 +79,7 @@ void Autopilot::fixedUpdate() {
 Autopilot::Sight Autopilot::see(SceneObject& body, const VehicleController& controller) {
     Sight now;
     now.time = clock_;
-    now.position = controller.simulatedPosition();
-    now.rotation = controller.simulatedRotation();
+    controller.simulatedPose(now.position, now.rotation);
     if (auto* rb = bodyOf_.on(&body)) {
         now.velocity = rb->velocity();
         now.yawRate = glm::dot(rb->angularVelocity(), now.rotation * Vec3(0, 1, 0));

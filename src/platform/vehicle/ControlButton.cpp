@@ -13,7 +13,7 @@ void ControlButton::setHeld(Source source, bool held) {
 }
 
 void ControlButton::readAction() {
-    if (!action.empty()) setHeld(Source::Action, actionHolds && engine().input().getButton(action));
+    if (!action.empty()) setHeld(Source::Action, actionHolds && actionHeld_.held(engine().input(), action));
 }
 
 // Every frame the button shows what holds it; the value moves on the physics steps, which the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/object/Component.h"
+#include "platform/engine/object/InputState.h"
 #include "platform/engine/ui/PointerHoldTarget.h"
 #include "platform/vehicle/DrivingStepOrder.h"
 
@@ -47,6 +48,7 @@ public:
 private:
     void readAction();
     unsigned held_ = 0;
+    InputState::HeldReader actionHeld_;
 };
 
 }  // namespace dune

@@ -176,11 +176,23 @@ Quat VehicleController::simulatedRotation() const {
 }
 
 Vec3 VehicleController::simulatedPosition() const {
+    Vec3 position;
+    Quat rotation;
+    simulatedPose(position, rotation);
+    return position;
+}
+
+void VehicleController::simulatedPose(Vec3& position, Quat& rotation) const {
     RigidBody* rb = impl ? impl->body.get() : nullptr;
     btRigidBody* body = rb ? rb->bulletBody() : nullptr;
-    if (!body || !rb->inSimulation()) return gameObject().position();
+    if (!body || !rb->inSimulation()) {
+        position = gameObject().position();
+        rotation = gameObject().rotation();
+        return;
+    }
+    rotation = glm::normalize(toQuat(body->getWorldTransform().getRotation()));
     // Bullet keeps the body at its centre of mass.
-    return toVec(body->getWorldTransform().getOrigin()) - simulatedRotation() * rb->centerOfMass;
+    position = toVec(body->getWorldTransform().getOrigin()) - rotation * rb->centerOfMass;
 }
 
 float VehicleController::steeringAngle() const {

@@ -117,6 +117,8 @@ public:
     // code that steers or measures the car on the physics steps reads these.
     Vec3 simulatedPosition() const;
     Quat simulatedRotation() const;
+    // Both at once (the rotation worked out once), as the two above give them.
+    void simulatedPose(Vec3& position, Quat& rotation) const;
 
     template <class B>
     static void describe(B& b) {

@@ -46,6 +46,16 @@ bool InputState::getButton(std::string_view action) const {
     return s && s->held();
 }
 
+bool InputState::HeldReader::held(const InputState& input, const std::string& action) {
+    if (&input != input_ || action != action_) {
+        input_ = &input;
+        action_ = action;
+        state_ = nullptr;
+    }
+    if (!state_) state_ = input.find(action);
+    return state_ && static_cast<const State*>(state_)->held();
+}
+
 bool InputState::getButtonDown(std::string_view action) const {
     const State* s = find(action);
     return s && s->down;

@@ -66,6 +66,19 @@ public:
     // A player's keyboard and gamepads feed the actions (a window is open).
     bool hasPlayerDevices() const { return playerDevices_; }
 
+    // Whether one action is held, for code that asks on every step (a driving button): the
+    // action's state is searched for by name until it has one, then read where it sits (an
+    // action's state, once made, stays for the input's lifetime).
+    class HeldReader {
+    public:
+        bool held(const InputState& input, const std::string& action);
+
+    private:
+        const InputState* input_ = nullptr;
+        std::string action_;
+        const void* state_ = nullptr;
+    };
+
     // --- Scripted presses (the QA console, tests, drivers) ---
     void pressButton(const std::string& action);  // held until released
     void releaseButton(const std::string& action);

@@ -95,3 +95,25 @@ TEST(InputSystem, ReportsThatAPlayersDevicesFeedTheActions) {
     EXPECT_TRUE(s.in().hasPlayerDevices());
     EXPECT_FALSE(s.in().hasAccelerometer()) << "no motion sensor under the test driver";
 }
+
+// A reader kept for one action reads what getButton reads: before the action has a state, as
+// devices and scripts press and release it, and anew for another action or another input.
+TEST(InputSystem, AKeptReaderReadsAsAnActionIsLookedUp) {
+    InputScene s;
+    InputState other;
+    InputState::HeldReader reader;
+    const std::string gas = "Gas", fire = "Fire1";
+    EXPECT_FALSE(reader.held(s.in(), gas)) << "no state yet";
+    s.frame({keyEvent(SDL_SCANCODE_W, true)});
+    EXPECT_TRUE(reader.held(s.in(), gas));
+    s.frame({keyEvent(SDL_SCANCODE_W, false)});
+    EXPECT_FALSE(reader.held(s.in(), gas));
+    s.in().pressButton(gas);
+    EXPECT_TRUE(reader.held(s.in(), gas));
+    EXPECT_FALSE(reader.held(s.in(), fire)) << "another action is read as itself";
+    EXPECT_FALSE(reader.held(other, gas)) << "another input is read as itself";
+    other.pressButton(gas);
+    EXPECT_TRUE(reader.held(other, gas));
+    s.in().releaseButton(gas);
+    EXPECT_FALSE(reader.held(s.in(), gas));
+}
