@@ -169,12 +169,13 @@ Vec3 Autopilot::aimPoint(const std::vector<Vec3>& points, const Vec3& position, 
 // can brake down to the speed of every segment close ahead.
 float Autopilot::speedLimit(const AutopilotPath& path, const std::vector<Vec3>& points, const Vec3& position) const {
     const int n = static_cast<int>(points.size());
+    const std::vector<float>& legs = path.worldLegLengths();
     float limit = path.speedTo(segment + 1);
     float travelled = glm::length(points[segment + 1] - position);
     for (int j = segment + 1; j + 1 < n && j <= segment + 8; ++j) {
         float next = path.speedTo(j + 1);
         limit = std::min(limit, std::sqrt(next * next + 2 * brakingDecel * travelled));
-        travelled += glm::length(points[j + 1] - points[j]);
+        travelled += legs[j];
     }
     return limit;
 }

@@ -19,6 +19,8 @@ const std::vector<Vec3>& AutopilotPath::worldPoints() const {
         keptWorld_.resize(waypoints.size());
         const Mat4& m = root.worldMatrix();
         for (size_t i = 0; i < waypoints.size(); ++i) keptWorld_[i] = Vec3(m * Vec4(waypoints[i], 1.0f));
+        keptLegs_.resize(waypoints.empty() ? 0 : waypoints.size() - 1);
+        for (size_t i = 0; i < keptLegs_.size(); ++i) keptLegs_[i] = glm::length(keptWorld_[i + 1] - keptWorld_[i]);
     }
     return keptWorld_;
 }

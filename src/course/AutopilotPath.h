@@ -20,6 +20,11 @@ public:
     // physics step.
     const std::vector<Vec3>& worldPoints() const;
     Vec3 worldPoint(size_t i) const { return worldPoints().at(i); }
+    // The length of each leg in the world: leg i runs from point i to point i + 1.
+    const std::vector<float>& worldLegLengths() const {
+        worldPoints();
+        return keptLegs_;
+    }
     // The speed to hold on the way to waypoint i.
     float speedTo(size_t i) const;
 
@@ -33,6 +38,7 @@ public:
 private:
     mutable std::vector<Vec3> keptLocal_;  // the waypoints the world points were worked out from
     mutable std::vector<Vec3> keptWorld_;
+    mutable std::vector<float> keptLegs_;
     mutable const SceneObject* keptRoot_ = nullptr;  // the root and its world version they were
     mutable uint64_t keptVersion_ = 0;               // worked out for (a copy has a root of its own)
 };

@@ -1,5 +1,5 @@
-// The path's world points follow its level root and its waypoints, however often they were
-// asked for before.
+// The path's world points and legs follow its level root and its waypoints, however often they
+// were asked for before.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,6 +26,9 @@ TEST(AutopilotPath, WorldPointsFollowTheRootAndTheWaypoints) {
             SCOPED_TRACE(i);
             for (int ask = 0; ask < 2; ++ask) expectNear(path->worldPoint(i), expected(i));
         }
+        ASSERT_EQ(path->worldLegLengths().size(), path->size() - 1);
+        for (size_t i = 0; i + 1 < path->size(); ++i)
+            EXPECT_NEAR(path->worldLegLengths()[i], glm::length(expected(i + 1) - expected(i)), 1e-4f) << "leg " << i;
     };
     check();
     expectNear(path->worldPoint(1), {100, 2, 10});
