@@ -6,6 +6,9 @@
 // context, so the software rasteriser compiles the frame's shader variants anew, as at a start;
 // what a process does only once (loading the driver, the compiler's tables, the shader disk
 // cache) is warm after the first iteration. Real time: the rasteriser's threads work too.
+// On the software rasteriser the programs themselves come from the shader disk cache; what each
+// draw builds anew is the triangle set-up of its fragment interface (about 3 ms each):
+// BM_OffscreenContextWithProgramsOwnInputs shows what that costs beside the floor.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -46,10 +49,47 @@ int livePrograms() {
     return n;
 }
 
-// The floor of an offscreen start's first frame: SDL's offscreen window and a GL context made as
-// the presentation makes them, as many trivial programs as the garage's first frame builds, one
-// draw with each, and the frame swapped and finished as the game's is; then all of it closed.
-void BM_OffscreenContextWithPrograms(benchmark::State& state) {
+// A trivial program whose fragment shader reads inputs of its own, `inputs` of them (vec4s),
+// each in full: the software rasteriser builds a triangle set-up for every fragment interface
+// it draws with. Zero when it does not link.
+GLuint ownInputsProgram(int inputs) {
+    std::string vertex = "#version 330 core\n", fragment = "#version 330 core\nout vec4 fragColor;\n", sum = "vec4(0.0)";
+    for (int i = 0; i < inputs; ++i) {
+        const std::string v = "v" + std::to_string(i);
+        vertex += "out vec4 " + v + ";\n";
+        fragment += "in vec4 " + v + ";\n";
+        sum += " + " + v;
+    }
+    vertex += "void main() {\n    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n";
+    for (int i = 0; i < inputs; ++i) vertex += "    v" + std::to_string(i) + " = vec4(p, 0.5, 1.0) / " + std::to_string(inputs + i) + ".0;\n";
+    vertex += "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
+    fragment += "void main() { fragColor = " + sum + "; }\n";
+    auto compile = [](GLenum kind, const std::string& src) {
+        GLuint s = glCreateShader(kind);
+        const char* text = src.c_str();
+        glShaderSource(s, 1, &text, nullptr);
+        glCompileShader(s);
+        return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) return p;
+    glDeleteProgram(p);
+    return 0;
+}
+
+// SDL's offscreen window and a GL context made as the presentation makes them, as many
+// programs as the garage's first frame builds (`program(k)` the k-th), one draw with each, and
+// the frame swapped and finished as the game's is; then all of it closed.
+template <class MakeProgram>
+void contextWithPrograms(benchmark::State& state, MakeProgram program) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     for (auto _ : state) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -81,9 +121,9 @@ void BM_OffscreenContextWithPrograms(benchmark::State& state) {
         glBindVertexArray(vao);
         std::string error;
         for (int k = 0; k < kFirstFramePrograms; ++k) {
-            const GLuint program = dune::bench::trivialGlProgram(k, 16);
-            if (!program) error = "a trivial program does not link";
-            glUseProgram(program);
+            const GLuint p = program(k);
+            if (!p) error = "a trivial program does not link";
+            glUseProgram(p);
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
         if (!error.empty()) state.SkipWithError(error.c_str());
@@ -95,7 +135,22 @@ void BM_OffscreenContextWithPrograms(benchmark::State& state) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 }
+
+// The floor of an offscreen start's first frame: the programs trivial and alike but for their
+// colour (one fragment interface, so the rasteriser builds one triangle set-up for all).
+void BM_OffscreenContextWithPrograms(benchmark::State& state) {
+    contextWithPrograms(state, [](int k) { return dune::bench::trivialGlProgram(k, 16); });
+}
 BENCHMARK(BM_OffscreenContextWithPrograms)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Not a floor: what a triangle set-up a program costs. The same as the floor, each program's
+// fragment shader reading inputs of its own (k + 1 of them), as the frame's passes do (the shadow
+// depth reads none, the sky a ray, the interface a texture place and a colour, each mesh program
+// what its material and shadows need).
+void BM_OffscreenContextWithProgramsOwnInputs(benchmark::State& state) {
+    contextWithPrograms(state, [](int k) { return ownInputsProgram(k + 1); });
+}
+BENCHMARK(BM_OffscreenContextWithProgramsOwnInputs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OffscreenGarageFirstFrame(benchmark::State& state) {
     dune::Log::setEchoToStderr(false);
@@ -113,8 +168,15 @@ void BM_OffscreenGarageFirstFrame(benchmark::State& state) {
         }
         session->frame(1.0f / 60);
         glFinish();
-        state.counters["programs"] = livePrograms();
+        const int programs = livePrograms();
+        state.counters["programs"] = programs;
         session.reset();
+        if (programs != kFirstFramePrograms) {
+            state.SkipWithError(("the garage's first frame built " + std::to_string(programs) + " programs and its floor builds " +
+                                 std::to_string(kFirstFramePrograms) + ": kFirstFramePrograms is to follow the frame")
+                                    .c_str());
+            break;
+        }
     }
     std::error_code ec;
     fs::remove_all(benchProfile(), ec);
