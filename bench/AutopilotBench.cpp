@@ -13,6 +13,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -20,12 +21,14 @@
 
 #include "app/AppOptions.h"
 #include "app/AutopilotMode.h"
+#include "app/AutopilotRun.h"
 #include "app/GameSession.h"
 #include "platform/engine/runtime/Engine.h"
 #include "platform/engine/object/EngineSystem.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/StaticState.h"
 #include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/prefs/PreferenceStore.h"
 #include "support/RawWheelRays.h"
 
 namespace {
@@ -69,6 +72,52 @@ void BM_AutopilotRunLevel13(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(steps);
 }
 BENCHMARK(BM_AutopilotRunLevel13)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Where the run's time goes: the same run in its parts, each part's mean in milliseconds as a
+// counter (the session made, the course opened with level 13, the drive from Play to the
+// finish, the session's end). Not a pair: the figure above is the whole run.
+void BM_AutopilotRunLevel13Parts(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    dune::Log::setEchoToStderr(false);
+    const dune::AppOptions options = level13();
+    double session = 0, open = 0, drive = 0, end = 0;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        dune::StaticState::resetAll();
+        std::string error;
+        auto s = dune::GameSession::create(options, error);
+        if (!s) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        s->engine().setPrefs(dune::PreferenceStore::inMemory());  // as the autopilot's run keeps its progress
+        const auto t1 = Clock::now();
+        dune::AutopilotRun run(s->engine(), 1, 13);
+        if (!run.open(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto t2 = Clock::now();
+        run.pressPlay();
+        do s->frame(1.0f / 30);
+        while (run.running());
+        const auto t3 = Clock::now();
+        if (!run.result().finished) state.SkipWithError("the autopilot did not finish level 13");
+        s.reset();
+        const auto t4 = Clock::now();
+        session += ms(t0, t1);
+        open += ms(t1, t2);
+        drive += ms(t2, t3);
+        end += ms(t3, t4);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["session_ms"] = session / n;
+    state.counters["open_ms"] = open / n;
+    state.counters["drive_ms"] = drive / n;
+    state.counters["end_ms"] = end / n;
+}
+BENCHMARK(BM_AutopilotRunLevel13Parts)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A world's actions (the vehicles among them), which Bullet keeps to itself.
 struct ActionsOf : btDiscreteDynamicsWorld {
