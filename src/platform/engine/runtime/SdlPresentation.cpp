@@ -330,8 +330,14 @@ public:
     bool step(std::string& error) override {
         switch (next_) {
             case Step::Fonts:
-                opened_ = SdlPresentation::begin(engine_, options_, error);
-                if (!opened_) return false;
+                // The UI first; where its fonts bake a few a step (a page), a step each.
+                if (!opened_) {
+                    opened_ = SdlPresentation::begin(engine_, options_, error);
+                    if (!opened_) return false;
+                } else if (opened_->ui_) {
+                    opened_->ui_->fonts().bakeStep();
+                }
+                if (opened_->ui_ && opened_->ui_->fonts().stepping()) return true;
                 next_ = Step::Window;
                 return true;
             case Step::Window:

@@ -7,13 +7,13 @@
 #include <imgui.h>
 
 #include "platform/engine/ui/FontAtlasCache.h"
+#include "platform/engine/ui/SteppedFontBake.h"
 
 namespace dune {
 
 namespace {
 const char* kRegular[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 const char* kBold[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-const float kSizes[] = {18, 30, 48, 80};
 constexpr int kOversampleH = 2;
 constexpr int kOversampleV = 1;
 
@@ -42,6 +42,15 @@ const char* firstExisting(const char* const* list, size_t n) {
 }
 }  // namespace
 
+ImFontConfig UiFonts::fontConfig() {
+    ImFontConfig cfg;
+    cfg.OversampleH = kOversampleH;
+    cfg.OversampleV = kOversampleV;
+    return cfg;
+}
+
+UiFonts::UiFonts() = default;
+
 UiFonts::~UiFonts() {
     if (worker_.joinable()) worker_.join();
     if (pending_) IM_DELETE(pending_);
@@ -50,12 +59,8 @@ UiFonts::~UiFonts() {
 std::vector<UiFonts::Baked> UiFonts::bakeInto(ImFontAtlas& atlas, const std::string& regularFile, const std::string& boldFile,
                                               const std::filesystem::path& folder) {
     std::vector<Baked> baked;
-    ImFontConfig cfg;
-    cfg.OversampleH = kOversampleH;
-    cfg.OversampleV = kOversampleV;
-    // The texture is as tall as its glyphs: rounded up to a power of two it would be 2048 rows
-    // with some 800 of them empty, each cleared, copied and uploaded at the start all the same.
-    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    const ImFontConfig cfg = fontConfig();
+    atlas.Flags |= kAtlasFlags;
     std::string settings = "exact height, oversample " + std::to_string(kOversampleH) + "x" + std::to_string(kOversampleV) + " sizes";
     for (float s : kSizes) {
         settings += " " + std::to_string(s);
@@ -89,9 +94,13 @@ void UiFonts::load(bool withFiles) {
     // The worker fills an atlas nobody else sees, and the table of its fonts, which nothing
     // reads before wait().
     context_ = ImGui::GetCurrentContext();
+    std::string regularFile = regular, boldFile = bold ? bold : regular;
+#ifdef __EMSCRIPTEN__
+    // The page has one thread: a few fonts a step.
+    stepped_ = std::make_unique<SteppedFontBake>(regularFile, boldFile);
+#else
     pending_ = IM_NEW(ImFontAtlas)();
     ImFontAtlas* atlas = pending_;
-    std::string regularFile = regular, boldFile = bold ? bold : regular;
     auto bake = [this, atlas, regularFile, boldFile, folder = cacheFolder()] {
         baked_ = bakeInto(*atlas, regularFile, boldFile, folder);
         // The renderer uploads one byte a texel; asking for it here keeps it off the first frame.
@@ -99,15 +108,27 @@ void UiFonts::load(bool withFiles) {
         int w = 0, h = 0;
         atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
     };
-#ifdef __EMSCRIPTEN__
-    bake();  // the page has one thread
-#else
     worker_ = std::thread(bake);
 #endif
 }
 
+bool UiFonts::bakeStep() {
+    if (!stepped_) return true;
+    if (!stepped_->step()) return false;
+    pending_ = stepped_->take(baked_);
+    stepped_.reset();
+    handOver();
+    return true;
+}
+
 void UiFonts::wait() {
+    while (!bakeStep()) {
+    }
     if (worker_.joinable()) worker_.join();
+    handOver();
+}
+
+void UiFonts::handOver() {
     if (!pending_) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);

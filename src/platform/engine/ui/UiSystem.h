@@ -71,6 +71,7 @@ public:
     // the pass.
     static bool frameForDrawing();
     const UiFonts& fonts() const { return fonts_; }
+    UiFonts& fonts() { return fonts_; }
 
 private:
     enum class Ev {
