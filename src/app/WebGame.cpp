@@ -46,9 +46,9 @@ namespace dune {
 namespace {
 
 // The start's steps, about: the session's (three of components, engine, four of saves,
-// services, five of fonts, window, input, sound, renderer, a few of shaders, session), the
+// services, five of fonts, window, context, input, sound, renderer, a few of shaders, session), the
 // page's saves, the first scene.
-constexpr double kStartSteps = 26;
+constexpr double kStartSteps = 27;
 // The first frames after the start that take this long (ms) are entries of the page's timeline.
 constexpr double kLongFrameMs = 12;
 constexpr int kFramesWatched = 600;

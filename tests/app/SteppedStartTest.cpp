@@ -60,7 +60,7 @@ TEST(SteppedStart, DrawsTheFrameASessionMadeAtOnceDraws) {
     if (atOnce.empty()) DUNE_SKIP_OR_FAIL() << "no OpenGL ES 3.0 context here: " << why;
     const std::vector<unsigned char> stepped = courseFrame(true, steps, why);
     ASSERT_FALSE(stepped.empty()) << "the session started a step at a time did not start: " << why;
-    for (const char* step : {"components", "engine", "saves", "services", "fonts", "window", "input", "sound", "renderer", "shaders", "session"})
+    for (const char* step : {"components", "engine", "saves", "services", "fonts", "window", "context", "input", "sound", "renderer", "shaders", "session"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << "no step " << step;
     ASSERT_EQ(stepped.size(), atOnce.size());
     EXPECT_TRUE(stepped == atOnce) << "the frames differ";

@@ -5,6 +5,44 @@
 
 namespace dune {
 
+namespace {
+// A frame's attachments (an RGBA8 texture and a 24-bit depth with stencil, single or
+// multisampled) are ones OpenGL ES 3 and WebGL 2 must take at any size within the context's
+// limits. Once the driver said so for a kind, a frame rebuilt at another size (a resized window,
+// the view drawn smaller while frames come slowly) is not asked again: the answer waits for the
+// GPU to finish all the work queued before it, which on a page is a long stall of its thread.
+struct Known {
+    bool complete[2] = {false, false};  // single-sampled, multisampled
+    GLint maxSize = 0;
+};
+Known& known() {
+    static Known k;
+    return k;
+}
+
+bool withinLimits(int width, int height) {
+    Known& k = known();
+    if (k.maxSize <= 0) {
+        GLint texture = 0, renderbuffer = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        k.maxSize = std::min(texture, renderbuffer);
+    }
+    return k.maxSize <= 0 || (width <= k.maxSize && height <= k.maxSize);
+}
+
+// Whether the bound framebuffer is complete, asking the driver only for a kind not seen
+// complete before or a size beyond the limits.
+bool complete(bool multisampled, int width, int height, GLenum& status) {
+    bool& seen = known().complete[multisampled ? 1 : 0];
+    status = GL_FRAMEBUFFER_COMPLETE;
+    if (seen && withinLimits(width, height)) return true;
+    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    seen = seen || status == GL_FRAMEBUFFER_COMPLETE;
+    return status == GL_FRAMEBUFFER_COMPLETE;
+}
+}  // namespace
+
 FrameTarget::~FrameTarget() { release(); }
 
 void FrameTarget::release() {
@@ -38,9 +76,10 @@ bool FrameTarget::ensure(int width, int height, int samples, std::string& error)
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    GLenum status = 0;
+    const bool ok = complete(false, width, height, status);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
+    if (!ok) {
         error = "the frame buffer of " + std::to_string(width) + " x " + std::to_string(height) + " is incomplete (status " +
                 std::to_string(status) + ")";
         release();
@@ -63,9 +102,10 @@ bool FrameTarget::ensure(int width, int height, int samples, std::string& error)
         glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        GLenum msStatus = 0;
+        const bool msOk = complete(true, width, height, msStatus);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok) {  // smooth edges are a nicety: draw without them
+        if (!msOk) {  // smooth edges are a nicety: draw without them
             glDeleteFramebuffers(1, &msFbo_);
             glDeleteRenderbuffers(1, &msColor_);
             glDeleteRenderbuffers(1, &msDepth_);

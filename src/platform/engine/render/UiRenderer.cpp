@@ -59,10 +59,11 @@ void UiRenderer::uploadFontAtlas() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (version && std::strncmp(version, "OpenGL ES", 9) == 0) {
-        // WebGL 2 has no texture swizzle: white texels carry the coverage as their alpha.
-        std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4, 255);
-        for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) rgba[i * 4 + 3] = pixels[i];
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        // WebGL 2 has no texture swizzle: white texels carry the coverage as their alpha, read
+        // as luminance and alpha, two bytes a texel (half what RGBA copies and uploads).
+        std::vector<unsigned char> la(static_cast<size_t>(w) * h * 2, 255);
+        for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) la[i * 2 + 1] = pixels[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
     } else {
 #ifdef GL_TEXTURE_SWIZZLE_RGBA  // desktop OpenGL (the browser's headers have no such parameter)
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};

@@ -73,6 +73,12 @@ void ViewScale::decide(float meanFrame) {
 }
 
 FrameTarget* ViewScale::viewTarget(FrameTarget& frame, int samples, std::string& error) {
+    // Where the view may be drawn smaller, its stretching program goes to the driver with the
+    // first frame: the first smaller frame finds it compiled instead of waiting for it.
+    if (floor_ < 1 && !stretchStarted_) {
+        stretchStarted_ = true;
+        stretch_.start("view stretch", kStretchVertex, kStretchFragment);
+    }
     if (share_ >= 1) return &frame;
     const int w = std::max(1, static_cast<int>(std::lround(frame.width() * share_)));
     const int h = std::max(1, static_cast<int>(std::lround(frame.height() * share_)));
@@ -88,7 +94,8 @@ void ViewScale::upscale(const FrameTarget& frame) const {
 bool ViewScale::upscaleToWindow(int width, int height, GLuint emptyVao, std::string& error) {
     if (share_ >= 1) return true;
     if (stretchFailed_) return false;
-    if (!stretch_.built() && !stretch_.build("view stretch", kStretchVertex, kStretchFragment, error)) {
+    if (!stretch_.built() &&
+        !(stretch_.pending() ? stretch_.finish(error) : stretch_.build("view stretch", kStretchVertex, kStretchFragment, error))) {
         stretchFailed_ = true;
         return false;
     }

@@ -52,6 +52,7 @@ private:
     FrameTarget small_;
     GlShader stretch_;
     bool stretchFailed_ = false;
+    bool stretchStarted_ = false;  // handed to the driver ahead of its first use
     float floor_ = 1;
     float share_ = 1;
     float windowTime_ = 0;

@@ -23,7 +23,7 @@ struct PresentationOptions {
 };
 
 // A presentation opened a step at a time, so that a page can give each step a frame of its
-// own and no task of its start is long: the fonts, the window and its GL context, the input and
+// own and no task of its start is long: the fonts, the window, its GL context, the input and
 // sound devices, the renderer (its programs handed to the driver), then the programs checked
 // once the driver has them (that step repeats, one program a call). Presentation::create runs
 // the same steps at once.
@@ -33,7 +33,7 @@ public:
     // Runs the next step (or a part of it); false with `error` set when it failed.
     virtual bool step(std::string& error) = 0;
     virtual bool done() const = 0;
-    // The step that runs next ("fonts", "window", "input", "sound", "renderer", "shaders").
+    // The step that runs next ("fonts", "window", "context", "input", "sound", "renderer", "shaders").
     virtual const char* next() const = 0;
     // The presentation, once done; null before.
     virtual std::unique_ptr<Presentation> take() = 0;

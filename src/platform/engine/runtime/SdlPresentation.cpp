@@ -25,7 +25,7 @@ namespace dune {
 
 std::unique_ptr<SdlPresentation> SdlPresentation::open(Engine& engine, const PresentationOptions& options, std::string& error) {
     auto p = begin(engine, options, error);
-    if (!p || !p->openWindow(error)) return nullptr;
+    if (!p || !p->openWindow(error) || !p->openContext(error)) return nullptr;
     p->openDevices();
     if (!p->addRenderer(error, true)) return nullptr;
     return p;
@@ -69,6 +69,15 @@ bool SdlPresentation::openWindow(std::string& error) {
         error = std::string("the window could not be opened: ") + SDL_GetError();
         return false;  // the destructor stops SDL's video
     }
+    return true;
+}
+
+bool SdlPresentation::openContext(std::string& error) {
+#ifdef __EMSCRIPTEN__
+    const bool gles = true;
+#else
+    const bool gles = options_.gles;
+#endif
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
         error = std::string(gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -83,7 +92,7 @@ bool SdlPresentation::openWindow(std::string& error) {
                 (gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed";
         return false;
     }
-    SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+    SDL_GL_SetSwapInterval(options_.vsync && !options_.offscreen ? 1 : 0);
 #endif
     engine_.app().headless = false;
     return true;
@@ -342,6 +351,10 @@ public:
                 return true;
             case Step::Window:
                 if (!opened_->openWindow(error)) return fail();
+                next_ = Step::Context;
+                return true;
+            case Step::Context:
+                if (!opened_->openContext(error)) return fail();
                 next_ = Step::Input;
                 return true;
             case Step::Input:
@@ -384,6 +397,7 @@ public:
         switch (next_) {
             case Step::Fonts: return "fonts";
             case Step::Window: return "window";
+            case Step::Context: return "context";
             case Step::Input: return "input";
             case Step::Sound: return "sound";
             case Step::Renderer: return "renderer";
@@ -398,6 +412,7 @@ private:
     enum class Step {
         Fonts,
         Window,
+        Context,
         Input,
         Sound,
         Renderer,

@@ -34,11 +34,12 @@ public:
 private:
     friend class SdlPresentationStart;
     SdlPresentation(Engine& engine, PresentationOptions options) : engine_(engine), options_(std::move(options)) {}
-    // The steps of opening: SDL's video and the UI system (its fonts baking); the window and
-    // its context; the input and audio systems; the renderer (its programs only started with
+    // The steps of opening: SDL's video and the UI system (its fonts baking); the window; its
+    // context; the input and audio systems; the renderer (its programs only started with
     // `waitForPrograms` false).
     static std::unique_ptr<SdlPresentation> begin(Engine& engine, const PresentationOptions& options, std::string& error);
     bool openWindow(std::string& error);
+    bool openContext(std::string& error);  // the window's GL context, made current
     void openDevices();
     void openInput();
     void openSound();
