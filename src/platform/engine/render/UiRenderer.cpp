@@ -46,8 +46,9 @@ bool UiRenderer::init(std::string& error, bool waitForProgram) {
 }
 
 // The atlas goes up on the first frame that draws, once the fonts' bake has finished: one byte
-// a texel, read as white with that coverage. The texture is then the only copy: the fonts keep
-// their glyphs' places, and the atlas is never baked again while the game runs.
+// a texel, read as white with that coverage. The texture is then the only copy of the pixels,
+// and the font files the atlas was baked from are let go: the fonts keep their glyphs' places,
+// and the atlas is never baked again while the game runs.
 void UiRenderer::uploadFontAtlas() {
     ImGuiIO& io = ImGui::GetIO();
     unsigned char* pixels = nullptr;
@@ -73,6 +74,7 @@ void UiRenderer::uploadFontAtlas() {
     }
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(font_)));
     io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
     fontUploaded_ = true;
 }
 
