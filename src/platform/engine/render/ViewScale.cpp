@@ -94,6 +94,9 @@ void ViewScale::upscale(const FrameTarget& frame) const {
 bool ViewScale::upscaleToWindow(int width, int height, GLuint emptyVao, std::string& error) {
     if (share_ >= 1) return true;
     if (stretchFailed_) return false;
+    // A program the driver is still compiling is not waited for: the caller copies the view
+    // onto its frame this time.
+    if (stretch_.pending() && stretch_.tellsDone() && !stretch_.done()) return false;
     if (!stretch_.built() &&
         !(stretch_.pending() ? stretch_.finish(error) : stretch_.build("view stretch", kStretchVertex, kStretchFragment, error))) {
         stretchFailed_ = true;

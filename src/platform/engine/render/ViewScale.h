@@ -43,7 +43,8 @@ public:
     // Draws the smaller target's picture stretched, filtered, over the window's framebuffer of
     // width x height, and leaves that framebuffer bound for the UI (nothing at full share).
     // `emptyVao` is a vertex array with no attributes. False with `error` set when the
-    // stretching program does not build: the caller stretches onto its frame instead.
+    // stretching program does not build, and false alone while the driver is still compiling
+    // it: the caller stretches onto its frame instead.
     bool upscaleToWindow(int width, int height, GLuint emptyVao, std::string& error);
 
 private:
