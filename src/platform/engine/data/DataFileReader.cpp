@@ -1,6 +1,11 @@
 #include "platform/engine/data/DataFileReader.h"
 
-#include <fstream>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace dune {
 namespace fs = std::filesystem;
@@ -11,13 +16,30 @@ DataFileReader::DataFileReader(fs::path root) : root_(std::move(root)) {
     if (ec) realRoot_ = root_.lexically_normal();
 }
 
+// A folder under the data folder whose parts below it are no links is where the data folder's
+// real path says; anything else is followed part by part.
+fs::path DataFileReader::realFolder(const fs::path& folder, std::error_code& ec) const {
+    const fs::path below = folder.lexically_relative(root_);
+    bool plain = !below.empty() && *below.begin() != ".." && realRoot_.is_absolute();
+    fs::path at = root_;
+    for (auto part = below.begin(); plain && part != below.end(); ++part) {
+        if (*part == "." || part->empty()) continue;
+        at /= *part;
+        const fs::file_status st = fs::symlink_status(at, ec);
+        if (ec) return {};
+        plain = fs::is_directory(st);
+    }
+    if (plain) return (realRoot_ / below).lexically_normal();
+    return fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
+}
+
 fs::path DataFileReader::realPath(const fs::path& file, std::error_code& ec) const {
     const fs::path name = file.filename();
     if (name.empty() || name == "." || name == "..") return fs::canonical(file, ec);
     const fs::path folder = file.parent_path();
     auto known = realFolders_.find(folder.native());
     if (known == realFolders_.end()) {
-        fs::path real = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
+        fs::path real = realFolder(folder, ec);
         if (ec) return {};
         known = realFolders_.emplace(folder.native(), std::move(real)).first;
     }
@@ -61,28 +83,36 @@ fs::path DataFileReader::resolve(const std::string& name, const std::string& fro
     if (!fs::exists(status)) throw DataFileError(what + " not found under " + root_.string());
     if (fs::is_directory(status)) throw DataFileError(what + " is a folder, not a file");
     if (!fs::is_regular_file(status)) throw DataFileError(what + " is not a regular file");
-    checkInside(file, what);
+    resolved_[file.native()] = checkInside(file, what);
     return file;
 }
 
 std::string DataFileReader::read(const fs::path& file) const {
     const std::string name = label(file);
-    std::error_code ec;
-    auto status = fs::status(file, ec);
-    if (!fs::exists(status)) throw DataFileError(name + ": not found");
-    if (fs::is_directory(status)) throw DataFileError(name + ": is a folder, not a file");
-    if (!fs::is_regular_file(status)) throw DataFileError(name + ": is not a regular file");
-    const fs::path real = checkInside(file, name + ":");
-    std::uintmax_t size = fs::file_size(real, ec);
-    if (ec) throw DataFileError(name + ": cannot be read (" + ec.message() + ")");
+    fs::path real;
+    if (auto known = resolved_.find(file.native()); known != resolved_.end()) {
+        real = known->second;  // resolve() checked it in this load
+    } else {
+        std::error_code ec;
+        auto status = fs::status(file, ec);
+        if (!fs::exists(status)) throw DataFileError(name + ": not found");
+        if (fs::is_directory(status)) throw DataFileError(name + ": is a folder, not a file");
+        if (!fs::is_regular_file(status)) throw DataFileError(name + ": is not a regular file");
+        real = checkInside(file, name + ":");
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(real.c_str(), "rb"), &std::fclose);
+    if (!in) throw DataFileError(name + ": cannot be read (" + std::strerror(errno) + ")");
+    // What was opened is what is read: a regular file, of the size it has now.
+    struct stat opened {};
+    if (fstat(fileno(in.get()), &opened) != 0) throw DataFileError(name + ": cannot be read (" + std::strerror(errno) + ")");
+    if (!S_ISREG(opened.st_mode)) throw DataFileError(name + ": is not a regular file");
+    const auto size = static_cast<std::uintmax_t>(opened.st_size);
     if (size > kMaxFileBytes)
         throw DataFileError(name + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes >> 20) +
                             " MiB a data file may hold");
-    std::ifstream in(real, std::ios::binary);
-    if (!in) throw DataFileError(name + ": cannot be read");
     std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size) || in.bad()) throw DataFileError(name + ": cannot be read (it changed while read)");
+    if (std::fread(text.data(), 1, text.size(), in.get()) != text.size())
+        throw DataFileError(name + ": cannot be read (it changed while read)");
     return text;
 }
 

@@ -30,8 +30,12 @@ public:
     std::string read(const std::filesystem::path& file) const;
     // The file's name relative to the folder ("levels/level01.json"), as errors show it.
     std::string label(const std::filesystem::path& file) const;
-    // A load starts: the real paths of the folders are looked up anew (a load finds each once).
-    void forgetFolders() const { realFolders_.clear(); }
+    // A load starts: what the reader found of the files' real paths is looked up anew (a load
+    // finds each folder's once, and reads a file it resolved without checking it again).
+    void newLoad() const {
+        realFolders_.clear();
+        resolved_.clear();
+    }
 
 private:
     // The file's real path (links followed); throws when that lies outside the folder.
@@ -39,9 +43,11 @@ private:
     // The real path of the file's folder, found once a load, and the file's own name (followed,
     // where the file itself is a link).
     std::filesystem::path realPath(const std::filesystem::path& file, std::error_code& ec) const;
+    std::filesystem::path realFolder(const std::filesystem::path& folder, std::error_code& ec) const;
     std::filesystem::path root_;
     std::filesystem::path realRoot_;  // the folder, links followed
     mutable std::unordered_map<std::string, std::filesystem::path> realFolders_;
+    mutable std::unordered_map<std::string, std::filesystem::path> resolved_;  // files resolve() checked, their real paths
 };
 
 }  // namespace dune

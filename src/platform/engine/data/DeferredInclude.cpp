@@ -5,7 +5,7 @@
 namespace dune {
 
 bool DeferredInclude::build(World& world, SceneObject& object, std::string& error) {
-    loads_->folder.forgetFolders();
+    loads_->folder.newLoad();
     SceneFileLoader loader(world, loads_->folder, loads_->filesRead);
     loader.setStreamingFrom(loads_->streamFrom);
     try {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/engine/data/QuickJsonReader.h"
+#include "platform/engine/data/TextScan.h"
 
 namespace dune {
 namespace {
@@ -202,7 +203,10 @@ std::optional<std::vector<std::string>> jsonTopLevelKeys(std::string_view t) {
         static const StructuralChars structural;
         int depth = 0;
         for (; i < t.size(); ++i) {
-            while (i < t.size() && !structural.is[static_cast<unsigned char>(t[i])]) ++i;
+            if (depth > 0)  // inside a list or object: commas do not matter until it closes
+                i = static_cast<size_t>(textscan::nextQuoteOrBracket(t.data() + i, t.data() + t.size()) - t.data());
+            else
+                while (i < t.size() && !structural.is[static_cast<unsigned char>(t[i])]) ++i;
             if (i >= t.size()) break;
             const char c = t[i];
             if (c == '"') {

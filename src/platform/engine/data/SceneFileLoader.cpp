@@ -209,8 +209,9 @@ void SceneFileLoader::makeRoom(const fs::path& file, const std::string& from, bo
 
 // How many objects and templates a build of the file makes, its includes with it. Files are
 // counted once each; a cycle or a chain too deep counts nothing here: the build refuses it.
-// A file read at the top of a scene is counted on its text, which is kept for its build: each
-// file is parsed once, when it is built, and no tree waits for its turn.
+// A big file read at the top of a scene is counted on its text, which is kept for its build (which
+// reads it as it builds): each file is parsed once, and no big tree waits for its turn. A small
+// one is parsed when counted, and its tree kept for its build.
 std::uint64_t SceneFileLoader::census(const fs::path& file, bool topLevel, std::vector<std::string>& visiting) {
     if (auto it = census_.find(file.native()); it != census_.end()) return it->second;
     const std::string label = folder_.label(file);
@@ -223,7 +224,13 @@ std::uint64_t SceneFileLoader::census(const fs::path& file, bool topLevel, std::
         } else {
             auto kept = texts_.find(label);
             if (kept == texts_.end()) kept = texts_.emplace(label, KeptText{readText(file), {}}).first;
-            if (std::optional<SceneTextCount> count = countSceneText(kept->second.text, true, kJsonMaxDepth)) {
+            if (kept->second.text.size() < streamFrom_) {
+                // A small file is read whole for its build: it is counted on that tree, which the
+                // build then reads, rather than on a pass over its text first.
+                const std::string text = std::move(kept->second.text);
+                texts_.erase(kept);
+                n = censusOfTree(keepTree(label, text), true, label, visiting);
+            } else if (std::optional<SceneTextCount> count = countSceneText(kept->second.text, true, kJsonMaxDepth)) {
                 kept->second.keys = std::move(count->topKeys);
                 visiting.push_back(label);
                 n = std::min(count->objects, kPastLimit);
@@ -603,7 +610,9 @@ void SceneFileLoader::readObject(const Json& j, SceneObject* parent, bool asTemp
 }
 
 void SceneFileLoader::checkNesting(const std::string& name, SceneObject* parent, const std::string& fname) const {
-    if (!parent) return;
+    int depth = 1;
+    for (SceneObject* p = parent; p && depth <= kMaxHierarchyDepth; p = p->parent()) ++depth;
+    if (depth <= kMaxHierarchyDepth) return;
     std::vector<std::string> parts{name};
     for (SceneObject* p = parent; p; p = p->parent()) parts.push_back(p->name());
     if (parts.size() > static_cast<size_t>(kMaxHierarchyDepth)) {
@@ -753,7 +762,9 @@ void SceneFileLoader::readComponents(SceneObject& o, const Json& list, const Ent
         const std::string* typeName = cj.is_object() ? stringAt(cj, "type") : nullptr;
         if (!typeName || typeName->empty())
             throw LoadError(LoadWhere{src.fileOfField(i, "", ""), o.path()}.str() + ": a component entry needs a \"type\"");
-        const ComponentType* type = Registry::global().find(*typeName);
+        // Scene data writes the same few types over and over: the last one found is asked first.
+        if (!lastType_ || lastType_->name != *typeName) lastType_ = Registry::global().find(*typeName);
+        const ComponentType* type = lastType_;
         if (!type) throw LoadError(LoadWhere{src.fileOfField(i, "", ""), o.path(), *typeName}.str() + ": unknown component type");
         std::unique_ptr<Component> c = type->create();
         Component* raw = c.get();
@@ -776,7 +787,7 @@ void SceneFileLoader::readComponents(SceneObject& o, const Json& list, const Ent
                 throw LoadError(reading_.where().str() + ": " + e.what());
             }
         }
-        o.attach(std::move(c));
+        o.attach(std::move(c), type);
     }
 }
 

@@ -24,6 +24,7 @@ namespace dune {
 
 class World;
 class SceneObject;
+struct ComponentType;
 using Json = nlohmann::json;
 
 // A failure with its place; what() is the whole message.
@@ -211,6 +212,7 @@ private:
     std::string refText_;  // the names that references hold, one after another
     FieldPlace reading_;
     SceneObject* current_ = nullptr;
+    const ComponentType* lastType_ = nullptr;  // the component type read last
     std::size_t streamFrom_ = kStreamFromBytes;
     std::uint64_t built_ = 0;                                          // objects and templates made so far
     std::unordered_map<std::string, std::uint64_t> census_;            // by file's path: what one build of it makes

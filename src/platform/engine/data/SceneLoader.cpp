@@ -46,7 +46,7 @@ std::vector<std::string> SceneFiles::dataFiles() const {
 }
 
 bool SceneFiles::buildFrom(World& engine, const fs::path& file, std::string& error) {
-    folder_->forgetFolders();
+    folder_->newLoad();
     SceneFileLoader loader(engine, *folder_, filesRead_);
     loader.setStreamingFrom(streamFrom_);
     try {

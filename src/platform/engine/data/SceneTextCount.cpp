@@ -4,31 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/engine/data/TextScan.h"
 
 namespace dune {
 namespace {
 
-bool isStructural(unsigned char c) { return c == '"' || c == '{' || c == '}' || c == '[' || c == ']'; }
-
-// The first quote or bracket at or after p, or end: sixteen bytes at a time where the machine can.
-const char* nextStructural(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"'), openBrace = _mm_set1_epi8('{'), closeBrace = _mm_set1_epi8('}');
-    const __m128i openBracket = _mm_set1_epi8('['), closeBracket = _mm_set1_epi8(']');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, openBrace)),
-                                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, closeBrace), _mm_cmpeq_epi8(v, openBracket)),
-                                                      _mm_cmpeq_epi8(v, closeBracket)));
-        if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-#endif
-    while (p < end && !isStructural(static_cast<unsigned char>(*p))) ++p;
-    return p;
-}
+using textscan::nextQuoteOrBracket;
 
 // Past the closing quote of a string whose opening one is just before p; null if it never closes.
 // The strings of scene data are short: a byte at a time beats a search call for each.
@@ -224,7 +205,7 @@ private:
         int depth = 0;
         const int room = maxDepth_ - static_cast<int>(stack_.size());
         while (true) {
-            p_ = nextStructural(p_, end_);
+            p_ = nextQuoteOrBracket(p_, end_);
             if (p_ >= end_) return false;
             switch (*p_++) {
                 case '"':

@@ -13,14 +13,16 @@ size_t ComponentIndex::nextQueryId() {
 
 void ComponentIndex::add(Component& c) {
     std::type_index type(typeid(c));
-    auto it = byType_.find(type);
-    Class* cls;
-    if (it != byType_.end()) {
-        cls = it->second;
-    } else {
-        classes_.push_back(std::make_unique<Class>(Class{type, {}}));
-        cls = classes_.back().get();
-        byType_.emplace(type, cls);
+    Class* cls = last_;
+    if (!cls || cls->type != type) {
+        if (auto it = byType_.find(type); it != byType_.end()) {
+            cls = it->second;
+        } else {
+            classes_.push_back(std::make_unique<Class>(Class{type, {}}));
+            cls = classes_.back().get();
+            byType_.emplace(type, cls);
+        }
+        last_ = cls;
     }
     cls->members.push_back({&c, nextOrder_++});
     ++size_;

@@ -57,6 +57,7 @@ private:
 
     std::vector<std::unique_ptr<Class>> classes_;  // in the order each class first appeared
     std::unordered_map<std::type_index, Class*> byType_;
+    Class* last_ = nullptr;               // the class added to last: a scene lists the same few over and over
     mutable std::vector<Query> queries_;  // by query id
     uint64_t nextOrder_ = 0;
     size_t size_ = 0;

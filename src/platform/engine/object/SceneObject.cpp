@@ -160,9 +160,10 @@ void SceneObject::setWorldPoseFromSimulation(const Vec3& p, const Quat& q) {
     worldChanged();
 }
 
-Component* SceneObject::attach(std::unique_ptr<Component> component) {
+Component* SceneObject::attach(std::unique_ptr<Component> component, const ComponentType* type) {
     Component* raw = component.get();
     raw->object_ = this;
+    if (type) raw->type_ = type;
     if (raw->listensToTransform()) hasTransformListeners_ = true;
     components_.push_back(std::move(component));
     host_->componentAttached(*raw);

@@ -12,6 +12,7 @@
 namespace dune {
 
 class Component;
+struct ComponentType;
 class Engine;
 class World;
 
@@ -91,7 +92,8 @@ public:
         attach(std::move(c));
         return raw;
     }
-    Component* attach(std::unique_ptr<Component> component);
+    // `type`: the component's registered type, where the caller has it (else it is looked up).
+    Component* attach(std::unique_ptr<Component> component, const ComponentType* type = nullptr);
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
