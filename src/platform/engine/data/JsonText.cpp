@@ -200,13 +200,16 @@ std::optional<std::vector<std::string>> jsonTopLevelKeys(std::string_view t) {
         ++i;
         // The value: strings and brackets are skipped whole, anything else up to the next comma or
         // brace; its own faults are the reader's to find.
+        skipSpace();
+        if (i < t.size() && (t[i] == '{' || t[i] == '[')) {
+            const char* past = textscan::pastContainer(t.data() + i, t.data() + t.size());
+            if (!past) return std::nullopt;
+            i = static_cast<size_t>(past - t.data());
+        }
         static const StructuralChars structural;
         int depth = 0;
         for (; i < t.size(); ++i) {
-            if (depth > 0)  // inside a list or object: commas do not matter until it closes
-                i = static_cast<size_t>(textscan::nextQuoteOrBracket(t.data() + i, t.data() + t.size()) - t.data());
-            else
-                while (i < t.size() && !structural.is[static_cast<unsigned char>(t[i])]) ++i;
+            while (i < t.size() && !structural.is[static_cast<unsigned char>(t[i])]) ++i;
             if (i >= t.size()) break;
             const char c = t[i];
             if (c == '"') {

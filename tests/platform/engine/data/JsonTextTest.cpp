@@ -42,6 +42,20 @@ TEST(JsonTopLevelKeys, AreFoundPastStringsAndBracketsInsideValues) {
     for (const auto& c : cases) EXPECT_EQ(jsonTopLevelKeys(c.text), c.keys) << c.text;
 }
 
+// The lists and objects of a value are stepped over many bytes at a time: strings that hold
+// brackets, quotes and backslashes, wherever they fall across those steps, stay strings.
+TEST(JsonTopLevelKeys, StepsOverListsWhateverTheirStringsHoldWhereverTheyFall) {
+    const std::string inner = R"(["a \"[{\\", {"k": "]}\\\"", "n": [1, {"x": "\\\\"}], "m": "\\"}, "]]]"], )";
+    for (size_t pad = 0; pad < 140; ++pad) {
+        SCOPED_TRACE("padding " + std::to_string(pad));
+        const std::string spaces(pad, ' '), word(pad, 'w');
+        const std::string text = R"({"list": [)" + spaces + inner + "\"" + word + R"(", {"deep": [[[]]]}], "after": "}", "end": 2})";
+        ASSERT_TRUE(Json::accept(text)) << "the text is sound JSON";
+        EXPECT_EQ(jsonTopLevelKeys(text), (std::vector<std::string>{"list", "after", "end"}));
+        EXPECT_EQ(jsonTopLevelKeys(R"({"list": [)" + spaces + inner + "\"" + word + "\""), std::nullopt) << "a list that never closes";
+    }
+}
+
 // Records what the reader hands over.
 struct Recorder : JsonTopLevelSink {
     std::vector<std::string> events;
