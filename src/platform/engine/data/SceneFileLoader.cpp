@@ -762,9 +762,17 @@ void SceneFileLoader::readComponents(SceneObject& o, const Json& list, const Ent
         const std::string* typeName = cj.is_object() ? stringAt(cj, "type") : nullptr;
         if (!typeName || typeName->empty())
             throw LoadError(LoadWhere{src.fileOfField(i, "", ""), o.path()}.str() + ": a component entry needs a \"type\"");
-        // Scene data writes the same few types over and over: the last one found is asked first.
-        if (!lastType_ || lastType_->name != *typeName) lastType_ = Registry::global().find(*typeName);
-        const ComponentType* type = lastType_;
+        // Scene data writes the same few types over and over: those found lately are asked first.
+        const ComponentType* type = nullptr;
+        for (const ComponentType* t : recentTypes_)
+            if (t && t->name == *typeName) {
+                type = t;
+                break;
+            }
+        if (!type && (type = Registry::global().find(*typeName))) {
+            std::rotate(recentTypes_.rbegin(), recentTypes_.rbegin() + 1, recentTypes_.rend());
+            recentTypes_.front() = type;
+        }
         if (!type) throw LoadError(LoadWhere{src.fileOfField(i, "", ""), o.path(), *typeName}.str() + ": unknown component type");
         std::unique_ptr<Component> c = type->create();
         Component* raw = c.get();

@@ -1,6 +1,7 @@
 #pragma once
 // Builds one scene from its file and the files it includes (the format is described in
 // SceneLoader.h). Every error names the file, and where it can the object, component and field.
+#include <array>
 #include <filesystem>
 #include <cstdint>
 #include <exception>
@@ -212,7 +213,7 @@ private:
     std::string refText_;  // the names that references hold, one after another
     FieldPlace reading_;
     SceneObject* current_ = nullptr;
-    const ComponentType* lastType_ = nullptr;  // the component type read last
+    std::array<const ComponentType*, 4> recentTypes_{};  // the component types found last, the latest first
     std::size_t streamFrom_ = kStreamFromBytes;
     std::uint64_t built_ = 0;                                          // objects and templates made so far
     std::unordered_map<std::string, std::uint64_t> census_;            // by file's path: what one build of it makes

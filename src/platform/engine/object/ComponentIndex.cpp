@@ -1,6 +1,7 @@
 #include "platform/engine/object/ComponentIndex.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/engine/object/Component.h"
 
@@ -12,9 +13,11 @@ size_t ComponentIndex::nextQueryId() {
 }
 
 void ComponentIndex::add(Component& c) {
-    std::type_index type(typeid(c));
-    Class* cls = last_;
-    if (!cls || cls->type != type) {
+    const std::type_info& info = typeid(c);
+    auto& seen = recent_[(reinterpret_cast<std::uintptr_t>(&info) >> 4) % kRecent];
+    Class* cls = seen.first == &info ? seen.second : nullptr;
+    if (!cls) {
+        std::type_index type(info);
         if (auto it = byType_.find(type); it != byType_.end()) {
             cls = it->second;
         } else {
@@ -22,7 +25,7 @@ void ComponentIndex::add(Component& c) {
             cls = classes_.back().get();
             byType_.emplace(type, cls);
         }
-        last_ = cls;
+        seen = {&info, cls};
     }
     cls->members.push_back({&c, nextOrder_++});
     ++size_;

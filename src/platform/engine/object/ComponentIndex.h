@@ -6,9 +6,12 @@
 // Components sit in one list per concrete class, in the order they were added. A lookup of T
 // (a concrete class or a base) learns once which lists hold T, by one cast on a member of
 // each list, and from then on reads those lists directly.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -57,7 +60,10 @@ private:
 
     std::vector<std::unique_ptr<Class>> classes_;  // in the order each class first appeared
     std::unordered_map<std::type_index, Class*> byType_;
-    Class* last_ = nullptr;               // the class added to last: a scene lists the same few over and over
+    // The classes added to lately, by the address of their type's record: a scene lists the same
+    // few over and over (a match here is the class; a miss asks byType_).
+    static constexpr size_t kRecent = 8;
+    std::array<std::pair<const std::type_info*, Class*>, kRecent> recent_{};
     mutable std::vector<Query> queries_;  // by query id
     uint64_t nextOrder_ = 0;
     size_t size_ = 0;
