@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,18 +38,25 @@ fs::path dataFolder(benchmark::State& state) {
 // The level the course scene is opened with.
 constexpr int kLevel = 1;
 
-void BM_LoadCourseScene(benchmark::State& state) {
+// An engine set to open car `car`'s course as a run opens it, with the level chosen.
+std::shared_ptr<dune::SceneFiles> setUpCourse(dune::Engine& engine, const fs::path& data, int car) {
     dune::registerAllComponents();
     dune::Log::setEchoToStderr(false);
+    engine.setPrefs(dune::PreferenceStore::inMemory());
+    auto files = std::make_shared<dune::SceneFiles>(data);
+    engine.setSceneSource(files);
+    for (int n = 1; n <= 5; ++n) dune::SelectCarState::carPlay(n) = n == car;
+    for (int n = 1; n <= 20; ++n) dune::SelectLevelState::levelPlay(n) = n == kLevel;
+    return files;
+}
+
+void BM_LoadCourseScene(benchmark::State& state) {
     const int car = static_cast<int>(state.range(0));
     const std::string scene = "Car" + std::to_string(car) + "_Level";
-    dune::Engine engine;
-    engine.setPrefs(dune::PreferenceStore::inMemory());
     const fs::path data = dataFolder(state);
     if (data.empty()) return;
-    engine.setSceneSource(std::make_shared<dune::SceneFiles>(data));
-    dune::SelectCarState::carPlay(car) = true;
-    for (int n = 1; n <= 20; ++n) dune::SelectLevelState::levelPlay(n) = n == kLevel;
+    dune::Engine engine;
+    setUpCourse(engine, data, car);
     for (auto _ : state)
         if (!engine.loadSceneNow(scene)) state.SkipWithError(("cannot open " + scene).c_str());
     state.SetLabel(scene + ", level " + std::to_string(kLevel));
@@ -60,43 +66,27 @@ BENCHMARK(BM_LoadCourseScene)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 using benchwork::fileText;
 nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(fileText(file)); }
 
-// The files a scene reads: its own and every file it includes, at the top or in an object; of the
-// includes left for their object's first activation, only the chosen level's, whose root the
-// course activates.
-void collectIncludes(const nlohmann::json& j, std::vector<std::string>& out) {
-    if (j.is_object()) {
-        if (auto it = j.find("include"); it != j.end()) {
-            const bool waits = j.value("buildWhenActive", false) && j.value("name", "") != "_Level" + std::to_string(kLevel);
-            if (it->is_string() && !waits) out.push_back(*it);
-            if (it->is_array())
-                for (auto& f : *it) out.push_back(f);
-        }
-        for (const char* list : {"templates", "objects", "children"})
-            if (auto it = j.find(list); it != j.end() && it->is_array())
-                for (auto& o : *it) collectIncludes(o, out);
-    }
-}
-
-std::vector<fs::path> sceneFiles(const fs::path& root, const std::string& scene) {
-    std::vector<fs::path> files{root / "scenes" / (scene + ".json")};
-    std::set<fs::path> seen{files[0]};
-    for (size_t i = 0; i < files.size(); ++i) {
-        std::vector<std::string> names;
-        collectIncludes(readJson(files[i]), names);
-        for (auto& n : names)
-            if (seen.insert(root / n).second) files.push_back(root / n);
-    }
-    return files;
+// The files the course load reads, as its loader records them: the scene's own and every file
+// it includes, of the levels only the one it shows.
+std::vector<fs::path> sceneFiles(const fs::path& root, int car) {
+    dune::Engine engine;
+    auto files = setUpCourse(engine, root, car);
+    std::vector<fs::path> read;
+    if (!engine.loadSceneNow("Car" + std::to_string(car) + "_Level")) return read;
+    for (const std::string& f : files->filesRead()) read.push_back(root / f);
+    return read;
 }
 
 // The files a course scene reads, each parsed whole into a tree, by nlohmann's parser or by the
 // game's own reader (the one the loader uses).
 template <bool OwnReader>
 void parseCourseFiles(benchmark::State& state) {
-    const std::string scene = "Car" + std::to_string(state.range(0)) + "_Level";
+    const int car = static_cast<int>(state.range(0));
+    const std::string scene = "Car" + std::to_string(car) + "_Level";
     const fs::path data = dataFolder(state);
     if (data.empty()) return;
-    const auto files = sceneFiles(data, scene);
+    const auto files = sceneFiles(data, car);
+    if (files.empty()) state.SkipWithError(("cannot open " + scene).c_str());
     for (auto _ : state)
         for (auto& f : files) {
             auto j = OwnReader ? dune::parseJsonText(fileText(f)) : readJson(f);
