@@ -90,6 +90,12 @@ TEST(CourseLevels, OnlyTheLevelShownIsBuiltAndRestartAndNextLevelBuildTheirs) {
     c.reply({{"cmd", "call"}, {"component", "LevelManager"}, {"command", "NEXTLEVEL"}});
     c.reply({{"cmd", "step"}});
     EXPECT_EQ(builtLevels(c.engine()), std::set<int>{1}) << "past level 20, level 1";
+
+    // Every flagged level is shown, so every flagged level is built.
+    c.reply({{"cmd", "set"}, {"static", "SelectLevelManager.Level3_Play"}, {"value", true}});
+    c.reply({{"cmd", "set"}, {"static", "SelectLevelManager.Level7_Play"}, {"value", true}});
+    c.reply({{"cmd", "load"}, {"scene", "Car1_Level"}});
+    EXPECT_EQ(builtLevels(c.engine()), (std::set<int>{1, 3, 7}));
 }
 
 // The same lines to a course that builds its levels when shown and to one built whole get the
