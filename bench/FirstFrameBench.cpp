@@ -64,25 +64,7 @@ GLuint ownInputsProgram(int inputs) {
     for (int i = 0; i < inputs; ++i) vertex += "    v" + std::to_string(i) + " = vec4(p, 0.5, 1.0) / " + std::to_string(inputs + i) + ".0;\n";
     vertex += "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
     fragment += "void main() { fragColor = " + sum + "; }\n";
-    auto compile = [](GLenum kind, const std::string& src) {
-        GLuint s = glCreateShader(kind);
-        const char* text = src.c_str();
-        glShaderSource(s, 1, &text, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok) return p;
-    glDeleteProgram(p);
-    return 0;
+    return dune::bench::linkGlProgram(vertex, fragment);
 }
 
 // SDL's offscreen window and a GL context made as the presentation makes them, as many

@@ -6,6 +6,30 @@
 
 namespace dune::bench {
 
+// The floors' programs are compiled and linked from their two sources here. Zero when they do not
+// link.
+inline GLuint linkGlProgram(const std::string& vertex, const std::string& fragment) {
+    auto compile = [](GLenum kind, const std::string& src) {
+        GLuint s = glCreateShader(kind);
+        const char* text = src.c_str();
+        glShaderSource(s, 1, &text, nullptr);
+        glCompileShader(s);
+        return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) return p;
+    glDeleteProgram(p);
+    return 0;
+}
+
 // A trivial program for the floors: one full-screen triangle (drawn from three vertex ids, no
 // buffers) in a flat colour of its own, k of `shades`, so that no two are the same program to the
 // driver. Zero when it does not link.
@@ -18,24 +42,7 @@ inline GLuint trivialGlProgram(int k, int shades) {
         ".0, 0.5, 0.25, 1.0);\n"
         "    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
     const char* fragment = "#version 330 core\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n";
-    auto compile = [](GLenum kind, const char* src) {
-        GLuint s = glCreateShader(kind);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str()), fs = compile(GL_FRAGMENT_SHADER, fragment);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok) return p;
-    glDeleteProgram(p);
-    return 0;
+    return linkGlProgram(vertex, fragment);
 }
 
 }  // namespace dune::bench
