@@ -24,13 +24,7 @@ struct Frame {
 // Empty (with `why`) where that context cannot be had.
 Frame courseFrame(bool gles, std::string& why) {
     test::TempDir dir;
-    AppOptions options;
-    options.offscreen = true;
-    options.automation = true;
-    options.gles = gles;
-    options.width = 320;
-    options.height = 180;
-    options.profileDir = dir.path().string();
+    const AppOptions options = test::courseFrameOptions(dir.path().string(), gles);
     auto session = GameSession::create(options, why);
     if (!session) return {};
     Frame f;

@@ -37,13 +37,7 @@ Started startSession(const AppOptions& options, bool stepped, std::string& why) 
 // context cannot be had.
 std::vector<unsigned char> courseFrame(bool stepped, std::vector<std::string>& steps, std::string& why) {
     test::TempDir dir;
-    AppOptions options;
-    options.offscreen = true;
-    options.automation = true;
-    options.gles = true;
-    options.width = 320;
-    options.height = 180;
-    options.profileDir = dir.path().string();
+    const AppOptions options = test::courseFrameOptions(dir.path().string(), true);
     Started started = startSession(options, stepped, why);
     steps = started.steps;
     if (!started.session) return {};

@@ -16,6 +16,19 @@
 
 namespace dune::test {
 
+// The options of a small offscreen session for that frame (320x180, the QA console on), saving
+// into `profileDir`, through OpenGL ES when `gles`.
+inline AppOptions courseFrameOptions(const std::string& profileDir, bool gles) {
+    AppOptions options;
+    options.offscreen = true;
+    options.automation = true;
+    options.gles = gles;
+    options.width = 320;
+    options.height = 180;
+    options.profileDir = profileDir;
+    return options;
+}
+
 // Drives `session` as above (every console command must answer ok) and returns the frame drawn.
 inline std::vector<unsigned char> driveLevel1AndReadFrame(GameSession& session, int& width, int& height) {
     std::ostringstream out;
